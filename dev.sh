@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Quorvel.
+#   ./dev.sh run    install what is missing, build, start the monitor
+#   ./dev.sh test   install what is missing, build with sanitizers, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+build_packages=(g++ clang cmake make pkg-config libx11-dev libxext-dev libfreetype-dev
+  libfontconfig-dev libpng-dev fonts-dejavu-core)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev xvfb fluxbox
+  openbox trayer xdotool imagemagick x11-utils locales)
+
+missing_packages() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || echo "$p"
+  done
+}
+
+install_packages() {
+  local missing
+  missing=$(missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Quorvel needs these Debian packages; install them with:" >&2
+    echo "  sudo apt-get install -y $(echo $missing)" >&2
+    exit 1
+  fi
+  echo "Installing: $(echo $missing)"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+}
+
+# The test locale with a comma as decimal separator.
+ensure_test_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
+    if [ "$(id -u)" -eq 0 ]; then
+      sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+      grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+      locale-gen >/dev/null
+    fi
+  fi
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "${1:-}" in
+  run)
+    install_packages "${build_packages[@]}"
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=OFF -DQUORVEL_TESTS=OFF \
+      -DQUORVEL_BENCH=OFF -DQUORVEL_FUZZ=OFF >/dev/null
+    cmake --build build -j "$jobs"
+    shift
+    exec build/quorvel "$@"
+    ;;
+  test)
+    install_packages "${build_packages[@]}" "${test_packages[@]}"
+    ensure_test_locale
+    werror=OFF
+    [ -n "${CI:-}" ] && werror=ON
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=$werror \
+      -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON -DQUORVEL_FUZZ=ON >/dev/null
+    cmake --build build -j "$jobs"
+    cd build
+    exec ctest --output-on-failure -j "$jobs" --timeout 600
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

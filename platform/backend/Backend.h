@@ -1,0 +1,195 @@
+// The only way into a display system. The toolkit talks to one Backend, chosen once at start;
+// a backend reports upward only through the EventSink the toolkit gives it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace backend {
+
+using WindowId = std::uint64_t;  // 0 = no window
+using TrayId = std::uint64_t;    // 0 = no tray icon
+using Millis = std::int64_t;     // monotonic milliseconds; virtual in the headless backend
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+// Right and bottom edges excluded.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
+};
+
+// Pixels 0x00RRGGBB, row by row; stride counts pixels, not bytes.
+struct PixelView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// An owned picture with alpha: 0xAARRGGBB, width * height pixels.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+    bool operator==(const Image&) const = default;
+};
+
+enum class WindowKind {
+    Normal,  // a top-level window managed by the window manager
+    Popup,   // an override-redirect window (menus, tooltips): never managed, never focused
+    Hidden,  // never shown; receives cross-process messages
+};
+
+enum class Cursor { Arrow, Cross };
+
+struct WindowSpec {
+    WindowKind kind = WindowKind::Normal;
+    std::string title;       // UTF-8
+    Rect bounds;             // screen coordinates
+    bool stayOnTop = false;  // above ordinary windows
+    bool taskbar = false;    // has a taskbar entry
+    bool takesFocus = false; // false: never focused by the window manager (input hint off)
+};
+
+enum class MouseAction { Press, Release, Move };
+enum class MouseButton { None, Left, Right, Middle };
+
+// Mouse input in root (screen) coordinates; the toolkit computes window-relative positions from
+// the positions it gave its windows.
+struct MouseEvent {
+    MouseAction action = MouseAction::Move;
+    MouseButton button = MouseButton::None;
+    Point root;
+    Millis time = 0;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    // Buttons held after the event (left 1, right 2, middle 4).
+    unsigned buttonsHeld = 0;
+};
+
+// Virtual key codes as Windows numbers them (VK_TAB 9, VK_RETURN 13, VK_SPACE 32, ...).
+struct KeyEvent {
+    bool down = true;
+    unsigned virtualKey = 0;
+    bool shift = false;
+};
+
+// Mouse actions on a tray icon; the toolkit turns presses into double clicks itself.
+struct TrayMouseEvent {
+    MouseAction action = MouseAction::Press;
+    MouseButton button = MouseButton::Left;
+    Point root;
+    Millis time = 0;
+};
+
+struct TrayIconSpec {
+    Image icon;       // any size; the backend scales it to what the tray gives
+    std::string tip;  // UTF-8, shown on hover
+};
+
+// The toolkit's input calls. A backend calls these from inside Backend::waitEvents only.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void inputMouse(WindowId window, const MouseEvent& event) = 0;
+    virtual void inputKey(WindowId window, const KeyEvent& event) = 0;
+    virtual void inputFocus(WindowId window, bool focused) = 0;
+    // Part of a window must be presented again.
+    virtual void inputExpose(WindowId window, Rect area) = 0;
+    // A message from another process (a broadcast of a registered message).
+    virtual void inputMessage(WindowId window, std::uint32_t message, std::uintptr_t wParam,
+                              std::intptr_t lParam) = 0;
+    virtual void inputTray(TrayId icon, const TrayMouseEvent& event) = 0;
+    // The display connection is gone; the program should end.
+    virtual void inputDisplayLost() = 0;
+};
+
+enum class WaitResult {
+    Events,       // one or more events were delivered
+    Timeout,      // the deadline passed
+    Idle,         // nothing can ever arrive (headless, no scripted input, no deadline)
+    DisplayLost,  // the connection is gone
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual void setEventSink(EventSink* sink) = 0;
+    virtual std::string name() const = 0;
+
+    // Windows.
+    virtual WindowId createWindow(const WindowSpec& spec) = 0;
+    virtual void destroyWindow(WindowId window) = 0;
+    virtual void setTitle(WindowId window, std::string_view title) = 0;
+    virtual void setBounds(WindowId window, Rect bounds) = 0;
+    virtual void setStayOnTop(WindowId window, bool stayOnTop) = 0;
+    virtual void setTaskbar(WindowId window, bool taskbar) = 0;
+    // Maps the window; with activate it takes the keyboard focus, without it never does.
+    virtual void show(WindowId window, bool activate) = 0;
+    virtual void hide(WindowId window) = 0;
+    // To the top of its band (stay-on-top or ordinary); never takes the keyboard focus.
+    virtual void raise(WindowId window) = 0;
+    // Asks for the keyboard focus and the top of the stack (a foreground request).
+    virtual void activate(WindowId window) = 0;
+    virtual void setCursor(WindowId window, Cursor cursor) = 0;
+    // Shows the window's content; only `dirty` (window coordinates) has changed since the last call.
+    virtual void present(WindowId window, const PixelView& frame, Rect dirty) = 0;
+    // Grabs the pointer for a popup: every mouse event goes to `window` until released.
+    virtual bool grabPointer(WindowId window) = 0;
+    virtual void releasePointer() = 0;
+
+    // The desktop.
+    virtual Point pointerPosition() = 0;
+    virtual Size screenSize() = 0;
+    virtual int doubleClickTime() = 0;  // milliseconds
+
+    // Between processes.
+    // The same name gives the same number in every process on the display; never below 0xC000.
+    virtual std::uint32_t registerMessage(std::string_view name) = 0;
+    // Posts the message to every top-level window on the display except this process's own.
+    virtual void broadcastMessage(std::uint32_t message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) = 0;
+
+    // The notification area. A tray icon is shown in the desktop's tray when one runs, else in a
+    // small stand-alone window of its own.
+    virtual TrayId addTrayIcon(const TrayIconSpec& spec) = 0;
+    virtual void modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) = 0;
+    virtual void removeTrayIcon(TrayId icon) = 0;
+
+    // Time and the event loop.
+    virtual Millis now() = 0;
+    // Delivers pending events to the sink, waiting for some until the deadline (none: forever).
+    virtual WaitResult waitEvents(std::optional<Millis> deadline) = 0;
+    // Makes a waitEvents in progress, or the next one, return at once.
+    virtual void wake() = 0;
+};
+
+// The backend chosen at start. Tests install a headless one.
+Backend& currentBackend();
+void installBackend(std::unique_ptr<Backend> backend);
+bool hasBackend();
+
+}  // namespace backend

@@ -1,0 +1,200 @@
+// Software drawing with Windows GDI semantics: fonts, pens, brushes, canvases, bitmaps, icons.
+// Every canvas draws into a pixel surface (0x00RRGGBB); right and bottom edges are excluded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Types.h"
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+enum class TFontCharset { DEFAULT_CHARSET, SYMBOL_CHARSET };
+using enum TFontCharset;
+
+// A font description. Height is the character height in pixels (the em size).
+class TFont : public TObject {
+public:
+    TFont();
+    std::string Name() const { return name_; }
+    void SetName(const std::string& name);
+    int Height() const { return height_; }
+    void SetHeight(int height);
+    TFontStyles Style() const { return style_; }
+    void SetStyle(TFontStyles style);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    TFontCharset Charset() const { return charset_; }
+    void SetCharset(TFontCharset charset);
+    // Copies every attribute; fires OnChange once when anything differs.
+    void Assign(const TFont& source);
+    bool SameAs(const TFont& other) const;
+
+    std::function<void(TObject*)> OnChange;
+
+private:
+    void Changed();
+    std::string name_ = "MS Sans Serif";
+    int height_ = 13;
+    TFontStyles style_ = 0;
+    TColor color_ = clWindowText;
+    TFontCharset charset_ = DEFAULT_CHARSET;
+};
+
+enum class TBrushStyle { bsSolid, bsClear };
+using enum TBrushStyle;
+
+class TBrush : public TObject {
+public:
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+class TPen : public TObject {
+public:
+    TColor Color = clBlack;
+    int Width = 1;
+};
+
+// Raster operations for CopyRect and Draw.
+enum class TCopyMode : std::uint32_t {
+    cmSrcCopy = 0x00CC0020,
+    cmSrcInvert = 0x00660046,
+    cmBlackness = 0x00000042,
+    cmWhiteness = 0x00FF0062,
+};
+using enum TCopyMode;
+
+// Where a canvas draws: a pixel array, the origin of the canvas's coordinates in it, and the
+// clipping rectangle in surface coordinates.
+struct TSurface {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // pixels per row
+    TPoint origin;   // surface position of canvas (0, 0)
+    TRect clip;      // surface coordinates; always inside (0, 0, width, height)
+};
+
+class TBitmap;
+class TGraphic;
+
+class TCanvas : public TObject {
+public:
+    TCanvas();
+    ~TCanvas() override;
+
+    TFont* Font() { return &font_; }
+    TBrush* Brush() { return &brush_; }
+    TPen* Pen() { return &pen_; }
+    TCopyMode CopyMode() const { return copyMode_; }
+    void SetCopyMode(TCopyMode mode) { copyMode_ = mode; }
+    TPoint PenPos() const { return penPos_; }
+
+    // The target; an unset surface draws nothing.
+    void SetSurface(const TSurface& surface) { surface_ = surface; }
+    const TSurface& Surface() const { return surface_; }
+
+    void FillRect(const TRect& rect);
+    // The four sides of rect, one pixel wide, in the brush colour.
+    void FrameRect(const TRect& rect);
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    int TextWidth(const std::string& text);
+    int TextHeight(const std::string& text);
+    void TextOut(int x, int y, const std::string& text);
+    void TextRect(const TRect& rect, int x, int y, const std::string& text);
+    void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect);
+    void Draw(int x, int y, TGraphic& graphic);
+    TColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, TColor color);
+
+private:
+    TSurface surface_;
+    TFont font_;
+    TBrush brush_;
+    TPen pen_;
+    TCopyMode copyMode_ = cmSrcCopy;
+    TPoint penPos_;
+};
+
+class TGraphic : public TObject {
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool Empty() const = 0;
+    // Draws the picture with its top-left corner at (x, y) using the canvas's copy mode.
+    virtual void DrawOn(TCanvas& canvas, int x, int y) = 0;
+};
+
+// An off-screen RGB image with a canvas.
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    ~TBitmap() override;
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    bool Empty() const override { return width_ <= 0 || height_ <= 0; }
+    // A new size keeps the pixels that fit; new pixels are white. Negative sizes count as 0.
+    void SetWidth(int width);
+    void SetHeight(int height);
+    void SetSize(int width, int height);
+    TCanvas* Canvas() { return &canvas_; }
+    void DrawOn(TCanvas& canvas, int x, int y) override;
+
+    // Raw pixels, 0x00RRGGBB, Width() per row.
+    const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+    std::uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+
+private:
+    void Resize(int width, int height);
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    TCanvas canvas_;
+};
+
+using HICON = std::uintptr_t;
+
+// A picture with transparency. Handle() is 0 while it holds no image.
+class TIcon : public TGraphic {
+public:
+    TIcon();
+    ~TIcon() override;
+    int Width() const override;
+    int Height() const override;
+    bool Empty() const override;
+    void DrawOn(TCanvas& canvas, int x, int y) override;
+    // Copies the picture of another icon (an empty one makes this one empty).
+    void Assign(const TIcon* source);
+    // Takes a picture given as 0xAARRGGBB pixels.
+    void SetImage(int width, int height, std::vector<std::uint32_t> argb);
+    HICON Handle() const { return handle_; }
+
+private:
+    HICON handle_ = 0;
+};
+
+// The picture behind an icon handle (stock and component icons); nullptr for an unknown handle.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+const IconImage* IconImageOf(HICON handle);
+// Registers a picture and returns its new handle; ReleaseIconImage frees it.
+HICON RegisterIconImage(IconImage image);
+void ReleaseIconImage(HICON handle);
+
+// Fonts: the face that renders a request, after fontconfig's matching and the toolkit's fallbacks.
+// Throws EOutOfResources with a clear message when no usable font exists at all.
+void CheckFontSetup();
+// Makes a font file (for example the test font) available by its family name.
+void AddApplicationFontFile(const std::string& path);
