@@ -30,3 +30,18 @@ endfunction()
 if(QUORVEL_FUZZ)
   target_compile_options(quorvel_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+
+# quorvel_add_library(NAME DIR [LIBS...]): a static library of every .cpp in DIR (recursively);
+# an interface library while DIR has no sources yet.
+function(quorvel_add_library name dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN} quorvel_options)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN} quorvel_options)
+  endif()
+endfunction()
