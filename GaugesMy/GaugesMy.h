@@ -49,12 +49,14 @@ protected:
     void Paint() override;
 
 private:
-    void PaintBackground(TBitmap& AnImage);
-    void PaintAsText(TBitmap& AnImage, const TRect& PaintRect);
-    void PaintAsNothing(TBitmap& AnImage, const TRect& PaintRect);
-    void PaintAsBar(TBitmap& AnImage, const TRect& PaintRect);
-    void PaintAsPie(TBitmap& AnImage, const TRect& PaintRect);
-    void PaintAsNeedle(TBitmap& AnImage, const TRect& PaintRect);
+    // Paints every pixel black through the BLACKNESS copy mode, leaving the mode at SRCCOPY.
+    static void ClearImage(TBitmap& AnImage);
+    void DrawTextKind(TBitmap& AnImage, const TRect& DrawRect);
+    void DrawBarKinds(TBitmap& AnImage, const TRect& DrawRect);
+    void DrawPieKind(TBitmap& AnImage, const TRect& DrawRect);
+    void DrawNeedleKind(TBitmap& AnImage, const TRect& DrawRect);
+    // The caption at the left and the remaining share ("63%") at the right.
+    void DrawTextOverlay(TBitmap& AnImage, const TRect& DrawRect);
 
     std::int32_t FMinValue = 0;
     std::int32_t FMaxValue = 100;
@@ -69,5 +71,6 @@ private:
 
 // 100 * Part / Whole truncated toward zero, without 32-bit overflow; 0 when Whole is 0.
 std::int32_t PercentOf(std::int32_t Part, std::int32_t Whole);
-// Length * (Percent * 0.01) in 64-bit-significand arithmetic, truncated (see the tables in the tests).
+// Length * (Percent * 0.01), each product rounded to a 64-bit significand, truncated toward zero.
+// 0.01 is held slightly low, so some exact multiples of 100 come out one short (20% of 95 = 18).
 std::int32_t ScaleByPercent(std::int32_t Percent, std::int32_t Length);
