@@ -83,6 +83,9 @@ struct TSurface {
 class TBitmap;
 class TGraphic;
 
+// What TCanvas::Pixel returns for a point it cannot read.
+constexpr TColor CLR_INVALID = 0xFFFFFFFF;
+
 class TCanvas : public TObject {
 public:
     TCanvas();
@@ -113,6 +116,7 @@ public:
     void TextRect(const TRect& rect, int x, int y, const std::string& text);
     void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect);
     void Draw(int x, int y, TGraphic& graphic);
+    // CLR_INVALID outside the surface or the clip rectangle.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
 

@@ -1,0 +1,77 @@
+// TCanvas text: measuring and drawing UTF-8 strings in the canvas font.
+#include <limits>
+
+#include "platform/vcl/graphics/FontEngine.h"
+#include "platform/vcl/graphics/Raster.h"
+
+using raster::i64;
+
+namespace {
+
+int MeasureText(const fonts::ResolvedFont& font, const std::u32string& text) {
+    i64 width = 0;
+    for (char32_t ch : text) {
+        if (const fonts::Glyph* glyph = fonts::GlyphFor(font, ch)) width += glyph->advance;
+    }
+    return static_cast<int>(std::min<i64>(width, std::numeric_limits<int>::max()));
+}
+
+// Blends one glyph's coverage in `pixel` onto the surface, inside `clip` (surface coordinates).
+void DrawGlyph(const TSurface& s, const TRect& clip, const fonts::Glyph& glyph, i64 left, i64 top,
+               std::uint32_t pixel) {
+    const TRect visible = raster::ClipRect(clip, left, top, left + glyph.width, top + glyph.rows);
+    for (int y = visible.Top; y < visible.Bottom; ++y) {
+        const std::uint8_t* coverage = glyph.coverage.data() + (y - top) * glyph.width - left;
+        std::uint32_t* row = raster::PixelAt(s, 0, y);
+        for (int x = visible.Left; x < visible.Right; ++x) {
+            if (coverage[x] != 0) row[x] = raster::Blend(row[x], pixel, coverage[x]);
+        }
+    }
+}
+
+// Draws the glyphs of text with the cell's top-left corner at (x, y), in surface coordinates.
+void DrawText(const TSurface& s, const TRect& clip, const fonts::ResolvedFont& font, TFontStyles style,
+              i64 x, i64 y, const std::u32string& text, std::uint32_t pixel) {
+    if (clip.IsEmpty()) return;
+    const i64 baseline = y + font.ascent;
+    i64 pen = x;
+    for (char32_t ch : text) {
+        if (pen >= clip.Right) break;
+        const fonts::Glyph* glyph = fonts::GlyphFor(font, ch);
+        if (glyph == nullptr) continue;
+        DrawGlyph(s, clip, *glyph, pen + glyph->left, baseline - glyph->top, pixel);
+        pen += glyph->advance;
+    }
+    // Decorations one pixel thick: underline just below the baseline, strike-out through the
+    // middle of the lower-case letters.
+    if ((style & fsUnderline) != 0) raster::FillSpan(s, clip, baseline + 1, x, pen, pixel);
+    if ((style & fsStrikeOut) != 0) raster::FillSpan(s, clip, baseline - font.ascent / 3, x, pen, pixel);
+}
+
+}  // namespace
+
+int TCanvas::TextWidth(const std::string& text) { return MeasureText(fonts::Resolve(font_), fonts::DecodeUtf8(text)); }
+
+int TCanvas::TextHeight(const std::string&) { return fonts::Resolve(font_).cellHeight; }
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    const fonts::ResolvedFont& font = fonts::Resolve(font_);
+    const std::u32string chars = fonts::DecodeUtf8(text);
+    const int width = MeasureText(font, chars);
+    const TRect area = raster::WritableArea(surface_);
+    const i64 left = i64{x} + surface_.origin.X;
+    const i64 top = i64{y} + surface_.origin.Y;
+    if (brush_.Style != bsClear)
+        raster::FillArea(surface_, raster::ClipRect(area, left, top, left + width, top + font.cellHeight),
+                         ColorToPixel(brush_.Color));
+    DrawText(surface_, area, font, font_.Style(), left, top, chars, ColorToPixel(font_.Color()));
+    penPos_ = TPoint{static_cast<int>(std::min<i64>(i64{x} + width, std::numeric_limits<int>::max())), y};
+}
+
+void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text) {
+    const TRect clip = raster::CanvasToSurface(surface_, rect);
+    if (clip.IsEmpty()) return;
+    if (brush_.Style != bsClear) raster::FillArea(surface_, clip, ColorToPixel(brush_.Color));
+    DrawText(surface_, clip, fonts::Resolve(font_), font_.Style(), i64{x} + surface_.origin.X,
+             i64{y} + surface_.origin.Y, fonts::DecodeUtf8(text), ColorToPixel(font_.Color()));
+}

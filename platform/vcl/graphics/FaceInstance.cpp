@@ -1,0 +1,104 @@
+// Opening and sizing FreeType faces, and rendering their glyphs into coverage maps.
+#include "platform/vcl/graphics/FaceInstance.h"
+
+#include FT_SYNTHESIS_H
+
+#include <cmath>
+#include <cstdlib>
+
+namespace fonts {
+namespace {
+
+// 26.6 fixed point to whole pixels, rounded to nearest.
+int RoundPixels(FT_Pos value) { return static_cast<int>(std::lround(static_cast<double>(value) / 64.0)); }
+
+// Picks the bitmap strike whose height is nearest to the request; bitmap faces cannot scale.
+bool SelectNearestStrike(FT_Face face, int pixelHeight) {
+    if (face->num_fixed_sizes <= 0) return false;
+    int best = 0;
+    for (int i = 1; i < face->num_fixed_sizes; ++i) {
+        if (std::abs(face->available_sizes[i].height - pixelHeight) <
+            std::abs(face->available_sizes[best].height - pixelHeight))
+            best = i;
+    }
+    return FT_Select_Size(face, best) == 0;
+}
+
+// Copies a rendered bitmap of any pixel mode into one coverage byte per pixel.
+void CopyCoverage(const FT_Bitmap& bitmap, Glyph& glyph) {
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
+    for (int y = 0; y < glyph.rows; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        for (int x = 0; x < glyph.width; ++x) {
+            std::uint8_t value = 0;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                value = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                const unsigned levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1u : 255u;
+                value = static_cast<std::uint8_t>(row[x] * 255u / levels);
+            }
+            glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x] = value;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<FaceInstance> FaceInstance::Open(FT_Library library, const std::string& path, int index,
+                                                 int pixelHeight, bool embolden) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), index, &face) != 0) return nullptr;
+    const bool scalable = FT_IS_SCALABLE(face);
+    const bool sized = scalable ? FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) == 0
+                                : SelectNearestStrike(face, pixelHeight);
+    if (!sized) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    return std::unique_ptr<FaceInstance>(new FaceInstance(face, embolden && scalable));
+}
+
+FaceInstance::FaceInstance(FT_Face face, bool embolden) : face_(face), embolden_(embolden) {
+    if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0)
+        symbolEncoding_ = FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0;
+    const FT_Size_Metrics& metrics = face_->size->metrics;
+    ascent_ = RoundPixels(metrics.ascender);
+    cellHeight_ = RoundPixels(metrics.ascender - metrics.descender);
+    if (cellHeight_ <= 0) cellHeight_ = RoundPixels(metrics.height);
+}
+
+FaceInstance::~FaceInstance() { FT_Done_Face(face_); }
+
+std::string FaceInstance::FamilyName() const { return face_->family_name ? face_->family_name : ""; }
+
+unsigned FaceInstance::IndexOf(char32_t ch) const {
+    unsigned index = FT_Get_Char_Index(face_, ch);
+    // Symbol fonts keep their characters in the private use area at U+F000 + code.
+    if (index == 0 && symbolEncoding_ && ch < 0x100) index = FT_Get_Char_Index(face_, 0xF000 + ch);
+    return index;
+}
+
+const Glyph* FaceInstance::GlyphForChar(char32_t ch) {
+    const unsigned index = IndexOf(ch);
+    return index == 0 ? nullptr : &GlyphByIndex(index);
+}
+
+const Glyph& FaceInstance::GlyphByIndex(unsigned index) {
+    const auto found = glyphs_.find(index);
+    if (found != glyphs_.end()) return found->second;
+    Glyph& glyph = glyphs_[index];
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) return glyph;  // drawn as nothing
+    FT_GlyphSlot slot = face_->glyph;
+    if (embolden_) FT_GlyphSlot_Embolden(slot);
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return glyph;
+    CopyCoverage(slot->bitmap, glyph);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.advance = RoundPixels(slot->advance.x);
+    return glyph;
+}
+
+}  // namespace fonts

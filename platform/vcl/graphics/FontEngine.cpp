@@ -1,0 +1,239 @@
+// Choosing faces for font descriptions: fontconfig matching, fonts the application added itself,
+// the sans fallback for missing faces, the symbol font's stand-in, and per-character fallback.
+#include "platform/vcl/graphics/FontEngine.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/graphics/FaceInstance.h"
+
+namespace fonts {
+namespace {
+
+constexpr const char* kNoFontMessage = "no usable font: install fonts-dejavu-core";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A symbol font that is not installed is drawn with these Unicode characters instead.
+char32_t SymbolToUnicode(char32_t ch) {
+    switch (ch) {
+        case U'J': return 0x263A;  // smiling face
+        case U'K': return 0x1F610;  // neutral face
+        case U'L': return 0x2639;  // frowning face
+        default: return ch;
+    }
+}
+
+// A face file and how to open it.
+struct FaceFile {
+    std::string path;
+    int index = 0;
+    std::string family;
+    bool bold = false;    // the face itself is bold
+    bool italic = false;
+};
+
+// Stands for "looked up, nothing draws it" in the per-font character caches.
+const Glyph kNoGlyph;
+
+class Engine {
+public:
+    static Engine& Instance() {
+        static Engine engine;
+        return engine;
+    }
+    ~Engine() {
+        // Faces must go before the library that owns them.
+        resolved_.clear();
+        instances_.clear();
+        if (library_ != nullptr) FT_Done_FreeType(library_);
+    }
+
+    ResolvedFont& Resolve(const TFont& font);
+    const Glyph* Fallback(const ResolvedFont& font, char32_t ch);
+    void AddApplicationFont(const std::string& path);
+
+private:
+    Engine() {
+        fontconfigReady_ = FcInit() == FcTrue;
+        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    }
+    bool Match(const std::string& family, bool bold, bool italic, int pixelHeight, char32_t needed,
+               FaceFile& out) const;
+    FaceInstance* Instance(const FaceFile& file, int pixelHeight, bool bold);
+
+    FT_Library library_ = nullptr;
+    bool fontconfigReady_ = false;
+    std::vector<FaceFile> applicationFonts_;
+    std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<FaceInstance>> instances_;
+    std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<ResolvedFont>>
+        resolved_;
+    std::map<std::tuple<char32_t, int, bool>, FaceInstance*> fallbacks_;
+};
+
+// Asks fontconfig for a face of the family (a sans face when it has none); with `needed` set,
+// for one that has that character. False when fontconfig has nothing usable.
+bool Engine::Match(const std::string& family, bool bold, bool italic, int pixelHeight, char32_t needed,
+                   FaceFile& out) const {
+    if (!fontconfigReady_) return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelHeight);
+    if (needed != 0) {
+        FcCharSet* charset = FcCharSetCreate();
+        FcCharSetAddChar(charset, needed);
+        FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+        FcCharSetDestroy(charset);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (match == nullptr) return false;
+
+    bool found = false;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcCharSet* has = nullptr;
+        const bool hasChar = needed == 0 || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                                              FcCharSetHasChar(has, needed));
+        if (hasChar) {
+            found = true;
+            out.path = reinterpret_cast<const char*>(file);
+            FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
+            FcChar8* name = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+                out.family = reinterpret_cast<const char*>(name);
+            int weight = FC_WEIGHT_REGULAR;
+            FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+            out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+        }
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+FaceInstance* Engine::Instance(const FaceFile& file, int pixelHeight, bool bold) {
+    // A bold request on a regular face is emboldened by us.
+    const bool embolden = bold && !file.bold;
+    auto& slot = instances_[{file.path, file.index, pixelHeight, embolden}];
+    if (!slot && library_ != nullptr) slot = FaceInstance::Open(library_, file.path, file.index, pixelHeight, embolden);
+    return slot.get();
+}
+
+ResolvedFont& Engine::Resolve(const TFont& font) {
+    auto& slot = resolved_[{font.Name(), font.Height(), font.Style(), font.Charset()}];
+    if (slot) return *slot;
+    slot = std::make_unique<ResolvedFont>();
+    ResolvedFont& entry = *slot;
+    const int height = font.Height() == 0 ? 13 : std::min(std::abs(font.Height()), 1000);
+    const bool bold = (font.Style() & fsBold) != 0;
+    const bool italic = (font.Style() & fsItalic) != 0;
+    entry.pixelHeight = height;
+    entry.bold = bold;
+
+    // Our own font files win over whatever fontconfig knows by the same name.
+    const std::string wanted = Lower(font.Name());
+    const FaceFile* own = nullptr;
+    for (const FaceFile& file : applicationFonts_) {
+        if (Lower(file.family) != wanted) continue;
+        if (own == nullptr || (file.bold == bold && file.italic == italic)) own = &file;
+    }
+    FaceFile matched;
+    if (own != nullptr) {
+        entry.face = Instance(*own, height, bold);
+        matched = *own;
+    } else if (Match(font.Name(), bold, italic, height, 0, matched)) {
+        entry.face = Instance(matched, height, bold);
+    }
+    if (entry.face == nullptr && Match("", bold, italic, height, 0, matched)) entry.face = Instance(matched, height, bold);
+
+    const bool symbol = font.Charset() == SYMBOL_CHARSET || wanted == "wingdings";
+    entry.symbolToUnicode = symbol && Lower(matched.family) != wanted;
+    if (entry.face != nullptr) {
+        entry.ascent = entry.face->Ascent();
+        entry.cellHeight = entry.face->CellHeight();
+    } else {
+        entry.ascent = height;
+        entry.cellHeight = height;
+    }
+    return entry;
+}
+
+const Glyph* Engine::Fallback(const ResolvedFont& font, char32_t ch) {
+    auto& slot = fallbacks_[{ch, font.pixelHeight, font.bold}];
+    if (slot == nullptr) {
+        FaceFile file;
+        if (Match("", font.bold, false, font.pixelHeight, ch, file)) slot = Instance(file, font.pixelHeight, font.bold);
+    }
+    const Glyph* glyph = slot != nullptr ? slot->GlyphForChar(ch) : nullptr;
+    if (glyph == nullptr && font.face != nullptr) glyph = &font.face->MissingGlyph();
+    return glyph;
+}
+
+void Engine::AddApplicationFont(const std::string& path) {
+    if (fontconfigReady_) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
+    // fontconfig may refuse the file (bitmap fonts are commonly rejected by the system's rules),
+    // so the family is also remembered here from the file itself.
+    if (library_ == nullptr) return;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, path.c_str(), 0, &face) != 0)
+        throw EOutOfResources(Format("Cannot load font file %s", path.c_str()));
+    FaceFile file;
+    file.path = path;
+    file.family = face->family_name ? face->family_name : "";
+    file.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    file.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    FT_Done_Face(face);
+    applicationFonts_.push_back(file);
+    resolved_.clear();
+}
+
+}  // namespace
+
+const ResolvedFont& Resolve(const TFont& font) { return Engine::Instance().Resolve(font); }
+
+const Glyph* GlyphFor(const ResolvedFont& resolved, char32_t ch) {
+    const ResolvedFont& font = resolved;
+    if (font.symbolToUnicode) ch = SymbolToUnicode(ch);
+    const Glyph** cached = nullptr;
+    if (ch < font.ascii.size()) {
+        cached = &font.ascii[ch];
+    } else {
+        cached = &font.others[ch];
+    }
+    if (*cached == nullptr) {
+        const Glyph* glyph = font.face != nullptr ? font.face->GlyphForChar(ch) : nullptr;
+        if (glyph == nullptr) glyph = Engine::Instance().Fallback(font, ch);
+        *cached = glyph != nullptr ? glyph : &kNoGlyph;
+    }
+    return *cached == &kNoGlyph ? nullptr : *cached;
+}
+
+void CheckSetup() {
+    const TFont standard;
+    if (Resolve(standard).face == nullptr) throw EOutOfResources(kNoFontMessage);
+}
+
+void AddApplicationFont(const std::string& path) { Engine::Instance().AddApplicationFont(path); }
+
+}  // namespace fonts
+
+void CheckFontSetup() { fonts::CheckSetup(); }
+
+void AddApplicationFontFile(const std::string& path) { fonts::AddApplicationFont(path); }

@@ -1,0 +1,87 @@
+// TIcon and the process-wide table of icon pictures behind HICON handles.
+#include <map>
+
+#include "platform/vcl/graphics/Raster.h"
+
+namespace {
+
+struct IconTable {
+    std::map<HICON, IconImage> images;
+    HICON next = 0x10000;  // away from 0 and from small numbers that look like resource ids
+};
+
+// Never destroyed: icons held in static objects may release their handles after main returns.
+IconTable& Icons() {
+    static IconTable* table = new IconTable;
+    return *table;
+}
+
+}  // namespace
+
+const IconImage* IconImageOf(HICON handle) {
+    const auto found = Icons().images.find(handle);
+    return found == Icons().images.end() ? nullptr : &found->second;
+}
+
+HICON RegisterIconImage(IconImage image) {
+    IconTable& table = Icons();
+    const HICON handle = table.next;
+    table.next += 4;
+    table.images.emplace(handle, std::move(image));
+    return handle;
+}
+
+void ReleaseIconImage(HICON handle) { Icons().images.erase(handle); }
+
+TIcon::TIcon() = default;
+
+TIcon::~TIcon() { ReleaseIconImage(handle_); }
+
+int TIcon::Width() const {
+    const IconImage* image = IconImageOf(handle_);
+    return image != nullptr ? image->width : 0;
+}
+
+int TIcon::Height() const {
+    const IconImage* image = IconImageOf(handle_);
+    return image != nullptr ? image->height : 0;
+}
+
+bool TIcon::Empty() const { return Width() <= 0 || Height() <= 0; }
+
+void TIcon::SetImage(int width, int height, std::vector<std::uint32_t> argb) {
+    ReleaseIconImage(handle_);
+    handle_ = 0;
+    if (width <= 0 || height <= 0) return;
+    // A short pixel array is padded with transparent pixels rather than read past its end.
+    argb.resize(static_cast<std::size_t>(width) * height, 0);
+    handle_ = RegisterIconImage(IconImage{width, height, std::move(argb)});
+}
+
+void TIcon::Assign(const TIcon* source) {
+    if (source == this) return;
+    const IconImage* image = source != nullptr ? IconImageOf(source->handle_) : nullptr;
+    if (image == nullptr) {
+        SetImage(0, 0, {});
+        return;
+    }
+    SetImage(image->width, image->height, image->argb);
+}
+
+// Icons are blended by their own alpha whatever the canvas's copy mode, as icons always are.
+void TIcon::DrawOn(TCanvas& canvas, int x, int y) {
+    const IconImage* image = IconImageOf(handle_);
+    if (image == nullptr) return;
+    const TSurface& s = canvas.Surface();
+    const raster::i64 left = raster::i64{x} + s.origin.X;
+    const raster::i64 top = raster::i64{y} + s.origin.Y;
+    const TRect visible = raster::ClipRect(raster::WritableArea(s), left, top, left + image->width, top + image->height);
+    for (int row = visible.Top; row < visible.Bottom; ++row) {
+        const std::uint32_t* from = image->argb.data() + (row - top) * image->width - left;
+        std::uint32_t* to = raster::PixelAt(s, 0, row);
+        for (int col = visible.Left; col < visible.Right; ++col) {
+            const unsigned alpha = from[col] >> 24;
+            if (alpha != 0) to[col] = raster::Blend(to[col], from[col] & 0x00FFFFFFu, alpha);
+        }
+    }
+}
