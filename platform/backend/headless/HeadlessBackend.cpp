@@ -1,0 +1,125 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace backend {
+
+void HeadlessBackend::setEventSink(EventSink* sink) { sink_ = sink; }
+
+std::string HeadlessBackend::name() const { return "headless"; }
+
+Point HeadlessBackend::pointerPosition() { return pointer_; }
+
+Size HeadlessBackend::screenSize() { return screen_; }
+
+int HeadlessBackend::doubleClickTime() { return doubleClickTime_; }
+
+void HeadlessBackend::setScreenSize(Size size) {
+    assert(size.width > 0 && size.height > 0);
+    screen_ = size;
+}
+
+void HeadlessBackend::setDoubleClickTime(int milliseconds) {
+    assert(milliseconds > 0);
+    doubleClickTime_ = milliseconds;
+}
+
+void HeadlessBackend::loseDisplay() { displayLost_ = true; }
+
+Millis HeadlessBackend::now() { return now_; }
+
+void HeadlessBackend::advance(Millis milliseconds) {
+    assert(milliseconds >= 0);
+    now_ += milliseconds;
+}
+
+void HeadlessBackend::wake() { woken_ = true; }
+
+// Like a real display connection the wait jumps ahead in time: to the next scripted event if it
+// comes before the deadline, else to the deadline.
+WaitResult HeadlessBackend::waitEvents(std::optional<Millis> deadline) {
+    if (displayLost_) {
+        if (!displayLossReported_) {
+            displayLossReported_ = true;
+            if (sink_ != nullptr) sink_->inputDisplayLost();
+        }
+        return WaitResult::DisplayLost;
+    }
+    const bool due = !pending_.empty() && pending_.front().time <= now_;
+    const bool woken = woken_.exchange(false);
+    if (due || woken) {
+        deliverDue();
+        return WaitResult::Events;
+    }
+    if (!pending_.empty() && (!deadline || pending_.front().time <= *deadline)) {
+        now_ = pending_.front().time;
+        deliverDue();
+        return WaitResult::Events;
+    }
+    if (!deadline) return WaitResult::Idle;
+    now_ = std::max(now_, *deadline);
+    return WaitResult::Timeout;
+}
+
+void HeadlessBackend::queue(Input input, Millis time) {
+    const auto after = std::upper_bound(
+        pending_.begin(), pending_.end(), time,
+        [](Millis t, const headless_detail::Pending& pending) { return t < pending.time; });
+    pending_.insert(after, headless_detail::Pending{time, std::move(input)});
+}
+
+void HeadlessBackend::script(Input input) {
+    scriptTime_ = std::max(scriptTime_, now_);
+    queue(std::move(input), scriptTime_);
+}
+
+// Delivers the events that are due now. Events the sink causes while handling them (focus
+// changes, exposures) wait for the next call, as they would on a real connection.
+void HeadlessBackend::deliverDue() {
+    const auto due = static_cast<std::size_t>(std::count_if(
+        pending_.begin(), pending_.end(),
+        [this](const headless_detail::Pending& pending) { return pending.time <= now_; }));
+    for (std::size_t i = 0; i < due; ++i) {
+        const Input input = std::move(pending_.front().input);
+        pending_.pop_front();
+        dispatch(input);
+    }
+}
+
+void HeadlessBackend::dispatch(const Input& input) {
+    using namespace headless_detail;
+    if (const auto* pointer = std::get_if<PointerInput>(&input)) {
+        dispatchPointer(pointer->event);
+    } else if (const auto* key = std::get_if<KeyInput>(&input)) {
+        if (focused_ != 0 && sink_ != nullptr) sink_->inputKey(focused_, key->event);
+    } else if (const auto* focus = std::get_if<FocusChange>(&input)) {
+        if (find(focus->window) != nullptr && sink_ != nullptr)
+            sink_->inputFocus(focus->window, focus->focused);
+    } else if (const auto* exposure = std::get_if<Exposure>(&input)) {
+        const HeadlessWindow* window = find(exposure->window);
+        if (window != nullptr && window->visible && sink_ != nullptr)
+            sink_->inputExpose(exposure->window, exposure->area);
+    } else if (const auto* message = std::get_if<MessageInput>(&input)) {
+        dispatchMessage(*message);
+    } else if (const auto* tray = std::get_if<TrayInput>(&input)) {
+        if (trayIcons_.count(tray->icon) != 0 && sink_ != nullptr)
+            sink_->inputTray(tray->icon, tray->event);
+    }
+}
+
+void HeadlessBackend::dispatchMessage(const headless_detail::MessageInput& message) {
+    if (sink_ == nullptr) return;
+    if (message.window != 0) {
+        if (find(message.window) != nullptr)
+            sink_->inputMessage(message.window, message.message, message.wParam, message.lParam);
+        return;
+    }
+    // The handlers may create or destroy windows; the broadcast reaches those that existed.
+    for (const WindowId id : windowIds()) {
+        if (find(id) != nullptr)
+            sink_->inputMessage(id, message.message, message.wParam, message.lParam);
+    }
+}
+
+}  // namespace backend

@@ -1,0 +1,62 @@
+// Reading the emulated screen: window pixels, the composed screen and PNG files of both.
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include "platform/backend/png/Png.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace backend {
+
+std::uint32_t HeadlessBackend::pixel(WindowId window, int x, int y) const {
+    const HeadlessWindow& w = this->window(window);
+    const int width = w.bounds.width();
+    if (x < 0 || y < 0 || x >= width || y >= w.bounds.height())
+        throw std::out_of_range("headless: pixel outside window " + std::to_string(window));
+    return w.framebuffer[static_cast<std::size_t>(y) * width + x];
+}
+
+int HeadlessBackend::presentCount(WindowId window) const { return this->window(window).presentCount; }
+
+std::int64_t HeadlessBackend::presentedPixels(WindowId window) const {
+    return this->window(window).presentedPixels;
+}
+
+bool HeadlessBackend::snapshot(WindowId window, const std::string& path, std::string* error) const {
+    const HeadlessWindow* w = find(window);
+    if (w == nullptr) {
+        if (error != nullptr) *error = "headless: no window " + std::to_string(window);
+        return false;
+    }
+    const int width = std::max(0, w->bounds.width());
+    const PixelView view{w->framebuffer.data(), width, std::max(0, w->bounds.height()), width};
+    return png::writePng(path, view, error);
+}
+
+std::vector<std::uint32_t> HeadlessBackend::composeScreen() const {
+    std::vector<std::uint32_t> screen(static_cast<std::size_t>(screen_.width) * screen_.height,
+                                      kDesktopColor);
+    for (const WindowId id : stackingOrder()) {
+        const HeadlessWindow& w = *find(id);
+        const int width = w.bounds.width();
+        const int left = std::max(0, w.bounds.left);
+        const int right = std::min(screen_.width, w.bounds.right);
+        if (right <= left) continue;
+        for (int y = std::max(0, w.bounds.top); y < std::min(screen_.height, w.bounds.bottom); ++y) {
+            const auto row = w.framebuffer.begin() +
+                             static_cast<std::ptrdiff_t>(y - w.bounds.top) * width +
+                             (left - w.bounds.left);
+            std::copy(row, row + (right - left),
+                      screen.begin() + static_cast<std::ptrdiff_t>(y) * screen_.width + left);
+        }
+    }
+    return screen;
+}
+
+bool HeadlessBackend::screenshot(const std::string& path, std::string* error) const {
+    const std::vector<std::uint32_t> screen = composeScreen();
+    return png::writePng(path, PixelView{screen.data(), screen_.width, screen_.height, screen_.width},
+                         error);
+}
+
+}  // namespace backend

@@ -1,0 +1,201 @@
+#include "platform/backend/png/Png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace png {
+namespace {
+
+// libpng reports errors by calling this and expects it not to return; the message is kept for
+// the caller and control goes back to the setjmp in the step that failed.
+struct Failure {
+    std::string message;
+};
+
+void onError(png_structp png, png_const_charp message) {
+    auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
+    failure->message = message != nullptr ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+bool fail(std::string* error, const std::string& message) {
+    if (error != nullptr) *error = "PNG: " + message;
+    return false;
+}
+
+struct File {
+    std::FILE* handle = nullptr;
+    explicit File(std::FILE* opened) : handle(opened) {}
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() {
+        if (handle != nullptr) std::fclose(handle);
+    }
+    // Closes now so that write errors that surface only at close are seen.
+    bool close() {
+        const bool flushed = std::fflush(handle) == 0 && std::ferror(handle) == 0;
+        const bool closed = std::fclose(handle) == 0;
+        handle = nullptr;
+        return flushed && closed;
+    }
+};
+
+struct ReadStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~ReadStructs() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
+struct WriteStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~WriteStructs() { png_destroy_write_struct(&png, &info); }
+};
+
+// The functions holding a setjmp keep only trivially destructible locals, so the longjmp from
+// onError skips no destructor.
+
+// Reads the header and asks libpng to hand out every row as 8-bit RGBA.
+bool readHeader(png_structp png, png_infop info, std::FILE* file) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, kMaxDimension, kMaxDimension);
+    png_read_info(png, info);
+    png_set_expand(png);      // palette to RGB, small grey depths to 8 bits, tRNS to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // only where the picture has no alpha
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+bool readRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool writeRows(png_structp png, png_infop info, std::FILE* file, const backend::PixelView& view,
+               png_bytep row) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(view.width),
+                 static_cast<png_uint_32>(view.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < view.height; ++y) {
+        const std::uint32_t* source = view.pixels + static_cast<std::ptrdiff_t>(y) * view.stride;
+        for (int x = 0; x < view.width; ++x) {
+            row[3 * x] = static_cast<png_byte>(source[x] >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(source[x] >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(source[x]);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const backend::PixelView& pixels, std::string* error) {
+    if (pixels.width <= 0 || pixels.height <= 0) return fail(error, "empty picture");
+    if (pixels.pixels == nullptr || pixels.stride < pixels.width)
+        return fail(error, "invalid pixel view");
+
+    // Written aside and renamed, so a reader polling for the file never sees half of it.
+    const std::string partial = path + ".part";
+    File file(std::fopen(partial.c_str(), "wb"));
+    if (file.handle == nullptr)
+        return fail(error, "cannot create " + partial + ": " + std::strerror(errno));
+
+    Failure failure;
+    WriteStructs structs;
+    structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
+    if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
+    std::vector<png_byte> row(static_cast<std::size_t>(pixels.width) * 3);
+    bool written = structs.info != nullptr &&
+                   writeRows(structs.png, structs.info, file.handle, pixels, row.data());
+    if (structs.info == nullptr) failure.message = "out of memory";
+    if (!file.close() && written) {
+        written = false;
+        failure.message = std::string("write error: ") + std::strerror(errno);
+    }
+    if (written && std::rename(partial.c_str(), path.c_str()) != 0) {
+        written = false;
+        failure.message = "cannot rename to " + path + ": " + std::strerror(errno);
+    }
+    if (!written) {
+        std::remove(partial.c_str());
+        return fail(error, failure.message);
+    }
+    return true;
+}
+
+std::optional<backend::Image> readPng(const std::string& path, std::string* error) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (file.handle == nullptr) {
+        fail(error, "cannot open " + path + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, file.handle) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        fail(error, path + " is not a PNG file");
+        return std::nullopt;
+    }
+
+    Failure failure;
+    ReadStructs structs;
+    structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
+    if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
+    if (structs.info == nullptr) {
+        fail(error, "out of memory");
+        return std::nullopt;
+    }
+    if (!readHeader(structs.png, structs.info, file.handle)) {
+        fail(error, path + ": " + failure.message);
+        return std::nullopt;
+    }
+
+    const png_uint_32 width = png_get_image_width(structs.png, structs.info);
+    const png_uint_32 height = png_get_image_height(structs.png, structs.info);
+    if (static_cast<long long>(width) * height > kMaxPixels) {
+        fail(error, path + ": picture too large");
+        return std::nullopt;
+    }
+    if (png_get_rowbytes(structs.png, structs.info) != static_cast<std::size_t>(width) * 4) {
+        fail(error, path + ": unsupported pixel layout");
+        return std::nullopt;
+    }
+
+    std::vector<png_byte> rgba(static_cast<std::size_t>(width) * height * 4);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = rgba.data() + std::size_t{y} * width * 4;
+    if (!readRows(structs.png, rows.data())) {
+        fail(error, path + ": " + failure.message);
+        return std::nullopt;
+    }
+
+    backend::Image image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.argb.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < image.argb.size(); ++i) {
+        const png_byte* p = &rgba[4 * i];
+        image.argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
+                        std::uint32_t{p[1]} << 8 | p[2];
+    }
+    return image;
+}
+
+}  // namespace png

@@ -1,0 +1,163 @@
+// PNG files: pixel-exact round trips, the colour types we read, and failures.
+#include "platform/backend/png/Png.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+
+using backend::Image;
+using backend::PixelView;
+using ::testing::HasSubstr;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PngFiles : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("png-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string file(const char* name) const { return (dir / name).string(); }
+};
+
+TEST_F(PngFiles, WrittenPixelsReadBackExactlyAndOpaque) {
+    // A view into a wider buffer: the stride must be honoured and the extra column left out.
+    constexpr int kWidth = 5, kHeight = 3, kStride = 7;
+    std::vector<std::uint32_t> pixels(kStride * kHeight, 0x777777);
+    const std::uint32_t values[] = {0x000000, 0xFFFFFF, 0x010203, 0xFE8001, 0x00FF00};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pixels[y * kStride + x] = values[(x + y) % 5] ^ y;
+
+    const std::string path = file("round.png");
+    std::string error;
+    ASSERT_TRUE(png::writePng(path, PixelView{pixels.data(), kWidth, kHeight, kStride}, &error))
+        << error;
+    const auto image = png::readPng(path, &error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->width, kWidth);
+    ASSERT_EQ(image->height, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_EQ(image->argb[y * kWidth + x], 0xFF000000u | pixels[y * kStride + x])
+                << x << "," << y;
+    EXPECT_FALSE(fs::exists(path + ".part"));
+}
+
+struct ColourTypeCase {
+    const char* name;
+    png_uint_32 format;
+    std::vector<std::uint8_t> samples;  // two pixels
+    std::vector<std::uint8_t> colormap;
+    std::uint32_t expected[2];
+};
+
+// Files of other colour types, made by libpng itself, read as stored.
+TEST_F(PngFiles, ReadsGreyAlphaAndPaletteFiles) {
+    const std::vector<ColourTypeCase> cases = {
+        {"grey", PNG_FORMAT_GRAY, {0x00, 0x9A}, {}, {0xFF000000, 0xFF9A9A9A}},
+        {"grey with alpha", PNG_FORMAT_GA, {0x40, 0x80, 0xC0, 0xFF}, {}, {0x80404040, 0xFFC0C0C0}},
+        {"rgba", PNG_FORMAT_RGBA, {1, 2, 3, 4, 250, 251, 252, 0}, {}, {0x04010203, 0x00FAFBFC}},
+        {"palette", PNG_FORMAT_RGB_COLORMAP, {1, 0}, {9, 8, 7, 0x10, 0x20, 0x30},
+         {0xFF102030, 0xFF090807}},
+        {"palette with transparency", PNG_FORMAT_RGBA_COLORMAP, {0, 1},
+         {5, 6, 7, 0x33, 200, 201, 202, 255}, {0x33050607, 0xFFC8C9CA}},
+    };
+    for (const ColourTypeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file("colour.png");
+        png_image made{};
+        made.version = PNG_IMAGE_VERSION;
+        made.width = 2;
+        made.height = 1;
+        made.format = c.format;
+        made.colormap_entries = static_cast<png_uint_32>(c.colormap.size() / PNG_IMAGE_SAMPLE_CHANNELS(c.format));
+        ASSERT_TRUE(png_image_write_to_file(&made, path.c_str(), 0, c.samples.data(), 0,
+                                            c.colormap.empty() ? nullptr : c.colormap.data()))
+            << made.message;
+        std::string error;
+        const auto image = png::readPng(path, &error);
+        ASSERT_TRUE(image) << error;
+        EXPECT_EQ(image->argb, (std::vector<std::uint32_t>{c.expected[0], c.expected[1]}));
+    }
+}
+
+TEST_F(PngFiles, SixteenBitSamplesKeepTheirHighByte) {
+    const std::string path = file("deep.png");
+    png_image made{};
+    made.version = PNG_IMAGE_VERSION;
+    made.width = 2;
+    made.height = 1;
+    made.format = PNG_FORMAT_LINEAR_Y;  // written as 16-bit grey
+    const std::uint16_t samples[] = {0x12FF, 0xAB00};
+    ASSERT_TRUE(png_image_write_to_file(&made, path.c_str(), 0, samples, 0, nullptr)) << made.message;
+    const auto image = png::readPng(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->argb, (std::vector<std::uint32_t>{0xFF121212, 0xFFABABAB}));
+}
+
+TEST_F(PngFiles, UnreadableFilesGiveAReasonAndNoImage) {
+    const std::uint32_t pixel = 0x123456;
+    const std::string good = file("good.png");
+    ASSERT_TRUE(png::writePng(good, PixelView{&pixel, 1, 1, 1}));
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    struct Case {
+        const char* name;
+        std::string content;  // empty: no file at all
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing", "", "cannot open"},
+        {"text", "this is not a picture at all", "not a PNG"},
+        {"signature only", bytes.substr(0, 8), "PNG: "},
+        {"truncated", bytes.substr(0, bytes.size() - 20), "PNG: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file("bad.png");
+        fs::remove(path);
+        if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
+        std::string error;
+        EXPECT_FALSE(png::readPng(path, &error));
+        EXPECT_THAT(error, HasSubstr(c.reason));
+    }
+}
+
+TEST_F(PngFiles, FailedWritesLeaveNoFileBehind) {
+    const std::uint32_t pixels[4] = {};
+    struct Case {
+        const char* name;
+        std::string path;
+        PixelView view;
+        const char* reason;
+    };
+    fs::create_directories(dir / "taken");
+    const std::vector<Case> cases = {
+        {"empty", file("a.png"), PixelView{pixels, 0, 2, 2}, "empty"},
+        {"no pixels", file("a.png"), PixelView{nullptr, 2, 2, 2}, "invalid"},
+        {"short stride", file("a.png"), PixelView{pixels, 2, 2, 1}, "invalid"},
+        {"no such folder", file("none/a.png"), PixelView{pixels, 2, 2, 2}, "cannot create"},
+        {"a folder in the way", file("taken"), PixelView{pixels, 2, 2, 2}, "cannot rename"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(png::writePng(c.path, c.view, &error));
+        EXPECT_THAT(error, HasSubstr(c.reason));
+        EXPECT_FALSE(fs::exists(c.path + ".part"));
+    }
+    EXPECT_FALSE(fs::exists(file("a.png")));
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// An EventSink that writes down what the backend delivers: one line of text per event for
+// checking sequences, and the mouse and tray events themselves for checking their fields.
+#pragma once
+
+#include "platform/backend/Backend.h"
+
+#include <string>
+#include <vector>
+
+namespace headless_test {
+
+inline const char* actionName(backend::MouseAction action) {
+    switch (action) {
+        case backend::MouseAction::Press: return "press";
+        case backend::MouseAction::Release: return "release";
+        case backend::MouseAction::Move: return "move";
+    }
+    return "?";
+}
+
+inline const char* buttonName(backend::MouseButton button) {
+    switch (button) {
+        case backend::MouseButton::Left: return " left";
+        case backend::MouseButton::Right: return " right";
+        case backend::MouseButton::Middle: return " middle";
+        case backend::MouseButton::None: break;
+    }
+    return "";
+}
+
+class RecordingSink : public backend::EventSink {
+public:
+    std::vector<std::string> log;
+    std::vector<backend::MouseEvent> mice;
+    std::vector<backend::TrayMouseEvent> trays;
+
+    void inputMouse(backend::WindowId window, const backend::MouseEvent& event) override {
+        mice.push_back(event);
+        add("mouse " + std::to_string(window) + " " + actionName(event.action) +
+            buttonName(event.button) + " " + std::to_string(event.root.x) + "," +
+            std::to_string(event.root.y));
+    }
+    void inputKey(backend::WindowId window, const backend::KeyEvent& event) override {
+        add("key " + std::to_string(window) + (event.down ? " down " : " up ") +
+            std::to_string(event.virtualKey) + (event.shift ? " shift" : ""));
+    }
+    void inputFocus(backend::WindowId window, bool focused) override {
+        add("focus " + std::to_string(window) + (focused ? " in" : " out"));
+    }
+    void inputExpose(backend::WindowId window, backend::Rect area) override {
+        add("expose " + std::to_string(window) + " " + std::to_string(area.left) + "," +
+            std::to_string(area.top) + "," + std::to_string(area.right) + "," +
+            std::to_string(area.bottom));
+    }
+    void inputMessage(backend::WindowId window, std::uint32_t message, std::uintptr_t wParam,
+                      std::intptr_t lParam) override {
+        add("message " + std::to_string(window) + " " + std::to_string(message) + " " +
+            std::to_string(wParam) + " " + std::to_string(lParam));
+    }
+    void inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) override {
+        trays.push_back(event);
+        add("tray " + std::to_string(icon) + " " + actionName(event.action) +
+            buttonName(event.button));
+    }
+    void inputDisplayLost() override { add("display lost"); }
+
+    // The lines logged since the last call.
+    std::vector<std::string> take() {
+        std::vector<std::string> taken;
+        taken.swap(log);
+        return taken;
+    }
+
+private:
+    void add(std::string line) { log.push_back(std::move(line)); }
+};
+
+}  // namespace headless_test
