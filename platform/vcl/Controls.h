@@ -53,7 +53,7 @@ public:
     void Hide() { SetVisible(false); }
     bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool value);
-    // Visible itself and every parent up to the form.
+    // Visible itself and every parent up to (not including) a form.
     bool Showing() const;
 
     TWinControl* Parent() const { return parent_; }
@@ -112,6 +112,7 @@ protected:
     virtual void FontChanged();
     virtual void ColorChanged();
     virtual void TextChanged() {}
+    virtual void BoundsChanged();
     // A property of the parent that children may inherit has changed.
     virtual void ParentFontChanged();
     virtual void ParentColorChanged();
@@ -196,6 +197,7 @@ protected:
     void ParentColorChanged() override;
     void FontChanged() override;
     void ColorChanged() override;
+    void BoundsChanged() override;
 
 private:
     std::vector<TControl*> controls_;

@@ -1,0 +1,190 @@
+// Forms (top-level windows with a framebuffer), the application object and the screen.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Messages.h"
+#include "platform/win/WinUser.h"
+
+enum class TFormStyle { fsNormal, fsStayOnTop };
+using enum TFormStyle;
+
+enum class TPosition { poDesigned, poScreenCenter };
+using enum TPosition;
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+using enum TCloseAction;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// A borderless top-level window. Its controls paint into its framebuffer, which is shown on the
+// window. Visible() is the toolkit's own mark: a form carrying it has a taskbar entry; the window
+// itself may also be shown without it (SetWindowPos).
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    // The window, created on first use.
+    HWND Handle();
+    bool HandleAllocated() const { return handle_ != 0; }
+
+    void SetVisible(bool value) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void Close();
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult value) { modalResult_ = value; }
+    bool Modal() const { return modal_; }
+
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle value);
+    TPosition Position = poDesigned;
+    // False for windows that never need the keyboard: the window manager never focuses them.
+    bool WantsKeyboard = true;
+    TIcon* Icon() { return icon_.get(); }
+
+    TWinControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TWinControl* control);
+    // Moves the focus to the next (or previous) focusable control in creation order.
+    void SelectNext(bool forward);
+    bool WindowFocused() const { return windowFocused_; }
+
+    // Handlers of window messages by number (a form's "message" methods).
+    void SetMessageHandler(UINT message, std::function<void(TMessage&)> handler);
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnDestroy;
+    TCloseEvent OnClose;
+
+    // Runs OnCreate; the application calls it once the form object is complete.
+    void DoCreate();
+    // Runs OnDestroy; the application calls it before it deletes the form.
+    void DoDestroy();
+
+    // Painting, for the controls on this form.
+    void InvalidateFormRect(const TRect& rect);
+    void PaintControlNow(TControl* control);
+    void ControlRemoved(TControl* control);
+    // The pixels of the window's content (0x00RRGGBB), Width() x Height().
+    const std::vector<std::uint32_t>& Framebuffer() const { return framebuffer_; }
+
+    // The window procedure's work; subclasses may extend it.
+    virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    void Paint() override;
+    void TextChanged() override;
+
+private:
+    static LRESULT FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintArea(const TRect& area);
+    void Present(const TRect& area);
+    void ResizeFramebuffer();
+    void MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void KeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void UpdateCursor(TControl* control);
+    void ShowWindowFor(bool visible);
+
+    HWND handle_ = 0;
+    std::vector<std::uint32_t> framebuffer_;
+    TFormStyle formStyle_ = fsNormal;
+    TModalResult modalResult_ = mrNone;
+    bool modal_ = false;
+    std::unique_ptr<TIcon> icon_;
+    TWinControl* activeControl_ = nullptr;
+    bool windowFocused_ = false;
+    TControl* captureControl_ = nullptr;
+    TControl* clickedControl_ = nullptr;
+    TControl* hoverControl_ = nullptr;
+    std::map<UINT, std::function<void(TMessage&)>> messageHandlers_;
+};
+
+class TForm : public TCustomForm {
+public:
+    explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+};
+
+// The application: its hidden window, its forms, the message loop and the error box.
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    void Initialize() {}
+    HWND Handle() const { return handle_; }
+    std::string Title() const { return title_; }
+    void SetTitle(const std::string& value);
+    std::string Hint;
+    TIcon* Icon() { return icon_.get(); }
+    bool ShowMainForm = true;
+    TCustomForm* MainForm() const { return mainForm_; }
+    bool Terminated() const { return terminated_; }
+
+    // Creates a form owned by the application; the first one becomes the main form.
+    template <class T>
+    void CreateForm(T*& reference) {
+        reference = new T(this);
+        AddForm(reference);
+        reference->DoCreate();
+    }
+    // Runs the message loop until the application terminates.
+    void Run();
+    // Handles every waiting message, without waiting.
+    void ProcessMessages();
+    // Waits for one message and handles it.
+    void HandleMessage();
+    void Terminate();
+    void Restore() {}
+    void BringToFront();
+    // Destroys the forms, the last created first.
+    void DestroyForms();
+
+    // Shows an exception in the standard error box (titled with Title) and goes on.
+    void HandleException(const std::exception& e);
+    // Shows a message in the standard error box and returns when the user closes it.
+    void MessageBox(const std::string& text, const std::string& caption);
+    // Replaces the standard error box (tests record what would be shown).
+    std::function<void(const std::string& caption, const std::string& text)> OnShowMessage;
+
+    // Handles one message: dispatches it, catching what leaves a handler. False for WM_QUIT.
+    bool ProcessMessage(const MSG& message);
+
+private:
+    friend class TCustomForm;
+    void AddForm(TCustomForm* form);
+    void RemoveForm(TCustomForm* form);
+    static LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND handle_ = 0;
+    std::string title_;
+    std::unique_ptr<TIcon> icon_;
+    TCustomForm* mainForm_ = nullptr;
+    std::vector<TCustomForm*> forms_;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+class TScreen {
+public:
+    int Width() const;
+    int Height() const;
+};
+extern TScreen* Screen;
+
+// A hidden window whose messages go to `method` (message-only: nothing on the display).
+HWND AllocateHWnd(std::function<void(TMessage&)> method);
+void DeallocateHWnd(HWND window);

@@ -1,0 +1,350 @@
+#include <algorithm>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+TShiftState ShiftFromKeys(WPARAM keys) {
+    TShiftState shift = 0;
+    if (keys & MK_SHIFT) shift |= ssShift;
+    if (keys & MK_CONTROL) shift |= ssCtrl;
+    if (keys & MK_LBUTTON) shift |= ssLeft;
+    if (keys & MK_RBUTTON) shift |= ssRight;
+    if (keys & MK_MBUTTON) shift |= ssMiddle;
+    return shift;
+}
+
+TMouseButton ButtonOf(UINT message) {
+    switch (message) {
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+            return mbRight;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+            return mbMiddle;
+        default:
+            return mbLeft;
+    }
+}
+
+RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+
+}  // namespace
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), icon_(std::make_unique<TIcon>()) {
+    SetVisible(false);
+    SetParentFont(false);
+    Font()->SetColor(clWindowText);
+}
+
+TCustomForm::~TCustomForm() {
+    // Components go while the form is still whole: they may unparent themselves from it.
+    DestroyComponents();
+    if (Application) Application->RemoveForm(this);
+    if (handle_) {
+        SetWindowLongA(handle_, GWL_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+}
+
+HWND TCustomForm::Handle() {
+    if (handle_) return handle_;
+    CreateWindowParams params;
+    params.windowClass = WindowClass::Frame;
+    params.title = Caption();
+    params.bounds = RECT{Left(), Top(), Left() + Width(), Top() + Height()};
+    params.stayOnTop = formStyle_ == fsStayOnTop;
+    params.taskbar = Visible();
+    params.takesFocus = WantsKeyboard;
+    handle_ = CreateToolkitWindow(params, &TCustomForm::FormWindowProc);
+    SetWindowLongA(handle_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ResizeFramebuffer();
+    return handle_;
+}
+
+LRESULT TCustomForm::FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = reinterpret_cast<TCustomForm*>(GetWindowLongA(window, GWL_USERDATA));
+    if (!form) return DefWindowProcA(window, message, wParam, lParam);
+    return form->WndProc(message, wParam, lParam);
+}
+
+void TCustomForm::SetFormStyle(TFormStyle value) {
+    if (formStyle_ == value) return;
+    formStyle_ = value;
+    if (handle_) SetWindowStayOnTop(handle_, value == fsStayOnTop);
+}
+
+void TCustomForm::TextChanged() {
+    if (handle_) SetWindowTextA(handle_, Caption().c_str());
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    const bool resized = AWidth != Width() || AHeight != Height();
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (!handle_) return;
+    SetWindowPos(handle_, 0, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (resized) {
+        ResizeFramebuffer();
+        InvalidateFormRect(ClientRect());
+    }
+}
+
+void TCustomForm::ResizeFramebuffer() {
+    const std::size_t size = static_cast<std::size_t>(std::max(Width(), 0)) * static_cast<std::size_t>(std::max(Height(), 0));
+    framebuffer_.assign(size, 0);
+}
+
+void TCustomForm::SetVisible(bool value) {
+    if (value == Visible()) return;
+    if (value) {
+        if (Position == poScreenCenter && Screen)
+            SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+        if (OnShow) OnShow(this);
+    } else if (OnHide) {
+        OnHide(this);
+    }
+    TWinControl::SetVisible(value);
+    ShowWindowFor(value);
+}
+
+// The mark decides the taskbar entry; showing through the mark activates a window that takes keys.
+void TCustomForm::ShowWindowFor(bool visible) {
+    const HWND window = Handle();
+    SetWindowTaskbar(window, visible);
+    if (visible) {
+        ShowWindow(window, WantsKeyboard ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+        if (WantsKeyboard) SetForegroundWindow(window);
+    } else {
+        ShowWindow(window, SW_HIDE);
+    }
+}
+
+void TCustomForm::Close() {
+    TCloseAction action = caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == caNone) return;
+    if (modal_) {
+        if (modalResult_ == mrNone) modalResult_ = mrCancel;
+        return;
+    }
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    Hide();
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (modal_ || Visible()) throw EInvalidOperation("Cannot make a visible window modal");
+    modalResult_ = mrNone;
+    modal_ = true;
+    Show();
+    // The nested loop goes on with every window's timers and messages until a result is set or
+    // the application is told to end.
+    while (modalResult_ == mrNone && Application && !Application->Terminated()) Application->HandleMessage();
+    if (modalResult_ == mrNone) modalResult_ = mrCancel;
+    modal_ = false;
+    Hide();
+    return modalResult_;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+    if (control == activeControl_) return;
+    TWinControl* previous = activeControl_;
+    activeControl_ = control;
+    if (previous) previous->FocusChanged(false);
+    if (control) control->FocusChanged(true);
+}
+
+void TCustomForm::SelectNext(bool forward) {
+    std::vector<TWinControl*> order;
+    std::function<void(TWinControl*)> collect = [&](TWinControl* parent) {
+        for (int i = 0; i < parent->ControlCount(); ++i) {
+            auto* c = dynamic_cast<TWinControl*>(parent->Controls(i));
+            if (!c) continue;
+            if (c->TabStop && c->CanFocus() && c->Visible()) order.push_back(c);
+            collect(c);
+        }
+    };
+    collect(this);
+    if (order.empty()) return;
+    auto it = std::find(order.begin(), order.end(), activeControl_);
+    std::size_t index = 0;
+    if (it != order.end()) {
+        const std::size_t current = static_cast<std::size_t>(it - order.begin());
+        index = forward ? (current + 1) % order.size() : (current + order.size() - 1) % order.size();
+    } else if (!forward) {
+        index = order.size() - 1;
+    }
+    SetActiveControl(order[index]);
+}
+
+void TCustomForm::SetMessageHandler(UINT message, std::function<void(TMessage&)> handler) {
+    messageHandlers_[message] = std::move(handler);
+}
+
+void TCustomForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoDestroy() {
+    if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomForm::ControlRemoved(TControl* control) {
+    if (captureControl_ == control) captureControl_ = nullptr;
+    if (clickedControl_ == control) clickedControl_ = nullptr;
+    if (hoverControl_ == control) hoverControl_ = nullptr;
+    if (activeControl_ == control) activeControl_ = nullptr;
+}
+
+void TCustomForm::Paint() {
+    Canvas()->Brush()->Color = Color();
+    Canvas()->Brush()->Style = bsSolid;
+    Canvas()->FillRect(ClientRect());
+}
+
+void TCustomForm::InvalidateFormRect(const TRect& rect) {
+    if (!handle_) return;
+    const TRect area = IntersectRect(rect, ClientRect());
+    if (area.IsEmpty()) return;
+    const RECT r = ToRECT(area);
+    InvalidateRect(handle_, &r, FALSE);
+}
+
+void TCustomForm::PaintControlNow(TControl* control) {
+    if (!handle_) return;
+    const TPoint origin = control->OriginInForm();
+    const TRect area = IntersectRect(Bounds(origin.X, origin.Y, control->Width(), control->Height()), ClientRect());
+    if (area.IsEmpty()) return;
+    if (control->ControlStyle & csOpaque) {
+        // An opaque control covers its bounds: paint it alone, straight into the window.
+        control->PaintTo(TSurface{framebuffer_.data(), Width(), Height(), Width(), TPoint{}, area}, area);
+        Present(area);
+    } else {
+        PaintArea(area);
+    }
+}
+
+void TCustomForm::PaintArea(const TRect& area) {
+    if (area.IsEmpty() || framebuffer_.empty()) return;
+    PaintTo(TSurface{framebuffer_.data(), Width(), Height(), Width(), TPoint{}, area}, area);
+    Present(area);
+}
+
+void TCustomForm::Present(const TRect& area) {
+    if (!handle_ || !IsWindowVisible(handle_) || framebuffer_.empty()) return;
+    PresentWindowPixels(handle_, framebuffer_.data(), Width(), Height(), Width(), ToRECT(area));
+}
+
+LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto it = messageHandlers_.find(message); it != messageHandlers_.end()) {
+        TMessage m{message, wParam, lParam, 0};
+        it->second(m);
+        return m.Result;
+    }
+    switch (message) {
+        case WM_PAINT: {
+            RECT update;
+            if (GetUpdateRect(handle_, &update, FALSE)) {
+                ValidateRect(handle_, nullptr);
+                PaintArea(TRect{update.left, update.top, update.right, update.bottom});
+            }
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+            MouseMessage(message, wParam, lParam);
+            return 0;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            KeyMessage(message, wParam, lParam);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            windowFocused_ = message == WM_SETFOCUS;
+            if (windowFocused_ && !activeControl_) SelectNext(true);
+            if (activeControl_) activeControl_->FocusChanged(windowFocused_);
+            return 0;
+        case WM_CLOSE:
+            Close();
+            return 0;
+        case WM_CANCELMODE:
+            captureControl_ = nullptr;
+            clickedControl_ = nullptr;
+            return 0;
+        default:
+            return DefWindowProcA(handle_, message, wParam, lParam);
+    }
+}
+
+void TCustomForm::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const TPoint at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    TControl* target = captureControl_ ? captureControl_ : ControlAtPos(at);
+    if (!target) return;
+    const TPoint origin = target->OriginInForm();
+    const int x = at.X - origin.X;
+    const int y = at.Y - origin.Y;
+    TShiftState shift = ShiftFromKeys(wParam);
+    const TMouseButton button = ButtonOf(message);
+    switch (message) {
+        case WM_MOUSEMOVE:
+            UpdateCursor(target);
+            target->MouseMove(shift, x, y);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            if (target->ControlStyle & csCaptureMouse) captureControl_ = target;
+            // A click needs a left press and a left release on the same control.
+            clickedControl_ = (button == mbLeft && (target->ControlStyle & csClickEvents)) ? target : nullptr;
+            target->MouseDown(button, shift, x, y);
+            break;
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
+            if (target->ControlStyle & csCaptureMouse) captureControl_ = target;
+            clickedControl_ = nullptr;
+            if (button == mbLeft && (target->ControlStyle & csDoubleClicks)) target->DblClick();
+            target->MouseDown(button, shift | ssDouble, x, y);
+            break;
+        default: {  // a release
+            const bool clicked = button == mbLeft && clickedControl_ == target &&
+                                 target->ClientRect().Contains(TPoint{x, y});
+            if (button == mbLeft) clickedControl_ = nullptr;
+            if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) captureControl_ = nullptr;
+            if (clicked) target->Click();
+            target->MouseUp(button, shift, x, y);
+            break;
+        }
+    }
+}
+
+void TCustomForm::KeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_KEYDOWN) return;
+    unsigned key = static_cast<unsigned>(wParam);
+    if (key == VK_TAB) {
+        SelectNext((lParam & 1) == 0);
+        return;
+    }
+    if (activeControl_) activeControl_->KeyDown(key, 0);
+}
+
+void TCustomForm::UpdateCursor(TControl* control) {
+    if (control == hoverControl_) return;
+    hoverControl_ = control;
+    TCursor cursor = crDefault;
+    for (TControl* c = control; c && cursor == crDefault; c = c->Parent()) cursor = c->Cursor();
+    SetWindowCursor(handle_, cursor == crCross ? CursorShape::Cross : CursorShape::Arrow);
+}

@@ -1,0 +1,292 @@
+#include "platform/win/user/WindowServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace winuser {
+namespace {
+
+// Two presses closer than this (in pixels, each axis) and the double-click time make a double click.
+constexpr int kDoubleClickDistance = 4;
+
+std::unique_ptr<WindowServices>& instance() {
+    static std::unique_ptr<WindowServices> services;
+    return services;
+}
+
+backend::Rect toBackend(const RECT& r) { return backend::Rect{r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+WindowServices& services() {
+    auto& current = instance();
+    if (!current || &current->display() != &backend::currentBackend())
+        current = std::make_unique<WindowServices>(backend::currentBackend());
+    return *current;
+}
+
+WindowServices::WindowServices(backend::Backend& display) : display_(display) {
+    display_.setEventSink(this);
+}
+
+WindowServices::~WindowServices() {
+    if (backend::hasBackend() && &backend::currentBackend() == &display_) display_.setEventSink(nullptr);
+}
+
+WindowRecord* WindowServices::find(HWND window) {
+    auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+WindowRecord* WindowServices::findNative(backend::WindowId native) {
+    auto it = natives_.find(native);
+    return it == natives_.end() ? nullptr : find(it->second);
+}
+
+HWND WindowServices::create(const CreateWindowParams& params, WNDPROC proc) {
+    WindowRecord record;
+    record.handle = nextHandle_++;
+    record.windowClass = params.windowClass;
+    record.proc = proc;
+    record.bounds = params.bounds;
+    record.title = params.title;
+    record.stayOnTop = params.stayOnTop;
+    record.taskbar = params.taskbar;
+    record.takesFocus = params.takesFocus;
+    if (params.windowClass != WindowClass::MessageOnly && !displayLost_) {
+        backend::WindowSpec spec;
+        spec.kind = params.windowClass == WindowClass::Frame   ? backend::WindowKind::Normal
+                    : params.windowClass == WindowClass::Popup ? backend::WindowKind::Popup
+                                                               : backend::WindowKind::Hidden;
+        spec.title = params.title;
+        spec.bounds = toBackend(params.bounds);
+        spec.stayOnTop = params.stayOnTop;
+        spec.taskbar = params.taskbar;
+        spec.takesFocus = params.takesFocus;
+        record.native = display_.createWindow(spec);
+        record.displayTaskbar = params.taskbar;
+        natives_[record.native] = record.handle;
+    }
+    const HWND handle = record.handle;
+    windows_[handle] = std::move(record);
+    return handle;
+}
+
+void WindowServices::destroy(HWND window) {
+    WindowRecord* record = find(window);
+    if (!record) return;
+    if (record->native) {
+        natives_.erase(record->native);
+        if (!displayLost_) display_.destroyWindow(record->native);
+    }
+    if (focused_ == window) focused_ = 0;
+    if (foreground_ == window) foreground_ = 0;
+    if (lastPress_.window == window) lastPress_ = {};
+    std::erase_if(timers_, [window](const TimerRecord& t) { return t.window == window; });
+    std::erase_if(queue_, [window](const MSG& m) { return m.hwnd == window; });
+    windows_.erase(window);
+}
+
+void WindowServices::post(const MSG& message) {
+    // Only the latest pointer position matters; a queued move for the same window is replaced.
+    if (message.message == WM_MOUSEMOVE && !queue_.empty() && queue_.back().message == WM_MOUSEMOVE &&
+        queue_.back().hwnd == message.hwnd) {
+        queue_.back() = message;
+        return;
+    }
+    queue_.push_back(message);
+}
+
+void WindowServices::postQuit(int exitCode) {
+    quitPending_ = true;
+    exitCode_ = exitCode;
+}
+
+std::optional<backend::Millis> WindowServices::nextTimerDue() const {
+    std::optional<backend::Millis> due;
+    for (const TimerRecord& t : timers_)
+        if (!due || t.due < *due) due = t.due;
+    return due;
+}
+
+void WindowServices::flush() {
+    if (displayLost_) return;
+    for (auto& [handle, record] : windows_) {
+        if (!record.native) continue;
+        if (record.taskbar != record.displayTaskbar) {
+            record.displayTaskbar = record.taskbar;
+            display_.setTaskbar(record.native, record.taskbar);
+        }
+        if (record.visible != record.displayVisible) {
+            record.displayVisible = record.visible;
+            if (record.visible)
+                display_.show(record.native, record.activatePending);
+            else
+                display_.hide(record.native);
+        }
+        record.activatePending = false;
+    }
+}
+
+std::optional<MSG> WindowServices::next(bool remove) {
+    flush();
+    if (!queue_.empty()) {
+        MSG m = queue_.front();
+        if (remove) queue_.pop_front();
+        return m;
+    }
+    if (quitPending_) {
+        if (remove) quitPending_ = false;
+        return MSG{0, WM_QUIT, static_cast<WPARAM>(exitCode_), 0, 0};
+    }
+    for (auto& [handle, record] : windows_)
+        if (record.hasUpdate) return MSG{handle, WM_PAINT, 0, 0, 0};
+    const backend::Millis now = display_.now();
+    TimerRecord* dueTimer = nullptr;
+    for (TimerRecord& t : timers_)
+        if (t.due <= now && (!dueTimer || t.due < dueTimer->due)) dueTimer = &t;
+    if (dueTimer) {
+        MSG m{dueTimer->window, WM_TIMER, dueTimer->id, 0, static_cast<DWORD>(now)};
+        if (remove) dueTimer->due = now + dueTimer->interval;
+        return m;
+    }
+    return std::nullopt;
+}
+
+bool WindowServices::wait(std::optional<backend::Millis> deadline) {
+    if (displayLost_) {
+        postQuit(0);
+        return true;
+    }
+    std::optional<backend::Millis> until = nextTimerDue();
+    if (deadline && (!until || *deadline < *until)) until = deadline;
+    const backend::WaitResult result = display_.waitEvents(until);
+    if (result == backend::WaitResult::DisplayLost) {
+        inputDisplayLost();
+        return true;
+    }
+    return result != backend::WaitResult::Idle;
+}
+
+UINT_PTR WindowServices::setTimer(HWND window, UINT_PTR id, UINT elapse) {
+    const UINT interval = std::max<UINT>(elapse, 1);
+    const backend::Millis due = display_.now() + interval;
+    for (TimerRecord& t : timers_) {
+        if (t.window == window && t.id == id) {
+            t.interval = interval;
+            t.due = due;
+            return id;
+        }
+    }
+    timers_.push_back(TimerRecord{window, id, interval, due});
+    return id;
+}
+
+bool WindowServices::killTimer(HWND window, UINT_PTR id) {
+    return std::erase_if(timers_, [&](const TimerRecord& t) { return t.window == window && t.id == id; }) > 0;
+}
+
+void WindowServices::invalidate(WindowRecord& record, const RECT* rect) {
+    RECT area = rect ? *rect : RECT{0, 0, record.bounds.right - record.bounds.left,
+                                    record.bounds.bottom - record.bounds.top};
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (!record.hasUpdate) {
+        record.update = area;
+        record.hasUpdate = true;
+        return;
+    }
+    record.update.left = std::min(record.update.left, area.left);
+    record.update.top = std::min(record.update.top, area.top);
+    record.update.right = std::max(record.update.right, area.right);
+    record.update.bottom = std::max(record.update.bottom, area.bottom);
+}
+
+void WindowServices::validate(WindowRecord& record, const RECT* rect) {
+    // The update area is kept as one rectangle; validating any part of it that covers it clears it.
+    if (!rect || (rect->left <= record.update.left && rect->top <= record.update.top &&
+                  rect->right >= record.update.right && rect->bottom >= record.update.bottom))
+        record.hasUpdate = false;
+}
+
+UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event) {
+    using backend::MouseAction;
+    using backend::MouseButton;
+    if (event.action == MouseAction::Move) return WM_MOUSEMOVE;
+    const bool press = event.action == MouseAction::Press;
+    UINT down = WM_LBUTTONDOWN;
+    if (event.button == MouseButton::Right) down = WM_RBUTTONDOWN;
+    if (event.button == MouseButton::Middle) down = WM_MBUTTONDOWN;
+    if (!press) return down + 1;
+    const bool twice = lastPress_.window == window && lastPress_.button == event.button &&
+                       event.time - lastPress_.time <= static_cast<backend::Millis>(display_.doubleClickTime()) &&
+                       std::abs(event.root.x - lastPress_.root.x) <= kDoubleClickDistance &&
+                       std::abs(event.root.y - lastPress_.root.y) <= kDoubleClickDistance;
+    if (twice) {
+        lastPress_ = {};
+        return down + 2;
+    }
+    lastPress_ = LastPress{window, event.button, event.time, event.root};
+    return down;
+}
+
+void WindowServices::inputMouse(backend::WindowId native, const backend::MouseEvent& event) {
+    WindowRecord* record = findNative(native);
+    if (!record || (event.button == backend::MouseButton::None && event.action != backend::MouseAction::Move))
+        return;
+    const UINT message = mouseMessage(record->handle, event);
+    WPARAM keys = 0;
+    if (event.buttonsHeld & 1) keys |= MK_LBUTTON;
+    if (event.buttonsHeld & 2) keys |= MK_RBUTTON;
+    if (event.buttonsHeld & 4) keys |= MK_MBUTTON;
+    if (event.shift) keys |= MK_SHIFT;
+    if (event.control) keys |= MK_CONTROL;
+    // Client coordinates from the position this process gave the window, not from the display's
+    // window-relative fields: window-manager moves lag behind, and a drag must not overshoot.
+    const int x = event.root.x - record->bounds.left;
+    const int y = event.root.y - record->bounds.top;
+    post(MSG{record->handle, message, keys, MAKELPARAM(x, y), static_cast<DWORD>(event.time)});
+}
+
+void WindowServices::inputKey(backend::WindowId native, const backend::KeyEvent& event) {
+    WindowRecord* record = findNative(native);
+    if (!record) return;
+    post(MSG{record->handle, event.down ? WM_KEYDOWN : WM_KEYUP, event.virtualKey,
+             event.shift ? 1 : 0, static_cast<DWORD>(display_.now())});
+}
+
+void WindowServices::inputFocus(backend::WindowId native, bool focused) {
+    WindowRecord* record = findNative(native);
+    if (!record) return;
+    if (focused) {
+        focused_ = record->handle;
+        foreground_ = record->handle;
+    } else if (focused_ == record->handle) {
+        focused_ = 0;
+    }
+    post(MSG{record->handle, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0});
+}
+
+void WindowServices::inputExpose(backend::WindowId native, backend::Rect area) {
+    if (WindowRecord* record = findNative(native)) {
+        RECT r{area.left, area.top, area.right, area.bottom};
+        invalidate(*record, &r);
+    }
+}
+
+void WindowServices::inputMessage(backend::WindowId native, std::uint32_t message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) {
+    if (WindowRecord* record = findNative(native))
+        post(MSG{record->handle, message, wParam, lParam, static_cast<DWORD>(display_.now())});
+}
+
+void WindowServices::inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) {
+    if (trayInput) trayInput(icon, event);
+}
+
+void WindowServices::inputDisplayLost() {
+    displayLost_ = true;
+    postQuit(0);
+}
+
+}  // namespace winuser

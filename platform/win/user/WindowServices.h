@@ -1,0 +1,113 @@
+// The state behind the window services: the window table, the message queue, timers, update
+// regions, focus and the double-click detector. It is also the backend's event sink.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+#include "platform/win/WinUser.h"
+
+namespace winuser {
+
+struct WindowRecord {
+    HWND handle = 0;
+    WindowClass windowClass = WindowClass::Frame;
+    WNDPROC proc = nullptr;
+    LONG_PTR userData = 0;
+    backend::WindowId native = 0;
+    RECT bounds;
+    std::string title;
+    bool visible = false;
+    bool stayOnTop = false;
+    bool taskbar = false;
+    bool takesFocus = true;
+    bool hasUpdate = false;
+    RECT update;
+    // What the display shows; visibility and taskbar changes reach it when the handler that made
+    // them returns, so a hide and a show within one handler never flicker.
+    bool displayVisible = false;
+    bool displayTaskbar = false;
+    bool activatePending = false;
+};
+
+struct TimerRecord {
+    HWND window = 0;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    backend::Millis due = 0;
+};
+
+class WindowServices final : public backend::EventSink {
+public:
+    explicit WindowServices(backend::Backend& display);
+    ~WindowServices() override;
+
+    backend::Backend& display() { return display_; }
+    WindowRecord* find(HWND window);
+    WindowRecord* findNative(backend::WindowId native);
+    HWND create(const CreateWindowParams& params, WNDPROC proc);
+    void destroy(HWND window);
+
+    void post(const MSG& message);
+    void postQuit(int exitCode);
+    // Next message in Windows order (posted and input, quit, paint, timers); none when empty.
+    std::optional<MSG> next(bool remove);
+    // Waits for backend events until a message is ready or the deadline passes.
+    // Returns false when nothing can ever arrive.
+    bool wait(std::optional<backend::Millis> deadline);
+    std::optional<backend::Millis> nextTimerDue() const;
+    // Sends pending visibility and taskbar changes to the display.
+    void flush();
+
+    UINT_PTR setTimer(HWND window, UINT_PTR id, UINT elapse);
+    bool killTimer(HWND window, UINT_PTR id);
+    void invalidate(WindowRecord& record, const RECT* rect);
+    void validate(WindowRecord& record, const RECT* rect);
+
+    HWND focused() const { return focused_; }
+    HWND foreground() const { return foreground_; }
+    bool displayLost() const { return displayLost_; }
+    // The notification-area services take tray input through this hook.
+    std::function<void(backend::TrayId, const backend::TrayMouseEvent&)> trayInput;
+
+    // EventSink.
+    void inputMouse(backend::WindowId window, const backend::MouseEvent& event) override;
+    void inputKey(backend::WindowId window, const backend::KeyEvent& event) override;
+    void inputFocus(backend::WindowId window, bool focused) override;
+    void inputExpose(backend::WindowId window, backend::Rect area) override;
+    void inputMessage(backend::WindowId window, std::uint32_t message, std::uintptr_t wParam,
+                      std::intptr_t lParam) override;
+    void inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) override;
+    void inputDisplayLost() override;
+
+private:
+    struct LastPress {
+        HWND window = 0;
+        backend::MouseButton button = backend::MouseButton::None;
+        backend::Millis time = 0;
+        backend::Point root;
+    };
+    UINT mouseMessage(HWND window, const backend::MouseEvent& event);
+
+    backend::Backend& display_;
+    std::map<HWND, WindowRecord> windows_;
+    std::map<backend::WindowId, HWND> natives_;
+    std::deque<MSG> queue_;
+    std::vector<TimerRecord> timers_;
+    HWND nextHandle_ = 0x10000;
+    bool quitPending_ = false;
+    int exitCode_ = 0;
+    bool displayLost_ = false;
+    HWND focused_ = 0;
+    HWND foreground_ = 0;
+    LastPress lastPress_;
+};
+
+// The services for the installed backend, created on first use.
+WindowServices& services();
+
+}  // namespace winuser
