@@ -1,0 +1,128 @@
+#include "platform/backend/x11/X11Backend.h"
+
+#include <X11/cursorfont.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <stdexcept>
+
+#include "platform/backend/x11/x11_backend.h"
+#include "platform/backend/x11/x11_props.h"
+#include "platform/backend/x11/x11_xsettings.h"
+
+namespace backend {
+
+std::unique_ptr<Backend> createX11Backend(const char* displayName) {
+    return std::make_unique<x11::X11Backend>(displayName);
+}
+
+namespace x11 {
+namespace {
+
+constexpr int defaultDoubleClickTime = 500;
+
+}  // namespace
+
+X11Backend::X11Backend(const char* displayName) : display_(displayName) {
+    Display* display = display_.get();
+    atoms_.intern(display, display_.screen());
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) throw std::runtime_error("X11: cannot create the wake-up descriptor");
+    arrowCursor_ = XCreateFontCursor(display, XC_left_ptr);
+    crossCursor_ = XCreateFontCursor(display, XC_crosshair);
+    sharedMemory_ = sharedMemoryUsable(display);
+    if (sharedMemory_) shmCompletionEvent_ = XShmGetEventBase(display) + ShmCompletion;
+    // MANAGER announcements of tray hosts arrive on the root window.
+    XSelectInput(display, display_.root(), StructureNotifyMask);
+    tray_ = std::make_unique<TrayManager>(display, atoms_, display_.screen(), display_.root());
+    XFlush(display);
+}
+
+X11Backend::~X11Backend() {
+    tray_.reset();
+    for (auto& [id, window] : windows_) {
+        window->presenter.reset();
+        XDestroyWindow(display_.get(), window->xid);
+    }
+    XFreeCursor(display_.get(), arrowCursor_);
+    XFreeCursor(display_.get(), crossCursor_);
+    close(wakeFd_);
+}
+
+X11Window* X11Backend::find(WindowId window) {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+X11Window* X11Backend::findByXid(Window xid) {
+    for (auto& [id, window] : windows_) {
+        if (window->xid == xid) return window.get();
+    }
+    return nullptr;
+}
+
+Point X11Backend::pointerPosition() {
+    if (!usable()) return {};
+    Window rootReturn = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_.get(), display_.root(), &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}
+
+Size X11Backend::screenSize() {
+    return {DisplayWidth(display_.get(), display_.screen()), DisplayHeight(display_.get(), display_.screen())};
+}
+
+// The settings daemon's Net/DoubleClickTime when one runs, else the usual 500 ms.
+int X11Backend::doubleClickTime() {
+    if (!usable()) return defaultDoubleClickTime;
+    Display* display = display_.get();
+    const Window owner = XGetSelectionOwner(display, atoms_.xsettingsSelection);
+    if (owner == None) return defaultDoubleClickTime;
+    ErrorTrap trap(display);
+    const auto data = readBytes(display, owner, atoms_._XSETTINGS_SETTINGS);
+    if (trap.failed() || !data) return defaultDoubleClickTime;
+    const auto value = xsettingsInteger(*data, "Net/DoubleClickTime");
+    return value && *value > 0 ? *value : defaultDoubleClickTime;
+}
+
+TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
+    if (!usable()) return 0;
+    const TrayId id = tray_->add(spec, now());
+    XFlush(display_.get());
+    return id;
+}
+
+void X11Backend::modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) {
+    if (!usable()) return;
+    tray_->modify(icon, spec);
+    XFlush(display_.get());
+}
+
+void X11Backend::removeTrayIcon(TrayId icon) {
+    if (!usable()) return;
+    tray_->remove(icon);
+}
+
+Millis X11Backend::now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<Millis>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void X11Backend::wake() {
+    const std::uint64_t one = 1;
+    // Async-signal-safe and thread-safe; a full counter already means a wake-up is pending.
+    [[maybe_unused]] const auto written = write(wakeFd_, &one, sizeof one);
+}
+
+void X11Backend::drainWakeups() {
+    std::uint64_t count = 0;
+    while (read(wakeFd_, &count, sizeof count) > 0) {
+    }
+}
+
+}  // namespace x11
+}  // namespace backend

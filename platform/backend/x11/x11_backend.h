@@ -1,0 +1,101 @@
+// The X11 backend's state, shared by the files that implement it by concern:
+// x11_window.cpp (windows), x11_events.cpp (the loop), x11_messages.cpp (between processes),
+// X11Backend.cpp (set-up, desktop queries, tray icons).
+#pragma once
+
+#include "platform/backend/x11/x11_xlib.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/x11/x11_atoms.h"
+#include "platform/backend/x11/x11_display.h"
+#include "platform/backend/x11/x11_present.h"
+#include "platform/backend/x11/x11_server_clock.h"
+#include "platform/backend/x11/x11_tray.h"
+
+namespace backend::x11 {
+
+struct X11Window {
+    WindowId id = 0;
+    Window xid = None;
+    WindowSpec spec;  // kind, title, bounds and flags as last set
+    bool shown = false;
+    std::unique_ptr<Presenter> presenter;
+};
+
+class X11Backend final : public Backend {
+public:
+    explicit X11Backend(const char* displayName);
+    ~X11Backend() override;
+
+    void setEventSink(EventSink* sink) override { sink_ = sink; }
+    std::string name() const override { return "x11"; }
+
+    WindowId createWindow(const WindowSpec& spec) override;
+    void destroyWindow(WindowId window) override;
+    void setTitle(WindowId window, std::string_view title) override;
+    void setBounds(WindowId window, Rect bounds) override;
+    void setStayOnTop(WindowId window, bool stayOnTop) override;
+    void setTaskbar(WindowId window, bool taskbar) override;
+    void show(WindowId window, bool activate) override;
+    void hide(WindowId window) override;
+    void raise(WindowId window) override;
+    void activate(WindowId window) override;
+    void setCursor(WindowId window, Cursor cursor) override;
+    void present(WindowId window, const PixelView& frame, Rect dirty) override;
+    bool grabPointer(WindowId window) override;
+    void releasePointer() override;
+
+    Point pointerPosition() override;
+    Size screenSize() override;
+    int doubleClickTime() override;
+
+    std::uint32_t registerMessage(std::string_view name) override;
+    void broadcastMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+    TrayId addTrayIcon(const TrayIconSpec& spec) override;
+    void modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) override;
+    void removeTrayIcon(TrayId icon) override;
+
+    Millis now() override;
+    WaitResult waitEvents(std::optional<Millis> deadline) override;
+    void wake() override;
+
+    // Registered message numbers sit above the toolkit's own message numbers.
+    static constexpr std::uint32_t messageBase = 0xC000;
+
+private:
+    X11Window* find(WindowId window);
+    X11Window* findByXid(Window xid);
+    bool usable() const { return !display_.lost(); }
+
+    // x11_events.cpp: one event to the sink (or to the tray); true if the sink got something.
+    bool dispatch(XEvent& event);
+    bool dispatchMouse(XEvent& event);
+    void drainWakeups();
+
+    // x11_messages.cpp
+    void collectTopLevels(Window window, int depth, std::set<Window>& targets);
+
+    DisplayConnection display_;
+    Atoms atoms_;
+    EventSink* sink_ = nullptr;
+    std::map<WindowId, std::unique_ptr<X11Window>> windows_;
+    WindowId nextWindowId_ = 1;
+    WindowId grabWindow_ = 0;
+    std::unique_ptr<TrayManager> tray_;
+    ServerClock serverClock_;
+    std::set<Atom> registered_;
+    ::Cursor arrowCursor_ = None;
+    ::Cursor crossCursor_ = None;
+    bool sharedMemory_ = false;
+    bool lostReported_ = false;
+    Time lastUserTime_ = CurrentTime;  // of the last press or key, for focus requests
+    int wakeFd_ = -1;
+    int shmCompletionEvent_ = -1;
+};
+
+}  // namespace backend::x11

@@ -1,0 +1,192 @@
+// The event loop: sleeping on the X connection and the deadline, and turning X events into the
+// toolkit's input calls.
+#include "platform/backend/x11/x11_backend.h"
+#include "platform/backend/x11/x11_input.h"
+
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace backend::x11 {
+namespace {
+
+int pollTimeout(std::optional<Millis> until, Millis now) {
+    if (!until) return -1;
+    return static_cast<int>(std::clamp<Millis>(*until - now, 0, INT_MAX));
+}
+
+std::optional<Millis> earliest(std::optional<Millis> a, std::optional<Millis> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
+}
+
+}  // namespace
+
+WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
+    Display* display = display_.get();
+    for (;;) {
+        bool delivered = false;
+        while (usable() && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            delivered = dispatch(event) || delivered;
+        }
+        if (!usable()) {
+            if (!lostReported_) {
+                lostReported_ = true;
+                if (sink_) sink_->inputDisplayLost();
+            }
+            return WaitResult::DisplayLost;
+        }
+        tray_->runTimers(now());
+        if (delivered) return WaitResult::Events;
+
+        const Millis current = now();
+        if (deadline && current >= *deadline) return WaitResult::Timeout;
+        XFlush(display);
+
+        pollfd fds[2] = {{display_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        const int ready = poll(fds, 2, pollTimeout(earliest(deadline, tray_->nextDeadline()), current));
+        if (ready < 0 && errno != EINTR) return WaitResult::Timeout;
+        if (fds[1].revents & POLLIN) {
+            drainWakeups();
+            return WaitResult::Events;
+        }
+        // A readable connection is read by XPending above; at end of file Xlib reports the I/O
+        // error and the connection counts as lost.
+    }
+}
+
+bool X11Backend::dispatch(XEvent& event) {
+    if (sharedMemory_ && event.type == shmCompletionEvent_) {
+        const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
+        if (X11Window* window = findByXid(completion.drawable); window && window->presenter) {
+            window->presenter->onShmCompletion();
+        }
+        return false;
+    }
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify:
+        return dispatchMouse(event);
+    default:
+        break;
+    }
+    if (tray_->handleEvent(event, now())) return false;
+
+    X11Window* window = findByXid(event.xany.window);
+    if (!window || !sink_) return false;
+    switch (event.type) {
+    case Expose: {
+        const XExposeEvent& e = event.xexpose;
+        sink_->inputExpose(window->id, {e.x, e.y, e.x + e.width, e.y + e.height});
+        return true;
+    }
+    case KeyPress:
+    case KeyRelease: {
+        lastUserTime_ = event.xkey.time;
+        const unsigned key = virtualKeyFromKeysym(XLookupKeysym(&event.xkey, 0));
+        if (!key) return false;
+        sink_->inputKey(window->id, {event.type == KeyPress, key, (event.xkey.state & ShiftMask) != 0});
+        return true;
+    }
+    case FocusIn:
+    case FocusOut: {
+        const XFocusChangeEvent& e = event.xfocus;
+        // Focus moving inside our window or following the pointer is no change for the toolkit.
+        if (e.detail == NotifyInferior || e.detail == NotifyPointer || e.mode == NotifyGrab ||
+            e.mode == NotifyUngrab) {
+            return false;
+        }
+        sink_->inputFocus(window->id, event.type == FocusIn);
+        return true;
+    }
+    case ClientMessage: {
+        const XClientMessageEvent& e = event.xclient;
+        if (e.format != 32 || !registered_.contains(e.message_type)) return false;
+        sink_->inputMessage(window->id, messageBase + static_cast<std::uint32_t>(e.message_type),
+                            static_cast<std::uintptr_t>(e.data.l[0]), static_cast<std::intptr_t>(e.data.l[1]));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool X11Backend::dispatchMouse(XEvent& event) {
+    Window xid = event.xany.window;
+    Point root;
+    Time time = CurrentTime;
+    unsigned state = 0;
+    MouseAction action = MouseAction::Move;
+    MouseButton button = noButton;
+    switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease:
+        button = buttonFromX(event.xbutton.button);
+        if (button == noButton) return false;  // the wheel
+        action = event.type == ButtonPress ? MouseAction::Press : MouseAction::Release;
+        root = {event.xbutton.x_root, event.xbutton.y_root};
+        time = event.xbutton.time;
+        state = event.xbutton.state;
+        if (action == MouseAction::Press) lastUserTime_ = time;
+        break;
+    case MotionNotify: {
+        // Only the latest position of a burst of moves matters.
+        while (XCheckTypedWindowEvent(display_.get(), xid, MotionNotify, &event)) {
+        }
+        root = {event.xmotion.x_root, event.xmotion.y_root};
+        time = event.xmotion.time;
+        state = event.xmotion.state;
+        break;
+    }
+    case EnterNotify:
+    case LeaveNotify:
+        if (const TrayId icon = tray_->iconOf(xid); icon && !grabWindow_) {
+            if (event.type == EnterNotify) {
+                tray_->pointerEntered(icon, {event.xcrossing.x_root, event.xcrossing.y_root}, now());
+            } else {
+                tray_->pointerLeftOrPressed();
+            }
+        }
+        return false;
+    default:
+        return false;
+    }
+    const Millis localTime = serverClock_.toLocal(time, now());
+
+    if (!grabWindow_) {
+        if (const TrayId icon = tray_->iconOf(xid)) {
+            if (action == MouseAction::Move) {
+                tray_->pointerMoved(root);
+            } else {
+                tray_->pointerLeftOrPressed();
+            }
+            if (!sink_) return false;
+            sink_->inputTray(icon, {action, button, root, localTime});
+            return true;
+        }
+    }
+    // While a popup holds the pointer, every mouse event is the popup's, wherever it happened.
+    X11Window* window = grabWindow_ ? find(grabWindow_) : findByXid(xid);
+    if (!window || !sink_) return false;
+    MouseEvent mouse;
+    mouse.action = action;
+    mouse.button = button;
+    mouse.root = root;
+    mouse.time = localTime;
+    mouse.shift = (state & ShiftMask) != 0;
+    mouse.control = (state & ControlMask) != 0;
+    mouse.alt = (state & Mod1Mask) != 0;
+    mouse.buttonsHeld = buttonsHeldAfter(state, action, button);
+    sink_->inputMouse(window->id, mouse);
+    return true;
+}
+
+}  // namespace backend::x11

@@ -1,0 +1,21 @@
+// Preparing a tray icon picture for the space a tray gives: smooth scaling and alpha compositing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/backend/Backend.h"
+
+namespace backend::x11 {
+
+// The largest rectangle of the icon's shape that fits `box`, centred in it.
+Rect fitIcon(Size icon, Size box);
+
+// Scales a straight-alpha ARGB picture to width x height: area averaging when shrinking,
+// bilinear when growing, both on premultiplied colour so transparent pixels do not bleed.
+Image scaleImage(const Image& source, int width, int height);
+
+// Blends a straight-alpha ARGB picture over 0x00RRGGBB pixels at (left, top), clipped to them.
+void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixels, int width,
+                   int height, int stride);
+
+}  // namespace backend::x11

@@ -1,0 +1,52 @@
+// Putting a window's framebuffer on the screen: the changed region only, through shared memory
+// when the server is on this machine and the region is large.
+#pragma once
+
+#include "platform/backend/x11/x11_xlib.h"
+#include <X11/extensions/XShm.h>
+
+#include <vector>
+
+#include "platform/backend/Backend.h"
+
+namespace backend::x11 {
+
+class Presenter {
+public:
+    Presenter(Display* display, Window window, Visual* visual, int depth, bool sharedMemory);
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // Sends the `dirty` part (window coordinates, already clipped to the frame) of `frame`.
+    void present(const PixelView& frame, Rect dirty);
+    // The server has finished reading the shared segment (an MIT-SHM completion event).
+    void onShmCompletion() { shmBusy_ = false; }
+    // Regions of at least this many pixels go through shared memory.
+    static constexpr int shmMinimumArea = 128 * 128;
+
+private:
+    bool pixelsMatchVisual() const;
+    void putPlain(const PixelView& frame, Rect dirty);
+    bool putShared(const PixelView& frame, Rect dirty);
+    bool ensureShmImage(int width, int height);
+    void releaseShmImage();
+    void convertRows(const PixelView& frame, Rect dirty, XImage* image, int imageLeft, int imageTop);
+
+    Display* display_;
+    Window window_;
+    Visual* visual_;
+    int depth_;
+    bool directPixels_;
+    bool shmAllowed_;
+    GC gc_ = nullptr;
+    XShmSegmentInfo shm_{};
+    XImage* shmImage_ = nullptr;
+    bool shmBusy_ = false;
+    std::vector<std::uint32_t> converted_;
+};
+
+// True when MIT-SHM can be used: the extension is there and the connection is a local socket.
+bool sharedMemoryUsable(Display* display);
+
+}  // namespace backend::x11

@@ -1,0 +1,110 @@
+#include "platform/backend/x11/x11_tooltip.h"
+
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/backend/x11/x11_props.h"
+
+namespace backend::x11 {
+namespace {
+
+constexpr unsigned long tipBackground = 0xFFFFE1;
+constexpr unsigned long tipText = 0x000000;
+constexpr int paddingX = 4;
+constexpr int paddingY = 2;
+constexpr Point pointerOffset{12, 20};
+
+}  // namespace
+
+std::string latin1FromUtf8(std::string_view utf8) {
+    std::string result;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        int length = 1;
+        unsigned code = lead;
+        if (lead >= 0xF0) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = 3;
+        } else if (lead >= 0xC0) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0x80) {
+            code = '?';  // a stray continuation byte
+        }
+        if (length == 2 && i + 1 < utf8.size()) {
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+        } else if (length > 1) {
+            code = '?';
+        }
+        result.push_back(static_cast<char>(code <= 0xFF ? code : '?'));
+        i += static_cast<std::size_t>(length);
+    }
+    return result;
+}
+
+Tooltip::Tooltip(Display* display, const Atoms& atoms, int screen, Window root)
+    : display_(display), atoms_(atoms), screen_(screen), root_(root) {}
+
+Tooltip::~Tooltip() {
+    if (font_) XFreeFont(display_, font_);
+    if (gc_) XFreeGC(display_, gc_);
+    if (window_) XDestroyWindow(display_, window_);
+}
+
+void Tooltip::create() {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.save_under = True;
+    attributes.background_pixel = tipBackground;
+    attributes.border_pixel = tipText;
+    attributes.event_mask = ExposureMask;
+    window_ = XCreateWindow(display_, root_, 0, 0, 1, 1, 1, CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel | CWEventMask,
+                            &attributes);
+    setAtoms(display_, window_, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_TOOLTIP});
+    setCardinals(display_, window_, atoms_._NET_WM_PID, {static_cast<long>(getpid())});
+    font_ = XLoadQueryFont(display_, "fixed");
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    XSetForeground(display_, gc_, tipText);
+    if (font_) XSetFont(display_, gc_, font_->fid);
+}
+
+void Tooltip::show(std::string_view utf8Text, Point pointer) {
+    if (utf8Text.empty()) return;
+    if (!window_) create();
+    text_ = latin1FromUtf8(utf8Text);
+    const int textWidth = font_ ? XTextWidth(font_, text_.data(), static_cast<int>(text_.size()))
+                                : static_cast<int>(text_.size()) * 6;
+    const int lineHeight = font_ ? font_->ascent + font_->descent : 13;
+    const int width = textWidth + 2 * paddingX;
+    const int height = lineHeight + 2 * paddingY;
+    const int screenWidth = DisplayWidth(display_, screen_);
+    const int screenHeight = DisplayHeight(display_, screen_);
+    int x = std::min(pointer.x + pointerOffset.x, screenWidth - width - 2);
+    int y = pointer.y + pointerOffset.y;
+    // Trays sit at the bottom of the screen as often as at the top: keep the tip on screen.
+    if (y + height + 2 > screenHeight) y = pointer.y - height - 2 - 4;
+    XMoveResizeWindow(display_, window_, std::max(x, 0), std::max(y, 0), static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XMapRaised(display_, window_);
+    visible_ = true;
+    onExpose();
+}
+
+void Tooltip::hide() {
+    if (!visible_) return;
+    XUnmapWindow(display_, window_);
+    visible_ = false;
+}
+
+void Tooltip::onExpose() {
+    if (!visible_ || !font_) return;
+    XClearWindow(display_, window_);
+    XDrawString(display_, window_, gc_, paddingX, paddingY + font_->ascent, text_.data(),
+                static_cast<int>(text_.size()));
+}
+
+}  // namespace backend::x11

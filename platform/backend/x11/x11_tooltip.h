@@ -1,0 +1,45 @@
+// The tip shown beside the pointer while it rests on a tray icon: an override-redirect window with
+// one line of text in the server's core "fixed" font.
+#pragma once
+
+#include "platform/backend/x11/x11_xlib.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/x11/x11_atoms.h"
+
+namespace backend::x11 {
+
+class Tooltip {
+public:
+    Tooltip(Display* display, const Atoms& atoms, int screen, Window root);
+    ~Tooltip();
+    Tooltip(const Tooltip&) = delete;
+    Tooltip& operator=(const Tooltip&) = delete;
+
+    void show(std::string_view utf8Text, Point pointer);
+    void hide();
+    bool visible() const { return visible_; }
+    bool owns(Window window) const { return window != None && window == window_; }
+    void onExpose();
+
+private:
+    void create();
+
+    Display* display_;
+    const Atoms& atoms_;
+    int screen_;
+    Window root_;
+    Window window_ = None;
+    GC gc_ = nullptr;
+    XFontStruct* font_ = nullptr;
+    std::string text_;  // Latin-1, as core fonts want it
+    bool visible_ = false;
+};
+
+// UTF-8 to Latin-1; characters beyond it become '?'.
+std::string latin1FromUtf8(std::string_view utf8);
+
+}  // namespace backend::x11

@@ -1,0 +1,416 @@
+#include "platform/backend/x11/x11_tray.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "platform/backend/x11/x11_display.h"
+#include "platform/backend/x11/x11_icon_image.h"
+#include "platform/backend/x11/x11_present.h"
+#include "platform/backend/x11/x11_props.h"
+#include "platform/backend/x11/x11_window_hints.h"
+
+namespace backend::x11 {
+namespace {
+
+constexpr long systemTrayRequestDock = 0;
+constexpr long xembedMapped = 1;
+constexpr int initialEmbeddedSize = 22;
+constexpr int standaloneMargin = 4;
+// Behind an icon with transparent parts when neither the host's visual nor its background can be had.
+constexpr std::uint32_t fallbackBackground = 0xD4D0C8;
+
+constexpr long iconEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                               LeaveWindowMask | ExposureMask | StructureNotifyMask;
+
+std::string_view titleOf(const TrayIconSpec& spec) {
+    return spec.tip.empty() ? std::string_view("quorvel") : std::string_view(spec.tip);
+}
+
+void setRole(Display* display, const Atoms& atoms, Window window) {
+    setUtf8Property(display, window, atoms.WM_WINDOW_ROLE, XA_STRING, "tray-icon");
+}
+
+// The icon scaled to fit `size`, over the pixels already there.
+void drawIconOver(const Image& icon, Size size, std::vector<std::uint32_t>& pixels) {
+    const Rect place = fitIcon({icon.width, icon.height}, size);
+    if (place.empty()) return;
+    const Image scaled = scaleImage(icon, place.width(), place.height());
+    compositeOver(scaled, place.left, place.top, pixels.data(), size.width, size.height, size.width);
+}
+
+}  // namespace
+
+TrayManager::TrayManager(Display* display, const Atoms& atoms, int screen, Window root)
+    : display_(display), atoms_(atoms), screen_(screen), root_(root), tooltip_(display, atoms, screen, root) {
+    findHost();
+}
+
+TrayManager::~TrayManager() {
+    for (auto& [id, icon] : icons_) {
+        destroyEmbedded(icon);
+        if (icon.standalone) XDestroyWindow(display_, icon.standalone);
+    }
+    if (gc_) XFreeGC(display_, gc_);
+}
+
+// Looks the host up under a server grab, so that it cannot vanish between the lookup and our
+// request to hear of its destruction.
+void TrayManager::findHost() {
+    XGrabServer(display_);
+    const Window owner = XGetSelectionOwner(display_, atoms_.traySelection);
+    if (owner != None) XSelectInput(display_, owner, StructureNotifyMask);
+    XUngrabServer(display_);
+    XFlush(display_);
+    host_ = owner;
+    hostVisual_ = nullptr;
+    if (host_ == None) return;
+
+    ErrorTrap trap(display_);
+    const auto visualIds = readLongs(display_, host_, atoms_._NET_SYSTEM_TRAY_VISUAL, XA_VISUALID);
+    if (trap.failed() || !visualIds || visualIds->empty()) return;
+    XVisualInfo wanted{};
+    wanted.visualid = visualIds->front();
+    wanted.screen = screen_;
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(display_, VisualIDMask | VisualScreenMask, &wanted, &count);
+    if (found && count > 0 && found[0].depth == 32) hostVisual_ = found[0].visual;
+    if (found) XFree(found);
+}
+
+TrayId TrayManager::add(const TrayIconSpec& spec, Millis now) {
+    const TrayId id = nextId_++;
+    Icon& icon = icons_[id];
+    icon.spec = spec;
+    dock(icon, now);
+    return id;
+}
+
+void TrayManager::modify(TrayId id, const TrayIconSpec& spec) {
+    const auto it = icons_.find(id);
+    if (it == icons_.end()) return;
+    Icon& icon = it->second;
+    icon.spec = spec;
+    for (Window window : {icon.embedded, icon.standalone}) {
+        if (window) setIdentity(display_, atoms_, window, titleOf(spec));
+    }
+    if (icon.docked) paintEmbedded(icon);
+    if (icon.standaloneShown) paint(icon, icon.standalone);
+    if (hoverIcon_ == id && tooltip_.visible()) tooltip_.show(spec.tip, hoverPoint_);
+}
+
+void TrayManager::remove(TrayId id) {
+    const auto it = icons_.find(id);
+    if (it == icons_.end()) return;
+    if (hoverIcon_ == id) pointerLeftOrPressed();
+    destroyEmbedded(it->second);
+    if (it->second.standalone) XDestroyWindow(display_, it->second.standalone);
+    icons_.erase(it);
+    XFlush(display_);
+}
+
+TrayId TrayManager::iconOf(Window window) const {
+    if (window == None) return 0;
+    for (const auto& [id, icon] : icons_) {
+        if (icon.embedded == window || icon.standalone == window) return id;
+    }
+    return 0;
+}
+
+TrayManager::Icon* TrayManager::findByWindow(Window window) {
+    const TrayId id = iconOf(window);
+    return id ? &icons_.at(id) : nullptr;
+}
+
+// Offers a fresh window to the current host; the stand-alone window stays as it is until the
+// host has taken the icon (or shows it when there is no host).
+void TrayManager::dock(Icon& icon, Millis now) {
+    destroyEmbedded(icon);
+    if (host_ == None) {
+        showStandalone(icon);
+        return;
+    }
+    createEmbedded(icon);
+    ErrorTrap trap(display_);
+    sendClientMessage(display_, host_, host_, atoms_._NET_SYSTEM_TRAY_OPCODE,
+                      {CurrentTime, systemTrayRequestDock, static_cast<long>(icon.embedded), 0, 0}, NoEventMask);
+    if (trap.failed()) {
+        // The host went away between the lookup and the request; its DestroyNotify follows.
+        destroyEmbedded(icon);
+        showStandalone(icon);
+        return;
+    }
+    icon.dockDeadline = now + dockTimeout;
+}
+
+void TrayManager::createEmbedded(Icon& icon) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = iconEventMask;
+    unsigned long mask = CWEventMask;
+    int depth = CopyFromParent;
+    Visual* visual = CopyFromParent;
+    if (hostVisual_) {
+        // The host composites icons drawn with alpha in its own 32-bit visual.
+        icon.colormap = XCreateColormap(display_, root_, hostVisual_, AllocNone);
+        attributes.colormap = icon.colormap;
+        attributes.background_pixel = 0;
+        attributes.border_pixel = 0;
+        mask |= CWColormap | CWBackPixel | CWBorderPixel;
+        depth = 32;
+        visual = hostVisual_;
+    } else {
+        // Otherwise the icon's window shows the host's background, and the icon is blended over it.
+        attributes.background_pixmap = ParentRelative;
+        mask |= CWBackPixmap;
+    }
+    icon.embedded = XCreateWindow(display_, root_, 0, 0, initialEmbeddedSize, initialEmbeddedSize, 0, depth,
+                                  InputOutput, visual, mask, &attributes);
+    icon.embeddedArgb = hostVisual_ != nullptr;
+    icon.embeddedSize = {initialEmbeddedSize, initialEmbeddedSize};
+    icon.docked = false;
+
+    const long info[2] = {0, xembedMapped};
+    XChangeProperty(display_, icon.embedded, atoms_._XEMBED_INFO, atoms_._XEMBED_INFO, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
+    // Hosts built on some toolkits shrink an icon without a minimum size to one pixel wide.
+    XSizeHints sizeHints{};
+    sizeHints.flags = PMinSize | PBaseSize;
+    sizeHints.min_width = sizeHints.min_height = 16;
+    sizeHints.base_width = sizeHints.base_height = 16;
+    XSetWMNormalHints(display_, icon.embedded, &sizeHints);
+    setIdentity(display_, atoms_, icon.embedded, titleOf(icon.spec));
+    setRole(display_, atoms_, icon.embedded);
+}
+
+void TrayManager::destroyEmbedded(Icon& icon) {
+    if (icon.embedded) XDestroyWindow(display_, icon.embedded);
+    if (icon.colormap) XFreeColormap(display_, icon.colormap);
+    icon.embedded = None;
+    icon.colormap = None;
+    icon.docked = false;
+    icon.dockDeadline = 0;
+}
+
+void TrayManager::showStandalone(Icon& icon) {
+    if (icon.standaloneShown) return;
+    const Rect bounds{DisplayWidth(display_, screen_) - standaloneSize - standaloneMargin, standaloneMargin,
+                      DisplayWidth(display_, screen_) - standaloneMargin, standaloneMargin + standaloneSize};
+    if (!icon.standalone) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = iconEventMask;
+        attributes.background_pixel = fallbackBackground;
+        icon.standalone = XCreateWindow(display_, root_, bounds.left, bounds.top, standaloneSize, standaloneSize,
+                                        0, CopyFromParent, InputOutput, CopyFromParent,
+                                        CWEventMask | CWBackPixel, &attributes);
+        setIdentity(display_, atoms_, icon.standalone, titleOf(icon.spec));
+        setRole(display_, atoms_, icon.standalone);
+    }
+    // In a screen corner, above other windows, never focused, without a taskbar entry: a hidden
+    // main window can always be brought back from here.
+    setPreMapHints(display_, atoms_, icon.standalone,
+                   {bounds, /*stayOnTop=*/true, /*taskbar=*/false, /*takesFocus=*/false, /*activate=*/false});
+    XMoveWindow(display_, icon.standalone, bounds.left, bounds.top);
+    XMapWindow(display_, icon.standalone);
+    XFlush(display_);
+    icon.standaloneShown = true;
+}
+
+void TrayManager::hideStandalone(Icon& icon) {
+    if (!icon.standaloneShown) return;
+    XWithdrawWindow(display_, icon.standalone, screen_);
+    XFlush(display_);
+    icon.standaloneShown = false;
+}
+
+void TrayManager::paint(const Icon& icon, Window window) {
+    std::vector<std::uint32_t> pixels(standaloneSize * standaloneSize, fallbackBackground);
+    drawIconOver(icon.spec.icon, {standaloneSize, standaloneSize}, pixels);
+    Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_), false);
+    presenter.present({pixels.data(), standaloneSize, standaloneSize, standaloneSize},
+                      {0, 0, standaloneSize, standaloneSize});
+}
+
+void TrayManager::paintEmbedded(const Icon& icon) {
+    const Size size = icon.embeddedSize;
+    if (!icon.embedded || size.width <= 0 || size.height <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    if (!gc_) gc_ = XCreateGC(display_, icon.embedded, 0, nullptr);
+
+    if (icon.embeddedArgb) {
+        // Premultiplied ARGB in the host's 32-bit visual, transparent around the icon.
+        std::vector<std::uint32_t> pixels(count, 0);
+        const Rect place = fitIcon({icon.spec.icon.width, icon.spec.icon.height}, size);
+        if (!place.empty()) {
+            const Image scaled = scaleImage(icon.spec.icon, place.width(), place.height());
+            for (int y = 0; y < scaled.height; ++y) {
+                for (int x = 0; x < scaled.width; ++x) {
+                    const std::uint32_t p = scaled.argb[static_cast<std::size_t>(y * scaled.width + x)];
+                    const std::uint32_t a = p >> 24;
+                    auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                    pixels[static_cast<std::size_t>((place.top + y) * size.width + place.left + x)] =
+                        a << 24 | premultiply((p >> 16) & 0xFF) << 16 | premultiply((p >> 8) & 0xFF) << 8 |
+                        premultiply(p & 0xFF);
+                }
+            }
+        }
+        XImage* image = XCreateImage(display_, hostVisual_, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
+                                     static_cast<unsigned>(size.width), static_cast<unsigned>(size.height), 32,
+                                     size.width * 4);
+        if (!image) return;
+        // A GC made for the default depth does not fit a 32-bit window.
+        GC gc = XCreateGC(display_, icon.embedded, 0, nullptr);
+        XPutImage(display_, icon.embedded, gc, image, 0, 0, 0, 0, static_cast<unsigned>(size.width),
+                  static_cast<unsigned>(size.height));
+        XFreeGC(display_, gc);
+        image->data = nullptr;
+        XDestroyImage(image);
+        return;
+    }
+
+    // The host's background, as the ParentRelative background shows it, under the icon.
+    std::vector<std::uint32_t> pixels(count, fallbackBackground);
+    XClearWindow(display_, icon.embedded);
+    {
+        ErrorTrap trap(display_);
+        XImage* background = XGetImage(display_, icon.embedded, 0, 0, static_cast<unsigned>(size.width),
+                                       static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+        if (!trap.failed() && background) {
+            const Visual* visual = DefaultVisual(display_, screen_);
+            for (int y = 0; y < size.height; ++y) {
+                for (int x = 0; x < size.width; ++x) {
+                    const unsigned long v = XGetPixel(background, x, y);
+                    auto channel = [v](unsigned long mask) {
+                        if (!mask) return 0UL;
+                        const int shift = std::countr_zero(mask);
+                        return ((v & mask) >> shift) * 255 / (mask >> shift);
+                    };
+                    pixels[static_cast<std::size_t>(y * size.width + x)] = static_cast<std::uint32_t>(
+                        channel(visual->red_mask) << 16 | channel(visual->green_mask) << 8 |
+                        channel(visual->blue_mask));
+                }
+            }
+        }
+        if (background) XDestroyImage(background);
+    }
+    drawIconOver(icon.spec.icon, size, pixels);
+    Presenter presenter(display_, icon.embedded, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_),
+                        false);
+    presenter.present({pixels.data(), size.width, size.height, size.width}, {0, 0, size.width, size.height});
+}
+
+void TrayManager::hostLost() {
+    host_ = None;
+    hostVisual_ = nullptr;
+    for (auto& [id, icon] : icons_) {
+        // The dead host's save-set may just have put our window back on the root, mapped.
+        destroyEmbedded(icon);
+        showStandalone(icon);
+    }
+}
+
+void TrayManager::pointerEntered(TrayId icon, Point root, Millis now) {
+    hoverIcon_ = icon;
+    hoverPoint_ = root;
+    if (!tooltip_.visible()) tipDue_ = now + tipDelay;
+}
+
+void TrayManager::pointerMoved(Point root) { hoverPoint_ = root; }
+
+void TrayManager::pointerLeftOrPressed() {
+    hoverIcon_ = 0;
+    tipDue_.reset();
+    tooltip_.hide();
+}
+
+bool TrayManager::handleEvent(const XEvent& event, Millis now) {
+    switch (event.type) {
+    case ClientMessage:
+        if (event.xclient.window == root_ && event.xclient.message_type == atoms_.MANAGER &&
+            static_cast<Atom>(event.xclient.data.l[1]) == atoms_.traySelection) {
+            // A host has started (or restarted): every icon moves into it.
+            findHost();
+            for (auto& [id, icon] : icons_) dock(icon, now);
+            return true;
+        }
+        return findByWindow(event.xclient.window) != nullptr;
+    case DestroyNotify:
+        if (host_ != None && event.xdestroywindow.window == host_) {
+            hostLost();
+            findHost();
+            if (host_ != None) {
+                for (auto& [id, icon] : icons_) dock(icon, now);
+            }
+            return true;
+        }
+        return findByWindow(event.xdestroywindow.window) != nullptr;
+    case ReparentNotify:
+        if (Icon* icon = findByWindow(event.xreparent.window); icon && icon->embedded == event.xreparent.window) {
+            if (event.xreparent.parent == root_) {
+                // Given back: the host refused the icon or is going away; show it ourselves
+                // until a host announces itself.
+                destroyEmbedded(*icon);
+                showStandalone(*icon);
+            } else {
+                icon->docked = true;
+                icon->dockDeadline = 0;
+                hideStandalone(*icon);
+            }
+            return true;
+        }
+        return false;
+    case ConfigureNotify:
+        if (Icon* icon = findByWindow(event.xconfigure.window); icon) {
+            if (icon->embedded == event.xconfigure.window) {
+                icon->embeddedSize = {event.xconfigure.width, event.xconfigure.height};
+            }
+            return true;
+        }
+        return false;
+    case Expose:
+        if (tooltip_.owns(event.xexpose.window)) {
+            if (event.xexpose.count == 0) tooltip_.onExpose();
+            return true;
+        }
+        if (Icon* icon = findByWindow(event.xexpose.window); icon) {
+            if (event.xexpose.count == 0) {
+                if (icon->embedded == event.xexpose.window) paintEmbedded(*icon);
+                else paint(*icon, icon->standalone);
+            }
+            return true;
+        }
+        return false;
+    case MapNotify:
+    case UnmapNotify:
+        return findByWindow(event.xany.window) != nullptr || tooltip_.owns(event.xany.window);
+    default:
+        return false;
+    }
+}
+
+std::optional<Millis> TrayManager::nextDeadline() const {
+    std::optional<Millis> next = tipDue_;
+    for (const auto& [id, icon] : icons_) {
+        if (icon.dockDeadline && (!next || icon.dockDeadline < *next)) next = icon.dockDeadline;
+    }
+    return next;
+}
+
+void TrayManager::runTimers(Millis now) {
+    if (tipDue_ && now >= *tipDue_) {
+        tipDue_.reset();
+        const auto it = icons_.find(hoverIcon_);
+        if (it != icons_.end()) tooltip_.show(it->second.spec.tip, hoverPoint_);
+    }
+    for (auto& [id, icon] : icons_) {
+        if (icon.dockDeadline && now >= icon.dockDeadline) {
+            // The host has not taken the icon: show it ourselves, keep the offer open.
+            icon.dockDeadline = 0;
+            if (!icon.docked) showStandalone(icon);
+        }
+    }
+}
+
+}  // namespace backend::x11

@@ -1,0 +1,85 @@
+// Tray icons: docked into the desktop's tray host over the freedesktop system tray protocol
+// (XEmbed), or shown in a small stand-alone window of their own while no host runs.
+#pragma once
+
+#include "platform/backend/x11/x11_xlib.h"
+
+#include <map>
+#include <optional>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/x11/x11_atoms.h"
+#include "platform/backend/x11/x11_tooltip.h"
+
+namespace backend::x11 {
+
+class TrayManager {
+public:
+    TrayManager(Display* display, const Atoms& atoms, int screen, Window root);
+    ~TrayManager();
+    TrayManager(const TrayManager&) = delete;
+    TrayManager& operator=(const TrayManager&) = delete;
+
+    TrayId add(const TrayIconSpec& spec, Millis now);
+    void modify(TrayId icon, const TrayIconSpec& spec);
+    void remove(TrayId icon);
+
+    // The icon a window shows (docked or stand-alone); 0 for other windows.
+    TrayId iconOf(Window window) const;
+
+    // Pointer activity on an icon, for the tip.
+    void pointerEntered(TrayId icon, Point root, Millis now);
+    void pointerMoved(Point root);
+    void pointerLeftOrPressed();
+
+    // Events about the tray host, the icon windows and the tip; true if the event was one of them.
+    bool handleEvent(const XEvent& event, Millis now);
+
+    std::optional<Millis> nextDeadline() const;
+    void runTimers(Millis now);
+
+    // How long a host may take to embed an icon before the stand-alone window shows it instead.
+    static constexpr Millis dockTimeout = 2000;
+    static constexpr Millis tipDelay = 600;
+    static constexpr int standaloneSize = 32;
+
+private:
+    struct Icon {
+        TrayIconSpec spec;
+        Window embedded = None;    // the XEmbed window offered to the current host
+        bool embeddedArgb = false; // created with the host's 32-bit visual
+        Colormap colormap = None;
+        bool docked = false;       // the host has reparented it
+        Millis dockDeadline = 0;   // 0: no docking pending
+        Size embeddedSize{};
+        Window standalone = None;
+        bool standaloneShown = false;
+    };
+
+    void findHost();
+    void dock(Icon& icon, Millis now);
+    void createEmbedded(Icon& icon);
+    void destroyEmbedded(Icon& icon);
+    void showStandalone(Icon& icon);
+    void hideStandalone(Icon& icon);
+    void paint(const Icon& icon, Window window);
+    void paintEmbedded(const Icon& icon);
+    void hostLost();
+    Icon* findByWindow(Window window);
+
+    Display* display_;
+    const Atoms& atoms_;
+    int screen_;
+    Window root_;
+    Window host_ = None;
+    Visual* hostVisual_ = nullptr;  // a 32-bit visual the host asks icons to use, if any
+    std::map<TrayId, Icon> icons_;
+    TrayId nextId_ = 1;
+    Tooltip tooltip_;
+    TrayId hoverIcon_ = 0;
+    Point hoverPoint_;
+    std::optional<Millis> tipDue_;
+    GC gc_ = nullptr;
+};
+
+}  // namespace backend::x11

@@ -1,0 +1,238 @@
+// Top-level windows: creation, the hints window managers read, showing, moving, stacking, focus.
+#include "platform/backend/x11/x11_backend.h"
+#include "platform/backend/x11/x11_input.h"
+#include "platform/backend/x11/x11_props.h"
+#include "platform/backend/x11/x11_window_hints.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <thread>
+
+namespace backend::x11 {
+namespace {
+
+constexpr long windowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+// A pager's request: both window managers we know raise and focus on it without applying their
+// focus-stealing rules, which would otherwise refuse a request from a background program.
+constexpr long activeWindowSourcePager = 2;
+
+unsigned dimension(int value) { return static_cast<unsigned>(std::max(value, 1)); }
+
+ManagedHints managedHints(const WindowSpec& spec, bool activate) {
+    return {spec.bounds, spec.stayOnTop, spec.taskbar, spec.takesFocus, activate};
+}
+
+}  // namespace
+
+WindowId X11Backend::createWindow(const WindowSpec& spec) {
+    if (!usable()) return 0;
+    Display* display = display_.get();
+    XSetWindowAttributes attributes{};
+    const Rect& b = spec.bounds;
+    Window xid = None;
+    switch (spec.kind) {
+    case WindowKind::Hidden:
+        // Never mapped; it exists to receive client messages and to carry our process id.
+        attributes.override_redirect = True;
+        xid = XCreateWindow(display, display_.root(), b.left, b.top, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                            CWOverrideRedirect, &attributes);
+        break;
+    case WindowKind::Popup:
+        attributes.override_redirect = True;
+        attributes.save_under = True;
+        attributes.event_mask = windowEventMask;
+        attributes.bit_gravity = NorthWestGravity;
+        xid = XCreateWindow(display, display_.root(), b.left, b.top, dimension(b.width()), dimension(b.height()), 0,
+                            CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWSaveUnder | CWEventMask | CWBitGravity, &attributes);
+        setAtoms(display, xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_POPUP_MENU});
+        break;
+    case WindowKind::Normal:
+        attributes.event_mask = windowEventMask;
+        attributes.bit_gravity = NorthWestGravity;
+        xid = XCreateWindow(display, display_.root(), b.left, b.top, dimension(b.width()), dimension(b.height()), 0,
+                            CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBitGravity, &attributes);
+        setPreMapHints(display, atoms_, xid, managedHints(spec, false));
+        break;
+    }
+    if (xid == None) throw std::runtime_error("X11: failed to create window");
+    setIdentity(display, atoms_, xid, spec.title);
+
+    auto window = std::make_unique<X11Window>();
+    window->id = nextWindowId_++;
+    window->xid = xid;
+    window->spec = spec;
+    if (spec.kind != WindowKind::Hidden) {
+        window->presenter = std::make_unique<Presenter>(display, xid, DefaultVisual(display, display_.screen()),
+                                                        DefaultDepth(display, display_.screen()), sharedMemory_);
+    }
+    const WindowId id = window->id;
+    windows_.emplace(id, std::move(window));
+    XFlush(display);
+    return id;
+}
+
+void X11Backend::destroyWindow(WindowId id) {
+    const auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    if (grabWindow_ == id) releasePointer();
+    if (usable()) {
+        it->second->presenter.reset();
+        XDestroyWindow(display_.get(), it->second->xid);
+        XFlush(display_.get());
+    }
+    windows_.erase(it);
+}
+
+void X11Backend::setTitle(WindowId id, std::string_view title) {
+    X11Window* window = find(id);
+    if (!window || !usable()) return;
+    window->spec.title = title;
+    setIdentity(display_.get(), atoms_, window->xid, title);
+    XFlush(display_.get());
+}
+
+void X11Backend::setBounds(WindowId id, Rect bounds) {
+    X11Window* window = find(id);
+    if (!window || !usable() || window->spec.bounds == bounds) return;
+    window->spec.bounds = bounds;
+    if (window->spec.kind == WindowKind::Hidden) return;
+    // With north-west gravity and no frame, the window manager puts the client exactly there.
+    XMoveResizeWindow(display_.get(), window->xid, bounds.left, bounds.top, dimension(bounds.width()),
+                      dimension(bounds.height()));
+    XFlush(display_.get());
+}
+
+void X11Backend::setStayOnTop(WindowId id, bool stayOnTop) {
+    X11Window* window = find(id);
+    if (!window || !usable() || window->spec.stayOnTop == stayOnTop) return;
+    window->spec.stayOnTop = stayOnTop;
+    if (window->spec.kind != WindowKind::Normal) return;
+    if (window->shown) {
+        requestWmState(display_.get(), atoms_, display_.root(), window->xid, stayOnTop, atoms_._NET_WM_STATE_ABOVE,
+                       None);
+    } else {
+        setPreMapHints(display_.get(), atoms_, window->xid, managedHints(window->spec, false));
+    }
+    XFlush(display_.get());
+}
+
+void X11Backend::setTaskbar(WindowId id, bool taskbar) {
+    X11Window* window = find(id);
+    if (!window || !usable() || window->spec.taskbar == taskbar) return;
+    window->spec.taskbar = taskbar;
+    if (window->spec.kind != WindowKind::Normal) return;
+    if (window->shown) {
+        requestWmState(display_.get(), atoms_, display_.root(), window->xid, !taskbar,
+                       atoms_._NET_WM_STATE_SKIP_TASKBAR, atoms_._NET_WM_STATE_SKIP_PAGER);
+    } else {
+        setPreMapHints(display_.get(), atoms_, window->xid, managedHints(window->spec, false));
+    }
+    XFlush(display_.get());
+}
+
+void X11Backend::show(WindowId id, bool activateIt) {
+    X11Window* window = find(id);
+    if (!window || !usable() || window->spec.kind == WindowKind::Hidden) return;
+    Display* display = display_.get();
+    const Rect& b = window->spec.bounds;
+    if (!window->shown) {
+        if (window->spec.kind == WindowKind::Popup) {
+            XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()), dimension(b.height()));
+            XMapRaised(display, window->xid);
+        } else {
+            setPreMapHints(display, atoms_, window->xid, managedHints(window->spec, activateIt));
+            XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()), dimension(b.height()));
+            XMapWindow(display, window->xid);
+        }
+        window->shown = true;
+    }
+    XFlush(display);
+    if (activateIt && window->spec.kind == WindowKind::Normal) activate(id);
+}
+
+void X11Backend::hide(WindowId id) {
+    X11Window* window = find(id);
+    if (!window || !usable() || !window->shown) return;
+    if (window->spec.kind == WindowKind::Normal) {
+        XWithdrawWindow(display_.get(), window->xid, display_.screen());
+    } else {
+        XUnmapWindow(display_.get(), window->xid);
+    }
+    window->shown = false;
+    XFlush(display_.get());
+}
+
+// A stacking request only: the window manager raises the window within its layer and, unlike a
+// _NET_ACTIVE_WINDOW request, leaves the focus where it is.
+void X11Backend::raise(WindowId id) {
+    X11Window* window = find(id);
+    if (!window || !usable() || !window->shown) return;
+    XRaiseWindow(display_.get(), window->xid);
+    XFlush(display_.get());
+}
+
+void X11Backend::activate(WindowId id) {
+    X11Window* window = find(id);
+    if (!window || !usable() || !window->shown || window->spec.kind != WindowKind::Normal) return;
+    Display* display = display_.get();
+    if (ewmhWindowManagerRuns(display, atoms_, display_.root())) {
+        sendClientMessage(display, display_.root(), window->xid, atoms_._NET_ACTIVE_WINDOW,
+                          {activeWindowSourcePager, static_cast<long>(lastUserTime_), 0, 0, 0},
+                          SubstructureRedirectMask | SubstructureNotifyMask);
+    } else {
+        XRaiseWindow(display, window->xid);
+        if (window->spec.takesFocus) {
+            // The window may not be viewable yet; then there is nothing to focus.
+            ErrorTrap trap(display);
+            XSetInputFocus(display, window->xid, RevertToParent, CurrentTime);
+        }
+    }
+    XFlush(display);
+}
+
+void X11Backend::setCursor(WindowId id, Cursor cursor) {
+    X11Window* window = find(id);
+    if (!window || !usable() || window->spec.kind == WindowKind::Hidden) return;
+    XDefineCursor(display_.get(), window->xid, cursor == Cursor::Cross ? crossCursor_ : arrowCursor_);
+    XFlush(display_.get());
+}
+
+void X11Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
+    X11Window* window = find(id);
+    if (!window || !usable() || !window->presenter) return;
+    const Rect area = clipToWindow(dirty, frame.width, frame.height);
+    if (area.empty()) return;
+    window->presenter->present(frame, area);
+    XFlush(display_.get());
+}
+
+bool X11Backend::grabPointer(WindowId id) {
+    X11Window* window = find(id);
+    if (!window || !usable() || !window->shown) return false;
+    constexpr unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    // Another client (the window manager finishing a click) may hold the pointer for a moment.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int result = XGrabPointer(display_.get(), window->xid, True, mask, GrabModeAsync, GrabModeAsync,
+                                        None, None, CurrentTime);
+        if (result == GrabSuccess) {
+            grabWindow_ = id;
+            return true;
+        }
+        if (result != AlreadyGrabbed && result != GrabFrozen) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void X11Backend::releasePointer() {
+    if (!grabWindow_) return;
+    grabWindow_ = 0;
+    if (!usable()) return;
+    XUngrabPointer(display_.get(), CurrentTime);
+    XFlush(display_.get());
+}
+
+}  // namespace backend::x11

@@ -1,0 +1,110 @@
+#include "platform/backend/x11/x11_window_hints.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/backend/x11/x11_display.h"
+#include "platform/backend/x11/x11_props.h"
+
+namespace backend::x11 {
+namespace {
+
+constexpr long motifDecorationsFlag = 2;
+constexpr long netWmStateRemove = 0;
+constexpr long netWmStateAdd = 1;
+constexpr long sourceApplication = 1;
+
+bool isAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void setIdentity(Display* display, const Atoms& atoms, Window window, std::string_view title) {
+    // WM_NAME as STRING only when it is ASCII (Latin-1 would be wrong for UTF-8); window managers
+    // that know UTF8_STRING accept it there too.
+    XChangeProperty(display, window, XA_WM_NAME, isAscii(title) ? XA_STRING : atoms.UTF8_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    setUtf8Property(display, window, atoms._NET_WM_NAME, atoms.UTF8_STRING, title);
+
+    XClassHint classHint{};
+    std::string instance = "quorvel";
+    std::string className = "Quorvel";
+    classHint.res_name = instance.data();
+    classHint.res_class = className.data();
+    XSetClassHint(display, window, &classHint);
+
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::string(host).size()));
+    }
+    setCardinals(display, window, atoms._NET_WM_PID, {static_cast<long>(getpid())});
+}
+
+void setPreMapHints(Display* display, const Atoms& atoms, Window window, const ManagedHints& hints) {
+    // No decorations; the property has its own type name, which some window managers check.
+    const long motif[5] = {motifDecorationsFlag, 0, 0, 0, 0};
+    XChangeProperty(display, window, atoms._MOTIF_WM_HINTS, atoms._MOTIF_WM_HINTS, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+    setAtoms(display, window, atoms._NET_WM_WINDOW_TYPE, {atoms._NET_WM_WINDOW_TYPE_NORMAL});
+
+    std::vector<Atom> state;
+    if (hints.stayOnTop) state.push_back(atoms._NET_WM_STATE_ABOVE);
+    if (!hints.taskbar) {
+        state.push_back(atoms._NET_WM_STATE_SKIP_TASKBAR);
+        state.push_back(atoms._NET_WM_STATE_SKIP_PAGER);
+    }
+    setAtoms(display, window, atoms._NET_WM_STATE, state);
+
+    if (hints.activate) {
+        XDeleteProperty(display, window, atoms._NET_WM_USER_TIME);
+    } else {
+        setCardinals(display, window, atoms._NET_WM_USER_TIME, {0});
+    }
+
+    // Fluxbox ignores user time 0; input False is what keeps it from focusing the window at map.
+    XWMHints wmHints{};
+    wmHints.flags = InputHint | StateHint;
+    wmHints.input = hints.takesFocus ? True : False;
+    wmHints.initial_state = NormalState;
+    XSetWMHints(display, window, &wmHints);
+
+    // User-given position and north-west gravity: the window manager keeps the exact position.
+    XSizeHints sizeHints{};
+    sizeHints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+    sizeHints.x = hints.bounds.left;
+    sizeHints.y = hints.bounds.top;
+    sizeHints.width = hints.bounds.width();
+    sizeHints.height = hints.bounds.height();
+    sizeHints.win_gravity = NorthWestGravity;
+    XSetWMNormalHints(display, window, &sizeHints);
+}
+
+void requestWmState(Display* display, const Atoms& atoms, Window root, Window window, bool add,
+                    Atom first, Atom second) {
+    sendClientMessage(display, root, window, atoms._NET_WM_STATE,
+                      {add ? netWmStateAdd : netWmStateRemove, static_cast<long>(first),
+                       static_cast<long>(second), sourceApplication, 0},
+                      SubstructureRedirectMask | SubstructureNotifyMask);
+}
+
+bool ewmhWindowManagerRuns(Display* display, const Atoms& atoms, Window root) {
+    const auto check = readLongs(display, root, atoms._NET_SUPPORTING_WM_CHECK, XA_WINDOW);
+    if (!check || check->empty()) return false;
+    // A stale property from a window manager that has gone names a window that no longer exists.
+    ErrorTrap trap(display);
+    const auto self = readLongs(display, static_cast<Window>(check->front()), atoms._NET_SUPPORTING_WM_CHECK,
+                                XA_WINDOW);
+    if (trap.failed() || !self || self->empty()) return false;
+    return self->front() == check->front();
+}
+
+}  // namespace backend::x11
