@@ -178,6 +178,12 @@ void X11Backend::activate(WindowId id) {
     X11Window* window = find(id);
     if (!window || !usable() || !window->shown || window->spec.kind != WindowKind::Normal) return;
     Display* display = display_.get();
+    // A foreground request is for a window that wants the keys now, whatever its creation said;
+    // the next map puts its own input hint back.
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(display, window->xid, &hints);
     if (ewmhWindowManagerRuns(display, atoms_, display_.root())) {
         sendClientMessage(display, display_.root(), window->xid, atoms_._NET_ACTIVE_WINDOW,
                           {activeWindowSourcePager, static_cast<long>(lastUserTime_), 0, 0, 0},

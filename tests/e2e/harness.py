@@ -1,0 +1,466 @@
+"""End-to-end harness: a private X display with a window manager and a tray host, the program
+under test, and the helpers the tests use to drive it (xdotool) and to check it (xprop, xwininfo,
+screenshots read with ImageMagick).
+
+Every process it starts runs in its own temporary HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR on its
+own display, so several runs can share a machine; it stops only the processes it started.
+"""
+
+import argparse
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+POLL = 0.02                # geometry and property polling interval
+DOUBLE_CLICK_GAP = 0.6     # more than the double-click time, left between test cases
+SCREEN = (1024, 768)
+CONVERT = "/usr/bin/convert"
+IMPORT = "/usr/bin/import"
+
+options = argparse.Namespace(setup="fluxbox", probe=None, binary=None)
+
+
+def wait_for(condition, timeout, what):
+    """Polls `condition` until it returns a true value; fails the test after `timeout` seconds."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(POLL)
+
+
+class _Xlib:
+    """The few Xlib calls no command-line tool offers: selection owners."""
+
+    def __init__(self):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XGetSelectionOwner.restype = ctypes.c_ulong
+        self.lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    def selection_owner(self, display, selection):
+        dpy = self.lib.XOpenDisplay(display.encode())
+        if not dpy:
+            return 0
+        try:
+            atom = self.lib.XInternAtom(dpy, selection.encode(), 0)
+            return self.lib.XGetSelectionOwner(dpy, atom)
+        finally:
+            self.lib.XCloseDisplay(dpy)
+
+
+_xlib = _Xlib()
+
+
+class Program:
+    """A started process whose stdout lines are collected as they come."""
+
+    def __init__(self, args, env):
+        self.args = args
+        self.process = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True, start_new_session=True)
+        self.lines = []
+        self.errors = []
+        self._lock = threading.Lock()
+        self._readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.lines), daemon=True),
+                         threading.Thread(target=self._read, args=(self.process.stderr, self.errors), daemon=True)]
+        for reader in self._readers:
+            reader.start()
+
+    def _read(self, stream, into):
+        for line in stream:
+            with self._lock:
+                into.append(line.rstrip("\n"))
+
+    def output(self):
+        with self._lock:
+            return list(self.lines)
+
+    def wait_line(self, pattern, timeout=5.0, after=0):
+        """The first output line from index `after` on that matches `pattern` (a regex)."""
+        regex = re.compile(pattern)
+
+        def found():
+            for line in self.output()[after:]:
+                if regex.search(line):
+                    return line
+            return None
+        return wait_for(found, timeout, f"output line /{pattern}/ from {os.path.basename(self.args[0])}; "
+                                         f"got {self.output()[after:]} stderr {self.errors[-5:]}")
+
+    def count(self, pattern):
+        regex = re.compile(pattern)
+        return sum(1 for line in self.output() if regex.search(line))
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self, grace=1.0):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            if self.wait_exit(grace) is None:
+                self.process.kill()
+                self.process.wait()
+        for reader in self._readers:
+            reader.join(timeout=1)
+
+
+class Geometry:
+    def __init__(self, x, y, width, height):
+        self.x, self.y, self.width, self.height = x, y, width, height
+
+    def __eq__(self, other):
+        return (self.x, self.y, self.width, self.height) == (other.x, other.y, other.width, other.height)
+
+    def __repr__(self):
+        return f"Geometry({self.x}, {self.y}, {self.width}, {self.height})"
+
+    def centre(self):
+        return self.x + self.width // 2, self.y + self.height // 2
+
+
+class Screenshot:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    def pixel(self, x, y):
+        """0xRRGGBB at screen position (x, y)."""
+        i = (y * self.width + x) * 3
+        r, g, b = self.rgb[i:i + 3]
+        return r << 16 | g << 8 | b
+
+
+class Desktop:
+    """A private display with a window manager ("fluxbox", "openbox" or "bare") and, unless told
+    otherwise, the set-up's tray host."""
+
+    def __init__(self, setup, tray=True):
+        self.setup = setup
+        self.with_tray = tray
+        self.processes = []
+        self.tray = None
+        self.wm = None
+        self.xvfb = None
+        self.home = tempfile.mkdtemp(prefix="quorvel-e2e-")
+        self.runtime = os.path.join(self.home, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.display = None
+
+    # --- start and stop -------------------------------------------------------------------
+    def start(self):
+        try:
+            self._start_xvfb()
+            if self.setup == "fluxbox":
+                self._start_fluxbox()
+            elif self.setup == "openbox":
+                self._start_openbox()
+                if self.with_tray:
+                    self.start_tray()
+            return self
+        except BaseException:
+            self.stop()
+            raise
+
+    def env(self):
+        env = dict(os.environ)
+        env.update(DISPLAY=self.display, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_RUNTIME_DIR=self.runtime, QUORVEL_E2E_TRACE="1")
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                "-nolisten", "tcp", "-noreset"]
+        self.xvfb = subprocess.Popen(args, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            # The server writes its display number once it accepts connections.
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise AssertionError("Xvfb ended before it was ready")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+    def _fluxbox_files(self):
+        folder = os.path.join(self.home, ".fluxbox")
+        os.makedirs(folder)
+        files = {
+            "init": "session.screen0.toolbar.visible: true\n"
+                    "session.screen0.toolbar.tools: iconbar, systemtray, clock\n"
+                    "session.screen0.toolbar.placement: BottomCenter\n"
+                    "session.screen0.toolbar.widthPercent: 100\n"
+                    "session.screen0.focusNewWindows: true\n"
+                    "session.screen0.workspaces: 1\n"
+                    f"session.styleOverlay: {folder}/overlay\n"
+                    f"session.keyFile: {folder}/keys\n"
+                    f"session.appsFile: {folder}/apps\n"
+                    f"session.menuFile: {folder}/menu\n",
+            "overlay": "background: none\n",
+            "keys": "", "apps": "", "menu": "[begin] (fluxbox)\n[end]\n",
+            "startup": "", "windowmenu": "",
+        }
+        for name, text in files.items():
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+        return folder
+
+    def _start_fluxbox(self):
+        folder = self._fluxbox_files()
+        self.wm = self._spawn(["fluxbox", "-rc", os.path.join(folder, "init")])
+        self._wait_wm()
+        self.wait_tray_host()
+
+    def _start_openbox(self):
+        self.wm = self._spawn(["openbox", "--sm-disable"])
+        self._wait_wm()
+
+    def start_tray(self):
+        self.tray = self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                                 "--width", "120", "--heighttype", "pixel", "--height", "24",
+                                 "--SetDockType", "true", "--transparent", "false", "--tint", "0x404040"])
+        self.wait_tray_host()
+
+    def stop_tray(self):
+        if self.tray:
+            self._stop(self.tray)
+            self.tray = None
+            wait_for(lambda: not self.tray_host(), 5, "the tray selection to be released")
+
+    def _spawn(self, args):
+        process = subprocess.Popen(args, env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        self.processes.append(process)
+        return process
+
+    def _wait_wm(self):
+        def supporting():
+            ids = self.root_property_ids("_NET_SUPPORTING_WM_CHECK")
+            if not ids:
+                return False
+            # The property on the window it names says the window manager is up, not a stale one.
+            return self.window_property_ids(ids[0], "_NET_SUPPORTING_WM_CHECK") == ids[:1]
+        wait_for(supporting, 10, "the window manager")
+
+    def tray_host(self):
+        return _xlib.selection_owner(self.display, "_NET_SYSTEM_TRAY_S0")
+
+    def wait_tray_host(self):
+        return wait_for(self.tray_host, 10, "a tray host to own _NET_SYSTEM_TRAY_S0")
+
+    def _stop(self, process, grace=1.0):
+        # Fluxbox can deadlock on TERM: it gets a second, then KILL.
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=grace)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if process in self.processes:
+            self.processes.remove(process)
+
+    def kill_server(self):
+        self.xvfb.kill()
+        self.xvfb.wait()
+
+    def stop(self):
+        for process in reversed(self.processes[:]):
+            self._stop(process)
+        if self.xvfb and self.xvfb.poll() is None:
+            self._stop(self.xvfb)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    # --- the program -------------------------------------------------------------------------
+    def run(self, args):
+        return Program(args, self.env())
+
+    # --- looking ----------------------------------------------------------------------------
+    def tool(self, *args, check=True):
+        result = subprocess.run(list(args), env=self.env(), capture_output=True, text=True, timeout=10)
+        if check and result.returncode != 0:
+            raise AssertionError(f"{args} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def search(self, *criteria):
+        """Window ids matching xdotool search criteria (e.g. "--name", "^Quorvel$")."""
+        out = self.tool("xdotool", "search", *criteria, check=False)
+        return [int(line) for line in out.split()]
+
+    def wait_window(self, *criteria, timeout=5):
+        return wait_for(lambda: (self.search(*criteria) or [None])[0], timeout, f"a window {criteria}")
+
+    def geometry(self, window):
+        out = self.tool("xwininfo", "-id", str(window), check=False)
+        if "Absolute upper-left X" not in out:
+            return None
+        field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", out).group(1))
+        return Geometry(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+
+    def viewable(self, window):
+        return "IsViewable" in self.tool("xwininfo", "-id", str(window), check=False)
+
+    def wait_geometry(self, window, expected, timeout=3):
+        """Waits for the final geometry, not the map: window managers place in several steps."""
+        last = [None]
+
+        def matches():
+            last[0] = self.geometry(window)
+            return last[0] == expected
+        try:
+            wait_for(matches, timeout, f"geometry {expected}")
+        except AssertionError:
+            raise AssertionError(f"window {window:#x} has {last[0]}, expected {expected}") from None
+
+    def prop(self, window, name):
+        return self.tool("xprop", "-id", str(window), name, check=False)
+
+    def root_prop(self, name):
+        return self.tool("xprop", "-root", name, check=False)
+
+    def root_property_ids(self, name):
+        return [int(x, 16) for x in re.findall(r"0x[0-9a-f]+", self.root_prop(name))]
+
+    def window_property_ids(self, window, name):
+        return [int(x, 16) for x in re.findall(r"0x[0-9a-f]+", self.prop(window, name))]
+
+    def cardinals(self, window, name):
+        out = self.prop(window, name)
+        if "=" not in out:
+            return None
+        return [int(x) for x in re.findall(r"-?\d+", out.split("=", 1)[1])]
+
+    def focused_window(self):
+        """The window with the keyboard focus (X's view) and the window manager's active window."""
+        focus = int(self.tool("xdotool", "getwindowfocus", "-f", check=False).strip() or 0)
+        active = self.root_property_ids("_NET_ACTIVE_WINDOW")
+        return focus, (active[0] if active else 0)
+
+    def stacking(self):
+        return self.root_property_ids("_NET_CLIENT_LIST_STACKING")
+
+    def parent_chain(self, window):
+        """Window ids from `window` up to the root."""
+        chain = [window]
+        while True:
+            out = self.tool("xwininfo", "-children", "-id", str(chain[-1]), check=False)
+            match = re.search(r"Parent window id: (0x[0-9a-f]+)", out)
+            if not match:
+                return chain
+            parent = int(match.group(1), 16)
+            chain.append(parent)
+            if "(the root window)" in out.split("Parent window id:")[1].split("\n")[0]:
+                return chain
+
+    def screenshot(self):
+        with tempfile.NamedTemporaryFile(suffix=".png") as shot:
+            self.tool(IMPORT, "-window", "root", shot.name)
+            raw = subprocess.run([CONVERT, shot.name, "-depth", "8", "rgb:-"], capture_output=True,
+                                 check=True, timeout=20).stdout
+        return Screenshot(SCREEN[0], SCREEN[1], raw)
+
+    # --- doing ------------------------------------------------------------------------------
+    def xdotool(self, *args):
+        self.tool("xdotool", *[str(a) for a in args])
+
+    def move_pointer(self, x, y):
+        self.xdotool("mousemove", x, y)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", x, y, "click", button)
+
+    def drag(self, start, end, button=1, steps=8):
+        """Press at `start`, move in steps to `end`, release there."""
+        self.xdotool("mousemove", start[0], start[1], "mousedown", button)
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            self.xdotool("mousemove", x, y)
+            time.sleep(0.01)
+        self.xdotool("mouseup", button)
+
+
+class ProgramUnderTest:
+    """What a test needs to know of the binary: how to start it and its main window's name."""
+
+    def __init__(self):
+        self.binary = options.binary or options.probe
+        self.window_name = "^Quorvel$"
+
+    def start(self, desktop, *args):
+        return desktop.run([self.binary, *args])
+
+
+class DesktopTest(unittest.TestCase):
+    """One desktop per test file; a fresh program per test, more than a double-click time apart."""
+    tray = True
+    desktop = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(options.setup, tray=cls.tray).start()
+        cls.program = ProgramUnderTest()
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.desktop:
+            cls.desktop.stop()
+
+    def setUp(self):
+        time.sleep(DOUBLE_CLICK_GAP)
+        self.started = []
+
+    def tearDown(self):
+        for program in self.started:
+            program.stop()
+
+    def launch(self, *args, wait_ready=True):
+        program = self.program.start(self.desktop, *args)
+        self.started.append(program)
+        if wait_ready:
+            program.wait_line("^ready$", timeout=10)
+        return program
+
+    def main_window(self):
+        return self.desktop.wait_window("--name", self.program.window_name)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--setup", choices=["fluxbox", "openbox"], default="fluxbox")
+    parser.add_argument("--probe", help="the backend probe program")
+    parser.add_argument("--binary", help="the program under test (default: the probe)")
+    known, rest = parser.parse_known_args()
+    options.setup, options.probe = known.setup, known.probe
+    options.binary = known.binary or os.environ.get("QUORVEL_E2E_BINARY")
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -1,0 +1,249 @@
+// A small program on the X11 backend alone, for the end-to-end tests until the real program
+// exists: the main window's look and gestures, a tray icon with a one-item popup menu, the
+// activation broadcast. It prints one line per observable event on stdout.
+//   x11_probe             run
+//   x11_probe --broadcast send the activation message to the running instance and end
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend/x11/X11Backend.h"
+
+using namespace backend;
+
+namespace {
+
+constexpr Rect mainBounds{349, 107, 349 + 140, 107 + 120};
+constexpr Rect closeButton{122, 2, 138, 16};  // "X", window coordinates
+constexpr Rect gaugeArea{5, 40, 135, 60};      // a 130x20 gauge
+constexpr int menuWidth = 90;
+constexpr int menuItemHeight = 20;
+constexpr std::uint32_t green = 0x008000, lime = 0x00FF00, silver = 0xC0C0C0, navy = 0x000080;
+constexpr unsigned wmLButtonDown = 0x0201, wmLButtonUp = 0x0202, wmRButtonDown = 0x0204;
+constexpr const char* instanceName = "Quorvel by Orvanek";
+constexpr Millis raiseInterval = 500;
+
+[[gnu::format(printf, 1, 2)]] void trace(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+bool inside(Rect r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+struct Frame {
+    int width, height;
+    std::vector<std::uint32_t> pixels;
+    Frame(int w, int h, std::uint32_t colour) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), colour) {}
+    void fill(Rect r, std::uint32_t colour) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) pixels[static_cast<std::size_t>(y * width + x)] = colour;
+    }
+    PixelView view() const { return {pixels.data(), width, height, width}; }
+    Rect all() const { return {0, 0, width, height}; }
+};
+
+Image trayPicture() {
+    // A navy disc with soft edges on transparency: shows the scaling and the blending.
+    Image image{32, 32, std::vector<std::uint32_t>(32 * 32, 0)};
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const double dx = x - 15.5, dy = y - 15.5, d = dx * dx + dy * dy;
+            if (d < 14 * 14) image.argb[static_cast<std::size_t>(y * 32 + x)] = 0xFF000080;
+            else if (d < 16 * 16) image.argb[static_cast<std::size_t>(y * 32 + x)] = 0x80000080;
+        }
+    }
+    return image;
+}
+
+class Probe final : public EventSink {
+public:
+    explicit Probe(Backend& b) : backend_(b), frame_(mainBounds.width(), mainBounds.height(), green) {}
+
+    int run() {
+        activation_ = backend_.registerMessage(instanceName);
+        hidden_ = backend_.createWindow({WindowKind::Hidden, instanceName, {0, 0, 1, 1}, false, false, false});
+        main_ = backend_.createWindow({WindowKind::Normal, "Quorvel", mainBounds, true, false, false});
+        bounds_ = mainBounds;
+        paintMain();
+        backend_.show(main_, false);
+        tray_ = backend_.addTrayIcon({trayPicture(), "Quorvel probe"});
+        trace("ready");
+        // Like the program's refresh tick: the window goes back to the top of its band twice a
+        // second, which must never take the focus.
+        Millis nextRaise = backend_.now() + raiseInterval;
+        while (!done_) {
+            const auto result = backend_.waitEvents(nextRaise);
+            if (result == WaitResult::DisplayLost) return 0;
+            if (backend_.now() >= nextRaise) {
+                backend_.raise(main_);
+                nextRaise = backend_.now() + raiseInterval;
+            }
+        }
+        backend_.removeTrayIcon(tray_);
+        return 0;
+    }
+
+    void inputMouse(WindowId window, const MouseEvent& e) override {
+        if (window == popup_) return popupMouse(e);
+        if (window != main_) return;
+        const Point local{e.root.x - bounds_.left, e.root.y - bounds_.top};
+        if (e.action == MouseAction::Press) {
+            trace("press %s %d %d", buttonName(e.button), e.root.x, e.root.y);
+            if (e.button != MouseButton::Left) return;
+            if (inside(closeButton, local)) {
+                closePressed_ = true;
+                return;
+            }
+            if (lastPress_ && e.time - lastPress_->time <= backend_.doubleClickTime() &&
+                std::abs(e.root.x - lastPress_->root.x) <= 4 && std::abs(e.root.y - lastPress_->root.y) <= 4) {
+                lastPress_.reset();
+                trace("dblclick");
+                titleLime_ = !titleLime_;
+                paintMain();
+            } else {
+                lastPress_ = e;
+            }
+            dragging_ = true;
+            drag_ = local;
+        } else if (e.action == MouseAction::Release) {
+            trace("release %s", buttonName(e.button));
+            if (e.button != MouseButton::Left) return;
+            dragging_ = false;
+            if (closePressed_ && inside(closeButton, local)) {
+                trace("click Panel3");
+                done_ = true;
+            }
+            closePressed_ = false;
+        } else if (dragging_) {
+            // The grabbed point stays under the pointer: left += x - DragX, then top likewise.
+            Rect moved = bounds_;
+            moved.left += local.x - drag_.x;
+            moved.right += local.x - drag_.x;
+            moved.top += local.y - drag_.y;
+            moved.bottom += local.y - drag_.y;
+            bounds_ = moved;
+            backend_.setBounds(main_, bounds_);
+        }
+    }
+
+    void inputTray(TrayId, const TrayMouseEvent& e) override {
+        if (e.action == MouseAction::Move) return;
+        if (e.action == MouseAction::Press && e.button == MouseButton::Left) trace("tray 0x%04x", wmLButtonDown);
+        if (e.action == MouseAction::Release && e.button == MouseButton::Left) trace("tray 0x%04x", wmLButtonUp);
+        if (e.action == MouseAction::Press && e.button == MouseButton::Right) {
+            trace("tray 0x%04x", wmRButtonDown);
+            openPopup(backend_.pointerPosition());
+        }
+    }
+
+    void inputMessage(WindowId window, std::uint32_t message, std::uintptr_t, std::intptr_t) override {
+        if (window != hidden_ || message != activation_) return;
+        trace("broadcast received");
+        backend_.activate(main_);
+    }
+
+    void inputExpose(WindowId window, Rect area) override {
+        if (window == main_) backend_.present(main_, frame_.view(), area);
+        if (window == popup_) paintPopup();
+    }
+    void inputKey(WindowId, const KeyEvent& e) override { trace("key %u %s", e.virtualKey, e.down ? "down" : "up"); }
+    void inputFocus(WindowId window, bool focused) override {
+        if (window == main_) trace("focus %s", focused ? "in" : "out");
+    }
+    void inputDisplayLost() override { trace("display lost"); }
+
+private:
+    static const char* buttonName(MouseButton b) {
+        return b == MouseButton::Left ? "left" : b == MouseButton::Right ? "right" : "middle";
+    }
+
+    void paintMain() {
+        frame_.fill({0, 0, frame_.width, 18}, titleLime_ ? lime : green);
+        frame_.fill(closeButton, silver);
+        frame_.fill(gaugeArea, lime);
+        backend_.present(main_, frame_.view(), frame_.all());
+    }
+
+    void openPopup(Point at) {
+        if (popup_) return;
+        popupBounds_ = {at.x, at.y, at.x + menuWidth, at.y + menuItemHeight};
+        popup_ = backend_.createWindow({WindowKind::Popup, "menu", popupBounds_, true, false, false});
+        backend_.show(popup_, false);
+        paintPopup();
+        const bool grabbed = backend_.grabPointer(popup_);
+        trace("popup %d %d%s", at.x, at.y, grabbed ? "" : " nograb");
+    }
+
+    void paintPopup() {
+        Frame menu(menuWidth, menuItemHeight, silver);
+        menu.fill({4, 8, menuWidth - 4, 12}, navy);  // stands for the caption
+        backend_.present(popup_, menu.view(), menu.all());
+    }
+
+    void popupMouse(const MouseEvent& e) {
+        const bool over = inside(popupBounds_, e.root);
+        if (e.action == MouseAction::Press && !over) {
+            closePopup();
+            trace("popup closed");
+        } else if (e.action == MouseAction::Release && e.button == MouseButton::Left && over) {
+            closePopup();
+            trace("menu CLOSE1");
+            done_ = true;
+        }
+    }
+
+    void closePopup() {
+        backend_.releasePointer();
+        backend_.destroyWindow(popup_);
+        popup_ = 0;
+    }
+
+    Backend& backend_;
+    Frame frame_;
+    WindowId main_ = 0, hidden_ = 0, popup_ = 0;
+    TrayId tray_ = 0;
+    std::uint32_t activation_ = 0;
+    Rect bounds_, popupBounds_;
+    bool dragging_ = false, closePressed_ = false, titleLime_ = false, done_ = false;
+    Point drag_;
+    std::optional<MouseEvent> lastPress_;
+};
+
+// An ordinary focusable window of another program, over the probe's main window.
+int plainWindow(Backend& backend) {
+    const Rect bounds{300, 80, 600, 300};
+    const WindowId window = backend.createWindow({WindowKind::Normal, "Other", bounds, false, true, true});
+    Frame frame(bounds.width(), bounds.height(), 0xFFFFFF);
+    backend.show(window, true);
+    backend.present(window, frame.view(), frame.all());
+    trace("ready");
+    while (backend.waitEvents(std::nullopt) != WaitResult::DisplayLost) {
+        backend.present(window, frame.view(), frame.all());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        auto backend = createX11Backend();
+        if (argc > 1 && std::strcmp(argv[1], "--broadcast") == 0) {
+            backend->broadcastMessage(backend->registerMessage(instanceName), 0, 0);
+            return 0;
+        }
+        if (argc > 1 && std::strcmp(argv[1], "--plain") == 0) return plainWindow(*backend);
+        Probe probe(*backend);
+        backend->setEventSink(&probe);
+        return probe.run();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
