@@ -127,14 +127,14 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     // Destination pixel -> source pixel, stretching by nearest neighbour when the sizes differ.
     const i64 destLeft = i64{dest.Left} + surface_.origin.X;
     const i64 destTop = i64{dest.Top} + surface_.origin.Y;
-    const i64 destW = dest.Width(), destH = dest.Height();
-    const i64 srcW = sourceRect.Width(), srcH = sourceRect.Height();
+    const i64 destW = i64{dest.Right} - dest.Left, destH = i64{dest.Bottom} - dest.Top;
+    const i64 srcW = i64{sourceRect.Right} - sourceRect.Left, srcH = i64{sourceRect.Bottom} - sourceRect.Top;
     const bool invert = copyMode_ == cmSrcInvert;
     for (int y = target.Top; y < target.Bottom; ++y) {
-        const i64 sy = srcTop + (y - destTop) * srcH / destH;
+        const i64 sy = srcTop + raster::MulDiv(y - destTop, srcH, destH);
         std::uint32_t* row = raster::PixelAt(surface_, 0, y);
         for (int x = target.Left; x < target.Right; ++x) {
-            const i64 sx = srcLeft + (destW == srcW ? x - destLeft : (x - destLeft) * srcW / destW);
+            const i64 sx = srcLeft + (destW == srcW ? x - destLeft : raster::MulDiv(x - destLeft, srcW, destW));
             if (!block.Contains(sx, sy)) continue;
             const std::uint32_t pixel = block.At(sx, sy);
             row[x] = invert ? row[x] ^ pixel : pixel;

@@ -237,3 +237,12 @@ void AddApplicationFont(const std::string& path) { Engine::Instance().AddApplica
 void CheckFontSetup() { fonts::CheckSetup(); }
 
 void AddApplicationFontFile(const std::string& path) { fonts::AddApplicationFont(path); }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// fontconfig loses a few blocks while parsing its configuration and when it refuses a font
+// file; a plain C program that only calls FcInit shows the same. Not ours to fix, so the leak
+// checker of sanitized builds is told to let them pass.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+#endif

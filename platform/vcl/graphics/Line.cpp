@@ -8,8 +8,6 @@
 namespace raster {
 namespace {
 
-__extension__ typedef __int128 i128;
-
 // Position along the minor axis at step i of `major` steps: rounded to nearest, halves away
 // from the start, which matches a Bresenham walk with its error term starting at major / 2.
 i64 MinorOffset(i64 i, i64 major, i64 minor) {

@@ -12,6 +12,10 @@
 namespace raster {
 
 using i64 = std::int64_t;
+__extension__ typedef __int128 i128;
+
+// a * b / c without overflow, truncated toward zero.
+inline i64 MulDiv(i64 a, i64 b, i64 c) { return static_cast<i64>(i128{a} * b / c); }
 
 // The pixels a canvas may write: its clip rectangle within the surface; empty without pixels.
 inline TRect WritableArea(const TSurface& s) {
