@@ -1,0 +1,31 @@
+// The readings of a source: free amount and capacity per source code, and a drive's label.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The memory record's five values the monitor uses; amounts in bytes, load in percent.
+struct TMemoryStatus {
+    std::uint32_t MemoryLoad = 0;
+    std::uint64_t TotalPhys = 0;
+    std::uint64_t AvailPhys = 0;
+    std::uint64_t TotalPageFile = 0;
+    std::uint64_t AvailPageFile = 0;
+};
+
+// One fresh memory status call.
+TMemoryStatus ReadMemoryStatus();
+
+// "C:\" for code 3, and so on: the root path of a drive source.
+std::string DriveRootPath(int code);
+
+// Free amount of a source: the free share of memory in percent for the memory load, bytes for
+// the others; -1 when a drive cannot be read. Every call is a fresh reading.
+std::int64_t ReadFreeAmount(int code);
+// Capacity of a source: 100 for the memory load (no call), bytes for the others; -1 when a drive
+// cannot be read.
+std::int64_t ReadCapacity(int code);
+
+// "[label]" of the drive with this letter; "[]" for a volume without a label or a drive that
+// cannot be read. The label's bytes are passed on as they are.
+std::string VolumeLabelText(char letter);

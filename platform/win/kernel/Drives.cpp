@@ -1,0 +1,118 @@
+// GetDriveTypeA, GetDiskFreeSpaceExA and GetVolumeInformationA over the drive-letter map.
+#include <sys/quota.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/win/Kernel.h"
+#include "platform/win/kernel/DriveLetters.h"
+#include "platform/win/kernel/SystemCalls.h"
+#include "platform/win/kernel/VolumeLabels.h"
+
+using namespace quorvel::kernel;
+
+namespace {
+
+ULONGLONG SaturatingProduct(ULONGLONG a, ULONGLONG b) {
+    ULONGLONG product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<ULONGLONG>::max() : product;
+}
+
+// What is left of the user's hard block limit on the drive; the largest value when no quota
+// applies (quotas off, no device node, or any other refusal). The soft limit is only a warning
+// threshold and does not count.
+ULONGLONG RemainingQuota(const DriveEntry& drive) {
+    constexpr ULONGLONG none = std::numeric_limits<ULONGLONG>::max();
+    if (drive.QuotaDevice.empty()) return none;
+    struct dqblk quota {};
+    if (Calls().QuotaCtl(QCMD(Q_GETQUOTA, USRQUOTA), drive.QuotaDevice.c_str(), static_cast<int>(::getuid()),
+                         reinterpret_cast<char*>(&quota)) != 0)
+        return none;
+    if ((quota.dqb_valid & QIF_BLIMITS) == 0 || quota.dqb_bhardlimit == 0) return none;
+    const ULONGLONG limit = SaturatingProduct(quota.dqb_bhardlimit, QIF_DQBLKSIZE);
+    const ULONGLONG used = (quota.dqb_valid & QIF_SPACE) != 0 ? quota.dqb_curspace : 0;
+    return limit > used ? limit - used : 0;
+}
+
+void SetErrorFromErrno(int error) {
+    SetLastError(error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                 : error == EACCES || error == EPERM ? ERROR_ACCESS_DENIED
+                                                     : ERROR_NOT_READY);
+}
+
+// Copies text and its NUL into a caller's buffer; false when it does not fit.
+bool CopyOut(const std::string& text, char* buffer, DWORD size) {
+    if (buffer == nullptr || size == 0) return true;
+    if (text.size() >= size) return false;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+UINT GetDriveTypeA(const char* lpRootPathName) {
+    const DriveEntry* drive = FindDrive(lpRootPathName);
+    if (drive == nullptr) return DRIVE_NO_ROOT_DIR;
+    // A network mount point is not touched: looking at it can block on a dead server.
+    if (drive->Type != DRIVE_REMOTE) {
+        struct stat info {};
+        if (::stat(drive->Path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return DRIVE_NO_ROOT_DIR;
+    }
+    return drive->Type;
+}
+
+BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, ULARGE_INTEGER* lpFreeBytesAvailableToCaller,
+                         ULARGE_INTEGER* lpTotalNumberOfBytes, ULARGE_INTEGER* lpTotalNumberOfFreeBytes) {
+    const DriveEntry* drive = FindDrive(lpDirectoryName);
+    if (drive == nullptr) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    // Network drives are never asked: statvfs on a dead server would stall the refresh.
+    if (drive->Type == DRIVE_REMOTE) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    }
+    struct statvfs info {};
+    if (Calls().StatVfs(drive->Path.c_str(), &info) != 0) {
+        SetErrorFromErrno(errno);
+        return FALSE;
+    }
+    // Once unmounted, the directory shows the file system beneath it: that is not this drive.
+    if (drive->HasFsId && info.f_fsid != drive->FsId) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    }
+    const ULONGLONG blockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    const ULONGLONG available = std::min(SaturatingProduct(info.f_bavail, blockSize), RemainingQuota(*drive));
+    if (lpFreeBytesAvailableToCaller != nullptr) lpFreeBytesAvailableToCaller->QuadPart = available;
+    if (lpTotalNumberOfBytes != nullptr) lpTotalNumberOfBytes->QuadPart = SaturatingProduct(info.f_blocks, blockSize);
+    if (lpTotalNumberOfFreeBytes != nullptr) {
+        lpTotalNumberOfFreeBytes->QuadPart = SaturatingProduct(info.f_bfree, blockSize);
+    }
+    return TRUE;
+}
+
+BOOL GetVolumeInformationA(const char* lpRootPathName, char* lpVolumeNameBuffer, DWORD nVolumeNameSize,
+                           DWORD* lpVolumeSerialNumber, DWORD* lpMaximumComponentLength,
+                           DWORD* lpFileSystemFlags, char* lpFileSystemNameBuffer, DWORD nFileSystemNameSize) {
+    const DriveEntry* drive = FindDrive(lpRootPathName);
+    if (drive == nullptr) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (!CopyOut(VolumeLabelOfDevice(drive->DeviceName), lpVolumeNameBuffer, nVolumeNameSize) ||
+        !CopyOut(drive->FsType, lpFileSystemNameBuffer, nFileSystemNameSize)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    if (lpVolumeSerialNumber != nullptr) *lpVolumeSerialNumber = 0;
+    if (lpMaximumComponentLength != nullptr) *lpMaximumComponentLength = 255;
+    if (lpFileSystemFlags != nullptr) *lpFileSystemFlags = 0;
+    return TRUE;
+}

@@ -1,0 +1,97 @@
+#include "platform/win/kernel/MemInfo.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quorvel::kernel {
+
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) { return a > kMax - b ? kMax : a + b; }
+
+std::uint64_t SaturatingMul(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? kMax : product;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// "12345 kB" -> bytes; nullopt for anything else.
+std::optional<std::uint64_t> ParseAmount(std::string_view text) {
+    text = TrimBlanks(text);
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        const auto digit = static_cast<std::uint64_t>(text[digits] - '0');
+        if (value > (kMax - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+        ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    const std::string_view unit = TrimBlanks(text.substr(digits));
+    if (unit.empty()) return value;
+    if (unit == "kB") return SaturatingMul(value, 1024);
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t>* FieldFor(MemInfo& info, std::string_view name) {
+    if (name == "MemTotal") return &info.MemTotal;
+    if (name == "MemFree") return &info.MemFree;
+    if (name == "MemAvailable") return &info.MemAvailable;
+    if (name == "Buffers") return &info.Buffers;
+    if (name == "Cached") return &info.Cached;
+    if (name == "SwapTotal") return &info.SwapTotal;
+    if (name == "SwapFree") return &info.SwapFree;
+    return nullptr;
+}
+
+}  // namespace
+
+MemInfo ParseMemInfo(std::string_view text) {
+    MemInfo info;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::optional<std::uint64_t>* field = FieldFor(info, line.substr(0, colon));
+        if (field == nullptr || field->has_value()) continue;
+        *field = ParseAmount(line.substr(colon + 1));
+    }
+    return info;
+}
+
+MEMORYSTATUSEX MemoryStatusFromMemInfo(const MemInfo& info) {
+    MEMORYSTATUSEX status;
+    const std::uint64_t total = info.MemTotal.value_or(0);
+    std::uint64_t available = 0;
+    if (info.MemAvailable) {
+        available = *info.MemAvailable;
+    } else {
+        // Kernels before 3.14 have no MemAvailable; this is the estimate they suggested.
+        available = SaturatingAdd(SaturatingAdd(info.MemFree.value_or(0), info.Buffers.value_or(0)),
+                                  info.Cached.value_or(0));
+    }
+    available = std::min(available, total);
+    status.ullTotalPhys = total;
+    status.ullAvailPhys = available;
+    if (total != 0) {
+        status.dwMemoryLoad = static_cast<DWORD>(static_cast<Wide>(total - available) * 100 / total);
+    }
+    status.ullTotalPageFile = info.SwapTotal.value_or(0);
+    status.ullAvailPageFile = std::min(info.SwapFree.value_or(0), status.ullTotalPageFile);
+    return status;
+}
+
+}  // namespace quorvel::kernel

@@ -1,0 +1,33 @@
+// The /proc/meminfo text and the memory record made from it; pure functions, so they can be fuzzed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/win/Kernel.h"
+
+namespace quorvel::kernel {
+
+// The meminfo fields the memory record needs, in bytes; a field that is missing or garbled in
+// the text stays empty.
+struct MemInfo {
+    std::optional<std::uint64_t> MemTotal;
+    std::optional<std::uint64_t> MemFree;
+    std::optional<std::uint64_t> MemAvailable;
+    std::optional<std::uint64_t> Buffers;
+    std::optional<std::uint64_t> Cached;
+    std::optional<std::uint64_t> SwapTotal;
+    std::optional<std::uint64_t> SwapFree;
+};
+
+// Reads "Name:   value kB" lines in any order. Lines that do not have that shape, units other
+// than kB (or none) and values beyond 64 bits are skipped; of repeated names the first counts.
+MemInfo ParseMemInfo(std::string_view text);
+
+// The memory record: load = (total - available) * 100 / total truncated, available from
+// MemAvailable or else MemFree + Buffers + Cached, never above the total; a missing total gives
+// 0 everywhere rather than a division by zero.
+MEMORYSTATUSEX MemoryStatusFromMemInfo(const MemInfo& info);
+
+}  // namespace quorvel::kernel

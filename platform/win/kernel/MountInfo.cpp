@@ -1,0 +1,75 @@
+#include "platform/win/kernel/MountInfo.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace quorvel::kernel {
+
+namespace {
+
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
+
+// Splits a line at single blanks; the kernel escapes blanks inside fields.
+std::vector<std::string_view> SplitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    while (!line.empty()) {
+        const std::size_t blank = std::min(line.find(' '), line.size());
+        if (blank > 0) fields.push_back(line.substr(0, blank));
+        line.remove_prefix(std::min(blank + 1, line.size()));
+    }
+    return fields;
+}
+
+bool ParseNumber(std::string_view text, unsigned& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end && !text.empty();
+}
+
+bool ParseDeviceNumber(std::string_view text, unsigned& major, unsigned& minor) {
+    const std::size_t colon = text.find(':');
+    return colon != std::string_view::npos && ParseNumber(text.substr(0, colon), major) &&
+           ParseNumber(text.substr(colon + 1), minor);
+}
+
+}  // namespace
+
+std::string DecodeMountField(std::string_view field) {
+    std::string decoded;
+    decoded.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && IsOctal(field[i + 1]) && IsOctal(field[i + 2]) &&
+            IsOctal(field[i + 3])) {
+            const int code = (field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0');
+            decoded.push_back(static_cast<char>(code & 0xFF));
+            i += 3;
+        } else {
+            decoded.push_back(field[i]);
+        }
+    }
+    return decoded;
+}
+
+std::vector<MountEntry> ParseMountInfo(std::string_view text) {
+    std::vector<MountEntry> entries;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::vector<std::string_view> fields = SplitFields(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+
+        // id parent maj:min root mount-point options [optional...] - fstype source super-options
+        const auto separator = std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
+        if (fields.size() < 6 || separator == fields.end() || fields.end() - separator < 3) continue;
+        MountEntry entry;
+        if (!ParseDeviceNumber(fields[2], entry.Major, entry.Minor)) continue;
+        entry.MountPoint = DecodeMountField(fields[4]);
+        if (entry.MountPoint.empty() || entry.MountPoint.front() != '/') continue;
+        entry.Root = DecodeMountField(fields[3]);
+        entry.FsType = DecodeMountField(separator[1]);
+        entry.Source = DecodeMountField(separator[2]);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+}  // namespace quorvel::kernel

@@ -1,0 +1,26 @@
+// Where the kernel services find the machine: the root prefix and small file readers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvel::kernel {
+
+// $QUORVEL_SYSROOT without a trailing slash ("" for the machine itself), read on first use.
+const std::string& SystemRoot();
+// The system root followed by an absolute path of the machine.
+std::string UnderRoot(std::string_view absolutePath);
+
+// Replaces `text` with the whole file (pseudo files included); false when it cannot be read.
+// Reuses the string's storage, so a caller that keeps the string reads without allocating.
+bool ReadWholeFile(const std::string& path, std::string& text);
+// The target of a symbolic link as stored; empty when `path` is not a link.
+std::string ReadLinkText(const std::string& path);
+// The canonical path (links resolved); empty when it does not exist.
+std::string CanonicalPath(const std::string& path);
+bool PathExists(const std::string& path);
+
+// Forgets the root read so far (for tests that switch between fixture trees).
+void ForgetSystemRoot();
+
+}  // namespace quorvel::kernel
