@@ -124,6 +124,8 @@ class Program:
                 self.process.wait()
         for reader in self._readers:
             reader.join(timeout=1)
+        self.process.stdout.close()
+        self.process.stderr.close()
 
 
 class Geometry:
@@ -207,11 +209,12 @@ class Desktop:
         self.display = ":" + number.decode().strip()
 
     def _fluxbox_files(self):
+        tools = "iconbar, systemtray, clock" if self.with_tray else "iconbar, clock"
         folder = os.path.join(self.home, ".fluxbox")
-        os.makedirs(folder)
+        os.makedirs(folder, exist_ok=True)
         files = {
             "init": "session.screen0.toolbar.visible: true\n"
-                    "session.screen0.toolbar.tools: iconbar, systemtray, clock\n"
+                    f"session.screen0.toolbar.tools: {tools}\n"
                     "session.screen0.toolbar.placement: BottomCenter\n"
                     "session.screen0.toolbar.widthPercent: 100\n"
                     "session.screen0.focusNewWindows: true\n"
@@ -233,23 +236,33 @@ class Desktop:
         folder = self._fluxbox_files()
         self.wm = self._spawn(["fluxbox", "-rc", os.path.join(folder, "init")])
         self._wait_wm()
-        self.wait_tray_host()
+        if self.with_tray:
+            self.tray = self.wm
+            self.wait_tray_host()
 
     def _start_openbox(self):
         self.wm = self._spawn(["openbox", "--sm-disable"])
         self._wait_wm()
 
     def start_tray(self):
+        """Starts the set-up's tray host: fluxbox's own (with fluxbox) or trayer."""
+        if self.setup == "fluxbox" and self.with_tray:
+            self._start_fluxbox()
+            return
         self.tray = self._spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
                                  "--width", "120", "--heighttype", "pixel", "--height", "24",
                                  "--SetDockType", "true", "--transparent", "false", "--tint", "0x404040"])
         self.wait_tray_host()
 
     def stop_tray(self):
+        """Stops the tray host (fluxbox's own tray goes with fluxbox)."""
         if self.tray:
             self._stop(self.tray)
             self.tray = None
             wait_for(lambda: not self.tray_host(), 5, "the tray selection to be released")
+
+    def override_redirect(self, window):
+        return "Override Redirect State: yes" in self.tool("xwininfo", "-id", str(window), check=False)
 
     def _spawn(self, args):
         process = subprocess.Popen(args, env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -415,7 +428,12 @@ class ProgramUnderTest:
 
     def __init__(self):
         self.binary = options.binary or options.probe
+        self.is_probe = not options.binary
         self.window_name = "^Quorvel$"
+        self.position = (349, 107)
+        # The probe's own size; the program's depends on the machine's drives.
+        self.size = (140, 120) if self.is_probe else None
+        self.tray_name = "^Quorvel probe$" if self.is_probe else "^Quorvel by Orvanek :"
 
     def start(self, desktop, *args):
         return desktop.run([self.binary, *args])
@@ -450,6 +468,13 @@ class DesktopTest(unittest.TestCase):
         if wait_ready:
             program.wait_line("^ready$", timeout=10)
         return program
+
+    def launch_other_window(self):
+        """An ordinary focusable window of another program ("Other", white, 300x220 at 300,80)."""
+        program = self.desktop.run([options.probe, "--plain"])
+        self.started.append(program)
+        program.wait_line("^ready$", timeout=10)
+        return self.desktop.wait_window("--name", "^Other$")
 
     def main_window(self):
         return self.desktop.wait_window("--name", self.program.window_name)

@@ -1,11 +1,11 @@
 #include "platform/backend/x11/x11_tooltip.h"
 
 #include <X11/Xutil.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/backend/x11/x11_props.h"
+#include "platform/backend/x11/x11_window_hints.h"
 
 namespace backend::x11 {
 namespace {
@@ -65,7 +65,6 @@ void Tooltip::create() {
                             CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel | CWEventMask,
                             &attributes);
     setAtoms(display_, window_, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_TOOLTIP});
-    setCardinals(display_, window_, atoms_._NET_WM_PID, {static_cast<long>(getpid())});
     font_ = XLoadQueryFont(display_, "fixed");
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     XSetForeground(display_, gc_, tipText);
@@ -76,6 +75,7 @@ void Tooltip::show(std::string_view utf8Text, Point pointer) {
     if (utf8Text.empty()) return;
     if (!window_) create();
     text_ = latin1FromUtf8(utf8Text);
+    setIdentity(display_, atoms_, window_, utf8Text);
     const int textWidth = font_ ? XTextWidth(font_, text_.data(), static_cast<int>(text_.size()))
                                 : static_cast<int>(text_.size()) * 6;
     const int lineHeight = font_ ? font_->ascent + font_->descent : 13;
