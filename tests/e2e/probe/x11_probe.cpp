@@ -170,14 +170,18 @@ private:
         backend_.present(main_, frame_.view(), frame_.all());
     }
 
+    // At the pointer, flipped to the other side where the screen ends, as menus open.
     void openPopup(Point at) {
         if (popup_) return;
-        popupBounds_ = {at.x, at.y, at.x + menuWidth, at.y + menuItemHeight};
+        const Size screen = backend_.screenSize();
+        const int left = at.x + menuWidth <= screen.width ? at.x : at.x - menuWidth;
+        const int top = at.y + menuItemHeight <= screen.height ? at.y : at.y - menuItemHeight;
+        popupBounds_ = {left, top, left + menuWidth, top + menuItemHeight};
         popup_ = backend_.createWindow({WindowKind::Popup, "menu", popupBounds_, true, false, false});
         backend_.show(popup_, false);
         paintPopup();
         const bool grabbed = backend_.grabPointer(popup_);
-        trace("popup %d %d%s", at.x, at.y, grabbed ? "" : " nograb");
+        trace("popup %d %d at %d %d%s", at.x, at.y, left, top, grabbed ? "" : " nograb");
     }
 
     void paintPopup() {

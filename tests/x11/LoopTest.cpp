@@ -1,0 +1,118 @@
+// The backend's loop and desktop queries against a private Xvfb server without a window manager.
+// GoogleTest before Xlib: X.h defines None as a macro.
+#include <gtest/gtest.h>
+
+#include "platform/backend/x11/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XvfbServer.h"
+
+namespace backend {
+namespace {
+
+struct RecordingSink final : EventSink {
+    void inputMouse(WindowId, const MouseEvent&) override {}
+    void inputKey(WindowId, const KeyEvent&) override {}
+    void inputFocus(WindowId, bool) override {}
+    void inputExpose(WindowId window, Rect area) override { exposed.emplace_back(window, area); }
+    void inputMessage(WindowId, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+    void inputTray(TrayId, const TrayMouseEvent&) override {}
+    void inputDisplayLost() override { ++lost; }
+    std::vector<std::pair<WindowId, Rect>> exposed;
+    int lost = 0;
+};
+
+class LoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server_.available()) GTEST_SKIP() << "Xvfb is not installed";
+        backend_ = createX11Backend(server_.name().c_str());
+        backend_->setEventSink(&sink_);
+    }
+
+    XvfbServer server_;
+    std::unique_ptr<Backend> backend_;
+    RecordingSink sink_;
+};
+
+TEST_F(LoopTest, TimesOutWithNothingToDoAndWakesOnRequest) {
+    EXPECT_EQ(backend_->waitEvents(backend_->now() + 30), WaitResult::Timeout);
+    std::thread waker([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        backend_->wake();
+    });
+    EXPECT_EQ(backend_->waitEvents(std::nullopt), WaitResult::Events);
+    waker.join();
+}
+
+TEST_F(LoopTest, ShowingAPopupAsksForItsContent) {
+    const Rect bounds{40, 30, 140, 50};
+    const WindowId popup = backend_->createWindow({WindowKind::Popup, "menu", bounds, true, false, false});
+    backend_->show(popup, false);
+    const Millis deadline = backend_->now() + 2000;
+    while (sink_.exposed.empty() && backend_->waitEvents(deadline) == WaitResult::Events) {
+    }
+    ASSERT_FALSE(sink_.exposed.empty());
+    EXPECT_EQ(sink_.exposed.front().first, popup);
+    const Rect area = sink_.exposed.front().second;
+    EXPECT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= 100 && area.bottom <= 20) << "window coordinates";
+}
+
+TEST_F(LoopTest, RegisteredMessagesAreTheSameInEveryConnection) {
+    auto other = createX11Backend(server_.name().c_str());
+    const std::uint32_t first = backend_->registerMessage("Quorvel by Orvanek");
+    EXPECT_GE(first, 0xC000u);
+    EXPECT_EQ(other->registerMessage("Quorvel by Orvanek"), first);
+    EXPECT_NE(backend_->registerMessage("DOZ.TrayNotifyIconMsg"), first);
+}
+
+TEST_F(LoopTest, DoubleClickTimeComesFromTheSettingsDaemon) {
+    EXPECT_EQ(backend_->doubleClickTime(), 500) << "no daemon runs";
+
+    // A stand-in daemon: owns _XSETTINGS_S0 and publishes Net/DoubleClickTime = 400.
+    Display* daemon = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(daemon, nullptr);
+    const Window owner = XCreateSimpleWindow(daemon, DefaultRootWindow(daemon), 0, 0, 1, 1, 0, 0, 0);
+    const std::string name = "Net/DoubleClickTime";
+    std::string data = {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};  // little endian, serial 1, one setting
+    data += {0, 0, static_cast<char>(name.size()), 0};
+    data += name;
+    data.append((4 - name.size() % 4) % 4, '\0');
+    data += {0, 0, 0, 0, static_cast<char>(400 & 0xFF), static_cast<char>(400 >> 8), 0, 0};
+    const Atom settings = XInternAtom(daemon, "_XSETTINGS_SETTINGS", False);
+    XChangeProperty(daemon, owner, settings, settings, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    XSetSelectionOwner(daemon, XInternAtom(daemon, "_XSETTINGS_S0", False), owner, CurrentTime);
+    XSync(daemon, False);
+
+    EXPECT_EQ(backend_->doubleClickTime(), 400);
+    XCloseDisplay(daemon);
+    EXPECT_EQ(backend_->doubleClickTime(), 500) << "the daemon has gone";
+}
+
+TEST_F(LoopTest, LosingTheServerIsReportedOnceAndNothingBreaksAfterwards) {
+    const WindowId window = backend_->createWindow({WindowKind::Normal, "Quorvel", {0, 0, 50, 50}, true, false, false});
+    backend_->show(window, false);
+    server_.kill();
+
+    EXPECT_EQ(backend_->waitEvents(backend_->now() + 5000), WaitResult::DisplayLost);
+    EXPECT_EQ(sink_.lost, 1);
+    EXPECT_EQ(backend_->waitEvents(std::nullopt), WaitResult::DisplayLost);
+    EXPECT_EQ(sink_.lost, 1);
+
+    // The program may still tidy up on its way out.
+    std::vector<std::uint32_t> pixels(50 * 50, 0);
+    backend_->present(window, {pixels.data(), 50, 50, 50}, {0, 0, 50, 50});
+    backend_->hide(window);
+    backend_->destroyWindow(window);
+    EXPECT_EQ(backend_->createWindow({WindowKind::Hidden, "h", {}, false, false, false}), 0u);
+}
+
+}  // namespace
+}  // namespace backend

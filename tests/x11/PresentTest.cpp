@@ -1,0 +1,102 @@
+// Presentation sends the changed region only, in one request, and nothing when nothing changed.
+// GoogleTest before Xlib: X.h defines None as a macro.
+#include <gtest/gtest.h>
+
+#include "platform/backend/x11/x11_present.h"
+
+#include <X11/Xutil.h>
+
+#include <vector>
+
+#include "XvfbServer.h"
+
+namespace backend::x11 {
+namespace {
+
+class PresentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server_.available()) GTEST_SKIP() << "Xvfb is not installed";
+        display_ = XOpenDisplay(server_.name().c_str());
+        ASSERT_NE(display_, nullptr);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, width, height, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    void TearDown() override {
+        if (display_) XCloseDisplay(display_);
+    }
+
+    Presenter makePresenter(bool sharedMemory) {
+        return Presenter(display_, window_, DefaultVisual(display_, 0), DefaultDepth(display_, 0), sharedMemory);
+    }
+
+    // The window's pixels as 0x00RRGGBB.
+    std::uint32_t pixelAt(int x, int y) {
+        XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+        const auto value = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return value;
+    }
+
+    static constexpr int width = 300;
+    static constexpr int height = 200;
+    XvfbServer server_;
+    Display* display_ = nullptr;
+    Window window_ = None;
+};
+
+struct Frame {
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(300 * 200, 0x008000);
+    PixelView view() const { return {pixels.data(), 300, 200, 300}; }
+    void fill(std::uint32_t colour) { pixels.assign(pixels.size(), colour); }
+};
+
+TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
+    for (bool sharedMemory : {false, true}) {
+        SCOPED_TRACE(sharedMemory ? "shared memory allowed" : "plain");
+        Presenter presenter = makePresenter(sharedMemory && sharedMemoryUsable(display_));
+        Frame frame;
+        presenter.present(frame.view(), {0, 0, width, height});
+        XSync(display_, False);
+        ASSERT_EQ(pixelAt(150, 100), 0x008000u);
+
+        // Everything changes in the frame, but only the gauge's 130x20 is said to.
+        frame.fill(0x00FF00);
+        const unsigned long before = XNextRequest(display_);
+        presenter.present(frame.view(), {5, 40, 135, 60});
+        EXPECT_EQ(XNextRequest(display_) - before, 1u);
+        XSync(display_, False);
+        EXPECT_EQ(pixelAt(5, 40), 0x00FF00u);
+        EXPECT_EQ(pixelAt(134, 59), 0x00FF00u);
+        EXPECT_EQ(pixelAt(4, 40), 0x008000u) << "left of the region";
+        EXPECT_EQ(pixelAt(135, 59), 0x008000u) << "right edge excluded";
+        EXPECT_EQ(pixelAt(134, 60), 0x008000u) << "bottom edge excluded";
+
+        const unsigned long idle = XNextRequest(display_);
+        presenter.present(frame.view(), {10, 10, 10, 50});
+        EXPECT_EQ(XNextRequest(display_), idle) << "an empty region sends nothing";
+    }
+}
+
+TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
+    if (!sharedMemoryUsable(display_)) GTEST_SKIP() << "no MIT-SHM on this server";
+    Presenter presenter = makePresenter(true);
+    Frame frame;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) frame.pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint32_t>((x % 256) << 16 | y);
+    // Two puts in a row: the second waits for the server to finish reading the segment.
+    presenter.present(frame.view(), {0, 0, width, height});
+    frame.fill(0x123456);
+    presenter.present(frame.view(), {0, 0, width, 150});
+    XSync(display_, False);
+    EXPECT_EQ(pixelAt(0, 0), 0x123456u);
+    EXPECT_EQ(pixelAt(299, 149), 0x123456u);
+    EXPECT_EQ(pixelAt(299, 150), static_cast<std::uint32_t>((299 % 256) << 16 | 150));
+}
+
+}  // namespace
+}  // namespace backend::x11
