@@ -1,0 +1,58 @@
+#include "Unit2/Settings.h"
+
+#include <string>
+
+#include "core/MonitorSlots.h"
+
+TRegistry* Settings = nullptr;
+
+namespace {
+
+const char* const SettingsKey = "SOFTWARE\\Orvanek\\Quorvel";
+const char* const DriveEnableShow = "Drive Enable Show";
+const char* const ShowTitle = "Show Title";
+const char* const ShowProcents = "Show Procents";
+
+// One character per slot position: a space for a present slot that is hidden, otherwise the
+// character 64 + position. Only the spaces carry meaning; the letters merely fill the places.
+std::string ShownMask() {
+    std::string mask;
+    for (int p = 0; p < SourceCount; ++p) {
+        const TMonitorSlot& slot = MonitorSlots[static_cast<std::size_t>(p)];
+        mask += slot.Present && !slot.Shown ? ' ' : static_cast<char>(64 + p);
+    }
+    return mask;
+}
+
+}  // namespace
+
+void LoadSettings() {
+    Settings->CloseKey();
+    Settings->OpenKey(SettingsKey, true);
+    // A missing or unreadable flag falls back to its default: full mode, title row shown.
+    try {
+        CompactMode = !Settings->ReadBool(ShowProcents);
+    } catch (...) {
+        CompactMode = false;
+    }
+    try {
+        TitleHidden = !Settings->ReadBool(ShowTitle);
+    } catch (...) {
+        TitleHidden = false;
+    }
+    // Not guarded: a mask of the wrong type reaches the caller with every Shown flag untouched.
+    const std::string mask = Settings->ReadString(DriveEnableShow);
+    for (std::size_t p = 0; p < MonitorSlots.size(); ++p) {
+        if (MonitorSlots[p].Present) MonitorSlots[p].Shown = !(p < mask.size() && mask[p] == ' ');
+    }
+}
+
+void SaveSettings() {
+    const std::string mask = ShownMask();
+    Settings->CloseKey();
+    Settings->OpenKey(SettingsKey, true);
+    Settings->WriteString(DriveEnableShow, mask);
+    Settings->WriteBool(ShowTitle, !TitleHidden);
+    Settings->WriteBool(ShowProcents, !CompactMode);
+    Settings->CloseKey();
+}

@@ -1,0 +1,284 @@
+// LoadSettings and SaveSettings: the stored form of the item table's Shown flags and of the two
+// display flags, the order of reads and writes, and what failures leave behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <set>
+
+#include "Unit2/Settings.h"
+#include "core/MonitorSlots.h"
+#include "tests/settings/TempConfigHome.h"
+
+namespace {
+
+const std::string kSection = "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n";
+const std::string kAllShown = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+std::string StoredText(const std::string& mask, int showTitle, int showProcents) {
+    return "REGEDIT4\n\n" + kSection + "\"Drive Enable Show\"=\"" + mask + "\"\n\"Show Title\"=dword:0000000" +
+           std::to_string(showTitle) + "\n\"Show Procents\"=dword:0000000" + std::to_string(showProcents) + "\n";
+}
+
+class SettingsStore : public testing::Test {
+protected:
+    // The state FormCreate leaves before LoadSettings: present slots shown, compact preset.
+    void SetUp() override {
+        SetPresent(6);
+        CompactMode = true;
+        TitleHidden = false;
+        Settings = new TRegistry;
+    }
+    void TearDown() override {
+        delete Settings;
+        Settings = nullptr;
+    }
+
+    static void SetPresent(int count) {
+        MonitorSlots = {};
+        for (int p = 0; p < count; ++p) {
+            TMonitorSlot& slot = MonitorSlots[static_cast<std::size_t>(p)];
+            slot.Present = true;
+            slot.Shown = true;
+            slot.Source = static_cast<std::uint8_t>(p);
+            slot.AlertCount = 1;
+        }
+    }
+    static void Hide(const std::set<int>& slots) {
+        for (int p : slots) MonitorSlots[static_cast<std::size_t>(p)].Shown = false;
+    }
+    static std::set<int> HiddenSlots() {
+        std::set<int> hidden;
+        for (int p = 0; p < SourceCount; ++p) {
+            if (!MonitorSlots[static_cast<std::size_t>(p)].Shown) hidden.insert(p);
+        }
+        return hidden;
+    }
+
+    static std::set<int> HiddenPresentSlots() {
+        std::set<int> hidden;
+        for (int p : HiddenSlots()) {
+            if (MonitorSlots[static_cast<std::size_t>(p)].Present) hidden.insert(p);
+        }
+        return hidden;
+    }
+
+    TempConfigHome home;
+};
+
+TEST_F(SettingsStore, FirstStartCreatesTheKeyInMemoryAndShowsEverything) {
+    Settings->OpenKey("SOFTWARE", true);  // whatever was open is closed first
+    LoadSettings();
+    EXPECT_EQ(HiddenPresentSlots(), std::set<int>{});
+    EXPECT_FALSE(TitleHidden);
+    EXPECT_FALSE(CompactMode);
+    // The key exists and stays open, yet nothing has been written.
+    EXPECT_EQ(Settings->CurrentPath(), "SOFTWARE\\Orvanek\\Quorvel");
+    HKEY key = 0;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Orvanek\\Quorvel", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_FALSE(std::filesystem::exists(home.Folder()));
+}
+
+struct SaveCase {
+    const char* name;
+    int present;
+    std::set<int> hidden;  // slots whose Shown is false, present or not
+    bool titleHidden;
+    bool compact;
+    std::string mask;
+    int showTitle;
+    int showProcents;
+};
+
+class SaveSettingsCase : public SettingsStore, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveSettingsCase, WritesTheMaskAndTheInvertedFlagsInOrder) {
+    const SaveCase& c = GetParam();
+    SetPresent(c.present);
+    Hide(c.hidden);
+    TitleHidden = c.titleHidden;
+    CompactMode = c.compact;
+    SaveSettings();
+    EXPECT_EQ(home.ReadHive(), StoredText(c.mask, c.showTitle, c.showProcents));
+    EXPECT_EQ(Settings->CurrentKey(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveSettingsCase,
+    testing::Values(SaveCase{"NothingHidden", 6, {}, false, false, kAllShown, 1, 1},
+                    SaveCase{"SixSlotsTwoHiddenCompact", 6, {1, 4}, false, true, "@ BC EFGHIJKLMNOPQRSTUVWXYZ", 1, 0},
+                    SaveCase{"TitleHidden", 3, {0}, true, false, " ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 1},
+                    SaveCase{"AbsentSlotsKeepTheirLetter", 3, {2, 5, 26}, false, false, "@A CDEFGHIJKLMNOPQRSTUVWXYZ", 1, 1},
+                    SaveCase{"AllHidden",
+                             27,
+                             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26},
+                             true,
+                             true,
+                             std::string(27, ' '),
+                             0,
+                             0}),
+    [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
+
+struct MaskCase {
+    const char* name;
+    std::string stored;
+    std::set<int> hidden;  // among the six present slots
+};
+
+class LoadMask : public SettingsStore, public testing::WithParamInterface<MaskCase> {};
+
+TEST_P(LoadMask, HidesOnlyPresentSlotsWithASpace) {
+    home.WriteHive("REGEDIT4\n\n" + kSection + "\"Drive Enable Show\"=\"" + GetParam().stored + "\"\n");
+    // Absent slots keep whatever they hold.
+    MonitorSlots[10].Shown = true;
+    MonitorSlots[11].Shown = false;
+    Hide({0, 1, 2, 3, 4, 5});
+    LoadSettings();
+    std::set<int> expected = GetParam().hidden;
+    for (int p = 6; p < SourceCount; ++p) {
+        if (p != 10) expected.insert(p);
+    }
+    EXPECT_EQ(HiddenSlots(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, LoadMask,
+    testing::Values(MaskCase{"Empty", "", {}}, MaskCase{"SixSlotExample", "@ BC EFGHIJKLMNOPQRSTUVWXYZ", {1, 4}},
+                    MaskCase{"ShortFirst", " A", {0}}, MaskCase{"ShortEndsInSpaces", "@A  ", {2, 3}},
+                    MaskCase{"OtherCharacters", "1a*\t.-", {}},
+                    MaskCase{"SpacesOnlyOverAbsentSlots", "@ABCDE          ", {}},
+                    MaskCase{"SpacesPastTheTable", kAllShown + "     ", {}}),
+    [](const testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
+
+struct FlagCase {
+    const char* name;
+    std::string lines;
+    bool compact;
+    bool titleHidden;
+};
+
+class LoadFlags : public SettingsStore, public testing::WithParamInterface<FlagCase> {};
+
+TEST_P(LoadFlags, InvertsTheStoredFlagsOrFallsBackToTheDefaults) {
+    home.WriteHive("REGEDIT4\n\n" + kSection + GetParam().lines);
+    // Preset the opposite, so that every flag is seen to be set.
+    CompactMode = !GetParam().compact;
+    TitleHidden = !GetParam().titleHidden;
+    LoadSettings();
+    EXPECT_EQ(CompactMode, GetParam().compact);
+    EXPECT_EQ(TitleHidden, GetParam().titleHidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, LoadFlags,
+    testing::Values(FlagCase{"Missing", "", false, false},
+                    FlagCase{"TitleZero", "\"Show Title\"=dword:00000000\n", false, true},
+                    FlagCase{"ProcentsZero", "\"Show Procents\"=dword:00000000\n\"Show Title\"=dword:00000001\n", true,
+                             false},
+                    FlagCase{"ProcentsSeven", "\"Show Procents\"=dword:00000007\n", false, false},
+                    FlagCase{"ProcentsAsString", "\"Show Procents\"=\"0\"\n\"Show Title\"=dword:00000000\n", false, true},
+                    FlagCase{"TitleAsBinary", "\"Show Title\"=hex:00,00,00,00\n\"Show Procents\"=dword:0\n", true, false},
+                    FlagCase{"TitleTooLong", "\"Show Title\"=hex(4):00,00,00,00,00\n", false, false}),
+    [](const testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
+
+TEST_F(SettingsStore, AWronglyTypedFlagLeavesTheOtherValuesLoading) {
+    home.WriteHive("REGEDIT4\n\n" + kSection +
+                   "\"Show Procents\"=\"1\"\n\"Show Title\"=dword:00000000\n\"Drive Enable Show\"=\"@ B\"\n");
+    LoadSettings();
+    EXPECT_FALSE(CompactMode);
+    EXPECT_TRUE(TitleHidden);
+    EXPECT_FALSE(MonitorSlots[1].Shown);
+}
+
+// The mask is read unguarded, after the flags: its error reaches the caller with the flags set and
+// the Shown flags untouched.
+TEST_F(SettingsStore, AMaskStoredAsANumberRaisesAfterTheFlagsAreSet) {
+    home.WriteHive("REGEDIT4\n\n" + kSection +
+                   "\"Drive Enable Show\"=dword:00000020\n\"Show Title\"=dword:00000000\n\"Show Procents\"=dword:1\n");
+    Hide({2});
+    try {
+        LoadSettings();
+        ADD_FAILURE() << "LoadSettings did not raise";
+    } catch (const ERegistryException& error) {
+        EXPECT_EQ(error.Message(), "Invalid data type for 'Drive Enable Show'");
+    }
+    EXPECT_FALSE(CompactMode);
+    EXPECT_TRUE(TitleHidden);
+    EXPECT_EQ(HiddenPresentSlots(), std::set<int>{2});
+}
+
+// Saving changes only our three lines; a foreign key and a foreign value in our key stay as they
+// were, and loading the result gives back the state that was saved.
+TEST_F(SettingsStore, RoundTripKeepsForeignKeysAndValuesByteForByte) {
+    const std::string head =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Blob\"=hex:01,02,\\\r\n  03\r\n\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\r\n\"Window\"=dword:00000010\r\n";
+    home.WriteHive(head + "\"Drive Enable Show\"=\"" + kAllShown +
+                   "\"\r\n\"Show Title\"=dword:00000001\r\n\"Show Procents\"=dword:00000001\r\n; end\r\n");
+    LoadSettings();
+    Hide({1, 5});
+    CompactMode = true;
+    SaveSettings();
+    EXPECT_EQ(home.ReadHive(), head +
+                                   "\"Drive Enable Show\"=\"@ BCD FGHIJKLMNOPQRSTUVWXYZ\"\n"
+                                   "\"Show Title\"=dword:00000001\n\"Show Procents\"=dword:00000000\n; end\r\n");
+
+    // The next run.
+    delete Settings;
+    Settings = new TRegistry;
+    SetPresent(6);
+    CompactMode = false;
+    LoadSettings();
+    EXPECT_TRUE(CompactMode);
+    EXPECT_FALSE(TitleHidden);
+    EXPECT_EQ(HiddenPresentSlots(), (std::set<int>{1, 5}));
+}
+
+// A disk that takes no writes: the first write raises, nothing is stored, nothing in memory changes.
+TEST_F(SettingsStore, AnUnwritableStoreFailsAtTheFirstWrite) {
+    std::filesystem::remove(home.Root());
+    WriteFileBytes(home.Root(), "a file where the folder should be");
+    Hide({3});
+    const auto slotsBefore = HiddenSlots();
+    try {
+        SaveSettings();
+        ADD_FAILURE() << "SaveSettings did not raise";
+    } catch (const ERegistryException& error) {
+        EXPECT_EQ(error.Message(), "Failed to set data for 'Drive Enable Show'");
+    }
+    EXPECT_EQ(HiddenSlots(), slotsBefore);
+    EXPECT_TRUE(CompactMode);
+    EXPECT_FALSE(TitleHidden);
+}
+
+// The disk fills up after the first value: the second write raises, the third is not tried, and
+// the key stays open.
+TEST_F(SettingsStore, AWriteFailingMidWayStopsTheLaterWrites) {
+    const std::string before = "REGEDIT4\n\n" + kSection;
+    home.WriteHive(before);
+    const std::string afterFirst = before + "\"Drive Enable Show\"=\"" + kAllShown + "\"\n";
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = afterFirst.size();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string message;
+    try {
+        SaveSettings();
+    } catch (const ERegistryException& error) {
+        message = error.Message();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(message, "Failed to set data for 'Show Title'");
+    EXPECT_EQ(home.ReadHive(), afterFirst);
+    EXPECT_NE(Settings->CurrentKey(), 0u);
+    EXPECT_TRUE(CompactMode);
+    EXPECT_EQ(HiddenPresentSlots(), std::set<int>{});
+}
+
+}  // namespace
