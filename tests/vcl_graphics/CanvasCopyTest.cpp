@@ -85,7 +85,7 @@ TEST(CanvasCopy, DifferentSizesStretchByNearestPixel) {
     EXPECT_EQ(target.Canvas()->Pixel(3, 3), picture.Canvas()->Pixel(1, 1));
 }
 
-TEST(Bitmap, ResizingKeepsWhatFitsAndWhitensTheRest) {
+TEST(GraphicsBitmap, ResizingKeepsWhatFitsAndWhitensTheRest) {
     TBitmap bitmap;
     PaintGradient(bitmap, 4, 3);
     const TColor corner = bitmap.Canvas()->Pixel(3, 2);
@@ -99,7 +99,7 @@ TEST(Bitmap, ResizingKeepsWhatFitsAndWhitensTheRest) {
     EXPECT_EQ(bitmap.Canvas()->Pixel(2, 0), CLR_INVALID);
 }
 
-TEST(Bitmap, ZeroOrNegativeSizesAreEmptyAndDrawNothing) {
+TEST(GraphicsBitmap, ZeroOrNegativeSizesAreEmptyAndDrawNothing) {
     const TPoint sizes[] = {Point(0, 5), Point(5, 0), Point(-3, 5), Point(5, -3), Point(-1, -1)};
     TBitmap target;
     Prepare(target, 10, 10);
@@ -115,7 +115,7 @@ TEST(Bitmap, ZeroOrNegativeSizesAreEmptyAndDrawNothing) {
     EXPECT_EQ(InkBounds(target), TRect{});
 }
 
-TEST(Bitmap, RunawaySizeIsRefused) {
+TEST(GraphicsBitmap, RunawaySizeIsRefused) {
     TBitmap bitmap;
     EXPECT_THROW(bitmap.SetSize(1 << 20, 1 << 20), EOutOfResources);
     EXPECT_TRUE(bitmap.Empty());

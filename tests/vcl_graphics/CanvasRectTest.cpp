@@ -72,7 +72,7 @@ TEST_F(CanvasRect, PixelOutsideReadsInvalidAndSetPixelOutsideIsIgnored) {
 
 // A control painting on its form: canvas (0, 0) sits at (10, 5) of the surface, and only the
 // control's bounds (10, 5)-(20, 15) may change.
-class OffsetCanvas : public ::testing::Test {
+class CanvasOffset : public ::testing::Test {
 protected:
     void SetUp() override {
         Prepare(form, 40, 30);
@@ -87,7 +87,7 @@ protected:
     TCanvas control;
 };
 
-TEST_F(OffsetCanvas, DrawingIsMovedByTheOriginAndCutAtTheClip) {
+TEST_F(CanvasOffset, DrawingIsMovedByTheOriginAndCutAtTheClip) {
     control.FillRect(Rect(0, 0, 2, 3));
     EXPECT_EQ(InkBounds(form), Rect(10, 5, 12, 8));
     control.FillRect(Rect(-100, -100, 100, 100));
@@ -96,7 +96,7 @@ TEST_F(OffsetCanvas, DrawingIsMovedByTheOriginAndCutAtTheClip) {
     EXPECT_EQ(control.Pixel(10, 0), CLR_INVALID);  // inside the surface, outside the clip
 }
 
-TEST_F(OffsetCanvas, EveryOperationStaysInsideTheClipWhateverItsCoordinates) {
+TEST_F(CanvasOffset, EveryOperationStaysInsideTheClipWhateverItsCoordinates) {
     constexpr int kMin = std::numeric_limits<int>::min();
     constexpr int kMax = std::numeric_limits<int>::max();
     TBitmap picture;

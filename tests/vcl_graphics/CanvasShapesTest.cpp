@@ -9,7 +9,7 @@ using pixeltest::InkBounds;
 using pixeltest::kPaper;
 using pixeltest::Prepare;
 
-class Shapes : public ::testing::Test {
+class CanvasShapes : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
     // White paper, blue pen, red brush.
@@ -22,7 +22,7 @@ protected:
     TBitmap bitmap;
 };
 
-TEST_F(Shapes, EllipseFillsItsBoxWithoutTheRightAndBottomEdges) {
+TEST_F(CanvasShapes, EllipseFillsItsBoxWithoutTheRightAndBottomEdges) {
     canvas().Ellipse(10, 20, 40, 36);
     EXPECT_EQ(InkBounds(bitmap), Rect(10, 20, 40, 36));
     EXPECT_EQ(canvas().Pixel(25, 28), clRed);    // interior in the brush
@@ -32,7 +32,7 @@ TEST_F(Shapes, EllipseFillsItsBoxWithoutTheRightAndBottomEdges) {
     EXPECT_EQ(canvas().Pixel(39, 35), kPaper);
 }
 
-TEST_F(Shapes, EllipseIsSymmetricAndHasAClosedOutline) {
+TEST_F(CanvasShapes, EllipseIsSymmetricAndHasAClosedOutline) {
     canvas().Ellipse(1, 1, 99, 99);
     for (int y = 1; y < 99; ++y) {
         for (int x = 1; x < 99; ++x) {
@@ -51,7 +51,7 @@ TEST_F(Shapes, EllipseIsSymmetricAndHasAClosedOutline) {
     }
 }
 
-TEST_F(Shapes, EllipseWithAClearBrushDrawsOnlyTheOutline) {
+TEST_F(CanvasShapes, EllipseWithAClearBrushDrawsOnlyTheOutline) {
     canvas().Brush()->Style = bsClear;
     canvas().Ellipse(0, 0, 20, 20);
     EXPECT_EQ(canvas().Pixel(10, 10), kPaper);
@@ -66,7 +66,7 @@ struct PieCase {
 
 // The wedges a gauge asks for on a 100 x 100 control: arc counterclockwise on screen from the
 // ray through (x3, y3) to the ray through (x4, y4).
-TEST_F(Shapes, PieRunsCounterclockwiseFromTheFirstRayToTheSecond) {
+TEST_F(CanvasShapes, PieRunsCounterclockwiseFromTheFirstRayToTheSecond) {
     const PieCase cases[] = {
         {"25%: right to top", 98, 49, 49, 0, false, true, false, false},
         {"50%: bottom to top", 49, 98, 49, 0, false, true, false, true},
@@ -88,7 +88,7 @@ TEST_F(Shapes, PieRunsCounterclockwiseFromTheFirstRayToTheSecond) {
     }
 }
 
-TEST_F(Shapes, NarrowPieIsAThinWedgeClosedByTwoRadii) {
+TEST_F(CanvasShapes, NarrowPieIsAThinWedgeClosedByTwoRadii) {
     canvas().Pie(1, 1, 99, 99, 52, 0, 49, 0);  // one percent
     EXPECT_EQ(canvas().Pixel(50, 10), clRed);
     EXPECT_EQ(canvas().Pixel(60, 10), kPaper);
@@ -101,7 +101,7 @@ TEST_F(Shapes, NarrowPieIsAThinWedgeClosedByTwoRadii) {
     EXPECT_EQ(canvas().Pixel(49, 49), clBlue);  // the radii meet at the centre
 }
 
-TEST_F(Shapes, HalfEllipseDialStandsOnItsCut) {
+TEST_F(CanvasShapes, HalfEllipseDialStandsOnItsCut) {
     // The needle's dial: the upper half of a box twice as high, cut by a chord just above the
     // centre row, so that it stands on row 99 without covering it.
     canvas().Pie(1, 1, 99, 197, 100, 98, 1, 98);
@@ -112,7 +112,7 @@ TEST_F(Shapes, HalfEllipseDialStandsOnItsCut) {
     EXPECT_EQ(canvas().Pixel(50, 97), clRed);
 }
 
-TEST_F(Shapes, LineToLeavesOutTheEndPointAndMovesThePen) {
+TEST_F(CanvasShapes, LineToLeavesOutTheEndPointAndMovesThePen) {
     canvas().MoveTo(2, 3);
     canvas().LineTo(10, 3);
     EXPECT_EQ(InkBounds(bitmap), Rect(2, 3, 10, 4));
@@ -123,7 +123,7 @@ TEST_F(Shapes, LineToLeavesOutTheEndPointAndMovesThePen) {
     EXPECT_EQ(canvas().Pixel(10, 9), kPaper);
 }
 
-TEST_F(Shapes, DiagonalLinesStepOnePixelPerColumn) {
+TEST_F(CanvasShapes, DiagonalLinesStepOnePixelPerColumn) {
     struct LineCase {
         int x0, y0, x1, y1;
         int pixels;
@@ -142,7 +142,7 @@ TEST_F(Shapes, DiagonalLinesStepOnePixelPerColumn) {
     }
 }
 
-TEST_F(Shapes, ClippedLineKeepsTheSamePixelsAsTheWholeLine) {
+TEST_F(CanvasShapes, ClippedLineKeepsTheSamePixelsAsTheWholeLine) {
     canvas().MoveTo(-1000, -330);
     canvas().LineTo(2000, 670);
     TBitmap whole;

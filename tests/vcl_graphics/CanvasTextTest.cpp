@@ -12,7 +12,7 @@ using pixeltest::Prepare;
 
 // The test font: one 13-pixel strike, ascent 10; digits advance 7, everything else 6. Each glyph
 // is a frame from the baseline up 9 rows, one pixel narrower than its advance.
-class TestFontText : public ::testing::Test {
+class CanvasTestFont : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { AddApplicationFontFile(pixeltest::TestData("fonts/QuorvelTest.bdf")); }
     void SetUp() override {
@@ -26,7 +26,7 @@ protected:
     TBitmap bitmap;
 };
 
-TEST_F(TestFontText, WidthsAndCellHeightComeFromTheFont) {
+TEST_F(CanvasTestFont, WidthsAndCellHeightComeFromTheFont) {
     struct WidthCase {
         const char* text;
         int width;
@@ -37,7 +37,7 @@ TEST_F(TestFontText, WidthsAndCellHeightComeFromTheFont) {
     EXPECT_EQ(canvas().TextHeight("gÄ"), 13);
 }
 
-TEST_F(TestFontText, AnyRequestedHeightUsesTheOneStrike) {
+TEST_F(CanvasTestFont, AnyRequestedHeightUsesTheOneStrike) {
     for (int height : {8, 13, 19, 40}) {
         canvas().Font()->SetHeight(height);
         canvas().Font()->SetStyle(height == 19 ? fsBold : 0);
@@ -46,7 +46,7 @@ TEST_F(TestFontText, AnyRequestedHeightUsesTheOneStrike) {
     }
 }
 
-TEST_F(TestFontText, TextRectPutsTheCellCornerAtThePointInTheFontColour) {
+TEST_F(CanvasTestFont, TextRectPutsTheCellCornerAtThePointInTheFontColour) {
     canvas().Brush()->Style = bsClear;
     canvas().TextRect(Rect(1, 1, 129, 19), 105, 3, "63%");
     // Glyph frames stand on the baseline (3 + 10) and rise 9 rows; the last one is 5 wide.
@@ -56,7 +56,7 @@ TEST_F(TestFontText, TextRectPutsTheCellCornerAtThePointInTheFontColour) {
     EXPECT_EQ(canvas().Pixel(111, 8), clBlack);  // the gap between the first two frames
 }
 
-TEST_F(TestFontText, ClearBrushLeavesTheBackgroundAndSolidBrushFillsTheRect) {
+TEST_F(CanvasTestFont, ClearBrushLeavesTheBackgroundAndSolidBrushFillsTheRect) {
     canvas().Brush()->Style = bsClear;
     canvas().TextRect(Rect(0, 0, 60, 20), 2, 2, "A");
     EXPECT_EQ(canvas().Pixel(30, 10), clBlack);
@@ -68,7 +68,7 @@ TEST_F(TestFontText, ClearBrushLeavesTheBackgroundAndSolidBrushFillsTheRect) {
     EXPECT_EQ(canvas().Pixel(2, 3), clYellow);
 }
 
-TEST_F(TestFontText, TextRectClipsGlyphsToItsRectangle) {
+TEST_F(CanvasTestFont, TextRectClipsGlyphsToItsRectangle) {
     canvas().Brush()->Style = bsClear;
     // A cell taller than the rectangle, as on a gauge with a large font: Y above the rect.
     canvas().TextRect(Rect(1, 1, 9, 19), 5, -6, "AAAA");
@@ -78,13 +78,13 @@ TEST_F(TestFontText, TextRectClipsGlyphsToItsRectangle) {
     EXPECT_EQ(InkBounds(bitmap, clBlack), TRect{});
 }
 
-TEST_F(TestFontText, TextOutFillsTheCellWithASolidBrushAndMovesThePen) {
+TEST_F(CanvasTestFont, TextOutFillsTheCellWithASolidBrushAndMovesThePen) {
     canvas().TextOut(10, 2, "ab");
     EXPECT_EQ(InkBounds(bitmap, clBlack), Rect(10, 2, 22, 15));
     EXPECT_EQ(canvas().PenPos(), Point(22, 2));
 }
 
-TEST_F(TestFontText, EveryCharacterHasItsOwnGlyph) {
+TEST_F(CanvasTestFont, EveryCharacterHasItsOwnGlyph) {
     canvas().Brush()->Style = bsClear;
     std::vector<std::vector<std::uint32_t>> seen;
     for (char ch : std::string("0123456789%CMb.:")) {
@@ -96,7 +96,7 @@ TEST_F(TestFontText, EveryCharacterHasItsOwnGlyph) {
 }
 
 // Faces that fontconfig does not have must still draw, through the sans fallback.
-class FallbackText : public ::testing::Test {
+class CanvasFontFallback : public ::testing::Test {
 protected:
     void SetUp() override { Prepare(bitmap, 80, 40); }
     int InkAfter(const char* face, int height, TFontStyles style, TFontCharset charset, const char* text) {
@@ -114,7 +114,7 @@ protected:
     TBitmap bitmap;
 };
 
-TEST_F(FallbackText, MissingFacesDrawWithASansFace) {
+TEST_F(CanvasFontFallback, MissingFacesDrawWithASansFace) {
     EXPECT_NO_THROW(CheckFontSetup());
     for (const char* face : {"MS Sans Serif", "No Such Face Anywhere", ""}) {
         EXPECT_GT(InkAfter(face, 13, 0, DEFAULT_CHARSET, "Quorvel"), 20) << face;
@@ -123,13 +123,13 @@ TEST_F(FallbackText, MissingFacesDrawWithASansFace) {
     }
 }
 
-TEST_F(FallbackText, BoldDrawsHeavierThanRegular) {
+TEST_F(CanvasFontFallback, BoldDrawsHeavierThanRegular) {
     const int regular = InkAfter("MS Sans Serif", 13, 0, DEFAULT_CHARSET, "X");
     const int bold = InkAfter("MS Sans Serif", 13, fsBold, DEFAULT_CHARSET, "X");
     EXPECT_GT(bold, regular);
 }
 
-TEST_F(FallbackText, SymbolJDrawsTheSmilingFace) {
+TEST_F(CanvasFontFallback, SymbolJDrawsTheSmilingFace) {
     const int ink = InkAfter("Wingdings", 19, fsBold, SYMBOL_CHARSET, "J");
     EXPECT_GT(ink, 30);
     const std::vector<std::uint32_t> symbol = bitmap.Pixels();
@@ -139,7 +139,7 @@ TEST_F(FallbackText, SymbolJDrawsTheSmilingFace) {
     EXPECT_NE(bitmap.Pixels(), symbol);
 }
 
-TEST_F(FallbackText, Utf8TextMeasuresByCharacterNotByByte) {
+TEST_F(CanvasFontFallback, Utf8TextMeasuresByCharacterNotByByte) {
     AddApplicationFontFile(pixeltest::TestData("fonts/QuorvelTest.bdf"));
     TCanvas& canvas = *bitmap.Canvas();
     canvas.Font()->SetName("Quorvel Test");

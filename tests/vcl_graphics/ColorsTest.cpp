@@ -9,7 +9,7 @@ struct ColorCase {
     std::uint32_t pixel;  // 0x00RRGGBB
 };
 
-TEST(Colors, ColorToPixelSwapsToRgbAndResolvesSystemColours) {
+TEST(GraphicsColors, ColorToPixelSwapsToRgbAndResolvesSystemColours) {
     const ColorCase cases[] = {
         {clRed, 0xFF0000},          {clLime, 0x00FF00},          {clBlue, 0x0000FF},
         {clOlive, 0x808000},        {clNavy, 0x000080},          {clTeal, 0x008080},
@@ -26,7 +26,7 @@ TEST(Colors, ColorToPixelSwapsToRgbAndResolvesSystemColours) {
     }
 }
 
-TEST(Colors, ColorToRgbClearsTheTopByteOfPlainColours) {
+TEST(GraphicsColors, ColorToRgbClearsTheTopByteOfPlainColours) {
     EXPECT_EQ(ColorToRGB(0x02FF8000), 0x00FF8000u);
     EXPECT_EQ(ColorToRGB(clBtnFace), clSilver);
     EXPECT_EQ(PixelToColor(0xFF112233), 0x00332211u);

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(Icon, HandleExistsExactlyWhileThereIsAPicture) {
+TEST(GraphicsIcon, HandleExistsExactlyWhileThereIsAPicture) {
     TIcon icon;
     EXPECT_EQ(icon.Handle(), 0u);
     EXPECT_TRUE(icon.Empty());
@@ -20,7 +20,7 @@ TEST(Icon, HandleExistsExactlyWhileThereIsAPicture) {
     EXPECT_EQ(IconImageOf(handle), nullptr);
 }
 
-TEST(Icon, AssignCopiesThePictureUnderANewHandle) {
+TEST(GraphicsIcon, AssignCopiesThePictureUnderANewHandle) {
     HICON copyHandle = 0;
     {
         TIcon original;
@@ -46,7 +46,7 @@ TEST(Icon, AssignCopiesThePictureUnderANewHandle) {
     EXPECT_EQ(IconImageOf(copyHandle), nullptr);  // released with the icon
 }
 
-TEST(Icon, RegisteredImagesHaveDistinctHandlesUntilReleased) {
+TEST(GraphicsIcon, RegisteredImagesHaveDistinctHandlesUntilReleased) {
     const HICON a = RegisterIconImage(IconImage{1, 1, {0xFFFFFFFF}});
     const HICON b = RegisterIconImage(IconImage{1, 1, {0xFF000000}});
     EXPECT_NE(a, 0u);
@@ -58,7 +58,7 @@ TEST(Icon, RegisteredImagesHaveDistinctHandlesUntilReleased) {
     EXPECT_EQ(IconImageOf(12345), nullptr);
 }
 
-TEST(Icon, DrawBlendsByAlpha) {
+TEST(GraphicsIcon, DrawBlendsByAlpha) {
     TIcon icon;
     icon.SetImage(3, 1, {0x00FF0000, 0xFFFF0000, 0x80FF0000});  // transparent, opaque, half red
     TBitmap target;

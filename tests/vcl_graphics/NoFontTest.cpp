@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(NoFont, CheckFontSetupNamesThePackageAndTextStaysSafe) {
+TEST(GraphicsNoFont, CheckFontSetupNamesThePackageAndTextStaysSafe) {
     // A font configuration with no font directories at all, set before fontconfig starts.
     const std::string config = testing::TempDir() + "quorvel-no-fonts.conf";
     std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
