@@ -138,8 +138,13 @@ bool X11Backend::dispatchMouse(XEvent& event) {
         if (action == MouseAction::Press) lastUserTime_ = time;
         break;
     case MotionNotify: {
-        // Only the latest position of a burst of moves matters.
-        while (XCheckTypedWindowEvent(display_.get(), xid, MotionNotify, &event)) {
+        // Only the latest position of a burst of moves matters; a move after a press or release
+        // must stay after it, so only directly following moves are merged.
+        XEvent next;
+        while (XEventsQueued(display_.get(), QueuedAlready) > 0) {
+            XPeekEvent(display_.get(), &next);
+            if (next.type != MotionNotify || next.xmotion.window != xid) break;
+            XNextEvent(display_.get(), &event);
         }
         root = {event.xmotion.x_root, event.xmotion.y_root};
         time = event.xmotion.time;
