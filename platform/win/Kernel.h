@@ -5,20 +5,10 @@
 // variable QUORVEL_SYSROOT (unset or empty: the machine itself).
 #pragma once
 
+#include "platform/win/WinError.h"
 #include "platform/win/WinTypes.h"
 
 // --- Last error ------------------------------------------------------------------------------
-
-constexpr DWORD ERROR_SUCCESS = 0;
-constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
-constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
-constexpr DWORD ERROR_ACCESS_DENIED = 5;
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
-constexpr DWORD ERROR_NOT_READY = 21;
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
-constexpr DWORD ERROR_INVALID_NAME = 123;
-constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);

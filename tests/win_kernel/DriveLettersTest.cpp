@@ -1,0 +1,189 @@
+// The drive-letter map on fixture trees: which mounts get letters, in which order, of which type.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/win/DriveList.h"
+#include "platform/win/Kernel.h"
+#include "platform/win/kernel/DriveLetters.h"
+#include "tests/win_kernel/SysrootFixture.h"
+
+using quorvel::testing::FixtureRoot;
+using quorvel::testing::ScopedSysroot;
+using quorvel::testing::TempTree;
+
+namespace {
+
+std::string DriveList() {
+    std::ostringstream out;
+    WriteDriveList(out);
+    return out.str();
+}
+
+struct ListCase {
+    const char* fixture;
+    const char* list;
+};
+
+class DriveListOfFixture : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(DriveListOfFixture, MatchesTheMachine) {
+    ScopedSysroot root(FixtureRoot(GetParam().fixture));
+    EXPECT_EQ(DriveList(), GetParam().list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DriveListOfFixture,
+    ::testing::Values(
+        // Fixed disks first ("/" as C:, a dm-crypt volume on the fixed disk among them), one
+        // letter per device (the bind mount /projects and the second mount /srv/data-mirror get
+        // none), then the others; snaps and tmpfs get none.
+        ListCase{"desktop",
+                 "C:\tfixed\t/\text4\t[system]\n"
+                 "D:\tfixed\t/boot/efi\tvfat\t[EFI]\n"
+                 "E:\tfixed\t/data\txfs\t[]\n"
+                 "F:\tfixed\t/home\text4\t[Home Disk]\n"
+                 "G:\tcdrom\t/media/user/DVD\tiso9660\t[UBUNTU_22_04]\n"
+                 "H:\tremovable\t/media/user/My Disk\tvfat\t[USB Stick]\n"
+                 "I:\tremote\t/net/share\tnfs4\t[]\n"},
+        // USB stick, loop-mounted squashfs and ext4, zram, tmpfs, NFS, CIFS, optical: not one fixed.
+        ListCase{"nofixed",
+                 "C:\tcdrom\t/media/cdrom\tudf\t[]\n"
+                 "D:\tremovable\t/media/stick\texfat\t[STICK]\n"
+                 "E:\tremote\t/net/cifs\tcifs\t[]\n"
+                 "F:\tremote\t/net/nfs\tnfs\t[]\n"
+                 "G:\tramdisk\t/var/cache/fast\text4\t[]\n"},
+        // Subvolumes carry device numbers of their own; the mount source names the one disk.
+        ListCase{"btrfs",
+                 "C:\tfixed\t/\tbtrfs\t[fedora]\n"
+                 "D:\tfixed\t/boot/efi\tvfat\t[]\n"}),
+    [](const auto& info) { return std::string(info.param.fixture); });
+
+struct TypeCase {
+    const char* rootPath;
+    UINT type;
+};
+
+class DriveTypeOnDesktop : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(DriveTypeOnDesktop, AnswersByRootPath) {
+    ScopedSysroot root(FixtureRoot("desktop"));
+    EXPECT_EQ(GetDriveTypeA(GetParam().rootPath), GetParam().type) << GetParam().rootPath;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RootPaths, DriveTypeOnDesktop,
+    ::testing::Values(TypeCase{"A:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"B:\\", DRIVE_NO_ROOT_DIR},
+                      TypeCase{"C:\\", DRIVE_FIXED}, TypeCase{"F:\\", DRIVE_FIXED}, TypeCase{"G:\\", DRIVE_CDROM},
+                      TypeCase{"H:\\", DRIVE_REMOVABLE}, TypeCase{"I:\\", DRIVE_REMOTE},
+                      TypeCase{"J:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"Z:\\", DRIVE_NO_ROOT_DIR},
+                      TypeCase{"c:\\", DRIVE_FIXED}, TypeCase{"C:", DRIVE_FIXED}, TypeCase{"C:/", DRIVE_FIXED},
+                      TypeCase{"", DRIVE_NO_ROOT_DIR}, TypeCase{"C", DRIVE_NO_ROOT_DIR},
+                      TypeCase{"C:\\home", DRIVE_NO_ROOT_DIR}, TypeCase{"CC:\\", DRIVE_NO_ROOT_DIR},
+                      TypeCase{"%:\\", DRIVE_NO_ROOT_DIR}));
+
+TEST(GetDriveTypeA, NullRootPathHasNoRootDirectory) {
+    ScopedSysroot root(FixtureRoot("desktop"));
+    EXPECT_EQ(GetDriveTypeA(nullptr), DRIVE_NO_ROOT_DIR);
+}
+
+// D: is listed as mounted but its mount point is gone: the letter stays taken, E: stays E:.
+TEST(GetDriveTypeA, AMountPointThatIsGoneHasNoRootDirectory) {
+    ScopedSysroot root(FixtureRoot("c_and_e"));
+    EXPECT_EQ(GetDriveTypeA("C:\\"), DRIVE_FIXED);
+    EXPECT_EQ(GetDriveTypeA("D:\\"), DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(GetDriveTypeA("E:\\"), DRIVE_FIXED);
+    EXPECT_EQ(GetDriveTypeA("F:\\"), DRIVE_NO_ROOT_DIR);
+}
+
+TEST(DriveLetters, StopAtZ) {
+    TempTree tree;
+    std::string mountInfo = tree.AddFixedPartition("sda", 8, 1, "/");
+    for (int disk = 1; disk < 30; ++disk) {
+        const std::string name = "xd" + std::string(disk < 10 ? "0" : "") + std::to_string(disk);
+        mountInfo += tree.AddFixedPartition(name, 252, static_cast<unsigned>(disk), "/disk" + std::to_string(100 + disk));
+    }
+    tree.Write("proc/self/mountinfo", mountInfo);
+    ScopedSysroot root(tree.Root());
+
+    const auto& letters = quorvel::kernel::DriveLetters();
+    ASSERT_EQ(letters.size(), 24u);
+    EXPECT_EQ(letters.front().Letter, 'C');
+    EXPECT_EQ(letters.front().MountPoint, "/");
+    EXPECT_EQ(letters[1].MountPoint, "/disk101");
+    EXPECT_EQ(letters.back().Letter, 'Z');
+    EXPECT_EQ(letters.back().MountPoint, "/disk123");
+    EXPECT_EQ(GetDriveTypeA("Z:\\"), DRIVE_FIXED);
+}
+
+TEST(DriveLetters, ThousandsOfSnapsLeaveOneDisk) {
+    TempTree tree;
+    std::string mountInfo = tree.AddFixedPartition("sda", 8, 1, "/");
+    for (int i = 0; i < 3000; ++i) {
+        mountInfo += "100 1 7:" + std::to_string(i) + " / /snap/app" + std::to_string(i) +
+                     "/12 ro,nodev,relatime shared:9 - squashfs /dev/loop" + std::to_string(i) + " ro\n";
+    }
+    tree.Write("proc/self/mountinfo", mountInfo);
+    ScopedSysroot root(tree.Root());
+    EXPECT_EQ(DriveList(), "C:\tfixed\t/\text4\t[]\n");
+}
+
+// A later mount on the same mount point hides the disk mounted there before.
+TEST(DriveLetters, AnOvermountedDiskGetsNoLetter) {
+    ScopedSysroot root(FixtureRoot("desktop"));
+    const auto letters = quorvel::kernel::BuildDriveLetters(
+        "1 0 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n"
+        "2 1 8:33 / /data rw - xfs /dev/sdc1 rw\n"
+        "3 2 0:40 / /data rw - tmpfs tmpfs rw\n"
+        "4 1 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n"
+        "5 1 0:41 / /media/stick rw - tmpfs tmpfs rw\n"
+        "6 1 8:33 / /media/stick rw - xfs /dev/sdc1 rw\n");
+    ASSERT_EQ(letters.size(), 2u);
+    EXPECT_EQ(letters[0].MountPoint, "/");
+    // sdc1, hidden at /data, is visible at /media/stick and is fixed.
+    EXPECT_EQ(letters[1].MountPoint, "/media/stick");
+    EXPECT_EQ(letters[1].Type, static_cast<UINT>(DRIVE_FIXED));
+}
+
+// A stacked device is as removable as the disks under it; one without parts is not a drive.
+TEST(DriveLetters, StackedDevicesTakeTheKindOfTheirParts) {
+    TempTree tree;
+    tree.CopyFixture("desktop");
+    tree.Write("sys/block/dm-1/removable", "0\n");
+    tree.Link("sys/block/dm-1/slaves/sdb1", "../../sdb/sdb1");  // the USB stick
+    tree.Link("sys/dev/block/254:1", "../../block/dm-1");
+    tree.Write("sys/block/dm-2/removable", "0\n");  // no slaves
+    tree.Link("sys/dev/block/254:2", "../../block/dm-2");
+    const std::string mountInfo =
+        "1 0 259:2 / / rw - ext4 /dev/nvme0n1p2 rw\n"
+        "2 1 254:1 / /media/crypt rw - ext4 /dev/mapper/crypt rw\n"
+        "3 1 254:2 / /mnt/odd rw - ext4 /dev/mapper/odd rw\n";
+    tree.Write("proc/self/mountinfo", mountInfo);
+    ScopedSysroot root(tree.Root());
+    EXPECT_EQ(DriveList(),
+              "C:\tfixed\t/\text4\t[system]\n"
+              "D:\tremovable\t/media/crypt\text4\t[]\n");
+}
+
+TEST(DriveLetters, AreBuiltOnceNotPerCall) {
+    TempTree tree;
+    tree.CopyFixture("c_and_e");
+    ScopedSysroot root(tree.Root());
+    ASSERT_EQ(GetDriveTypeA("E:\\"), DRIVE_FIXED);
+    tree.Write("proc/self/mountinfo", "");
+    EXPECT_EQ(GetDriveTypeA("E:\\"), DRIVE_FIXED);
+    quorvel::kernel::ResetKernelForTests();
+    EXPECT_EQ(GetDriveTypeA("C:\\"), DRIVE_NO_ROOT_DIR);
+}
+
+TEST(DriveList, EscapesControlCharactersAndBackslashes) {
+    TempTree tree;
+    tree.CopyFixture("c_and_e");
+    tree.Link("dev/disk/by-label/tab\\x09new\\x0aline\\x5c", "../../sda1");
+    tree.Write("proc/self/mountinfo", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n");
+    ScopedSysroot root(tree.Root());
+    EXPECT_EQ(DriveList(), "C:\tfixed\t/\text4\t[tab\\011new\\012line\\134]\n");
+}
+
+}  // namespace

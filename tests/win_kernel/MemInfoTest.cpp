@@ -1,0 +1,105 @@
+// The meminfo text to the memory record, and GlobalMemoryStatusEx on fixture trees.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win/Kernel.h"
+#include "platform/win/kernel/MemInfo.h"
+#include "tests/win_kernel/SysrootFixture.h"
+
+using quorvel::kernel::MemoryStatusFromMemInfo;
+using quorvel::kernel::ParseMemInfo;
+
+namespace {
+
+constexpr std::uint64_t KiB = 1024;
+
+struct MemInfoCase {
+    const char* name;
+    std::string text;
+    std::uint64_t totalPhys;
+    std::uint64_t availPhys;
+    std::uint32_t load;
+    std::uint64_t totalSwap;
+    std::uint64_t freeSwap;
+};
+
+const std::string kKernelOrder =
+    "MemTotal:       1000 kB\nMemFree:         100 kB\nMemAvailable:    630 kB\nBuffers:          10 kB\n"
+    "Cached:           20 kB\nSwapCached:        0 kB\nSwapTotal:      2048 kB\nSwapFree:       1024 kB\n";
+
+const MemInfoCase kCases[] = {
+    {"KernelOrder", kKernelOrder, 1000 * KiB, 630 * KiB, 37, 2048 * KiB, 1024 * KiB},
+    {"LoadIsTruncated", "MemTotal: 3 kB\nMemAvailable: 1 kB\n", 3 * KiB, 1 * KiB, 66, 0, 0},
+    {"Reordered", "SwapFree: 1024 kB\nMemAvailable: 630 kB\nSwapTotal: 2048 kB\nMemTotal: 1000 kB\n", 1000 * KiB,
+     630 * KiB, 37, 2048 * KiB, 1024 * KiB},
+    {"WithoutMemAvailable", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 20 kB\n", 1000 * KiB,
+     130 * KiB, 87, 0, 0},
+    {"WithoutMemTotal", "MemFree: 100 kB\nMemAvailable: 630 kB\nSwapTotal: 8 kB\nSwapFree: 4 kB\n", 0, 0, 0, 8 * KiB,
+     4 * KiB},
+    {"GarbledLinesSkipped",
+     "MemTotal 5 kB\nMemAvailable: lots kB\nSwapTotal: 5 MB\nCached: 99999999999999999999999 kB\n:\n\n"
+     "MemTotal: 1000 kB\nMemAvailable: 630 kB\nSwapTotal: 2048 kB\nSwapFree: 1024 kB\n",
+     1000 * KiB, 630 * KiB, 37, 2048 * KiB, 1024 * KiB},
+    {"OversizedLines",
+     std::string(200000, 'x') + "\nMemTotal:" + std::string(10000, ' ') + "1000 kB\n" + "MemAvailable: 630 kB " +
+         std::string(5000, 'y') + "\nMemAvailable: 630 kB\n",
+     1000 * KiB, 630 * KiB, 37, 0, 0},
+    {"AvailableAboveTotal", "MemTotal: 1000 kB\nMemAvailable: 5000 kB\nSwapTotal: 1 kB\nSwapFree: 9 kB\n", 1000 * KiB,
+     1000 * KiB, 0, 1 * KiB, 1 * KiB},
+    {"FirstOfRepeatedNames", "MemTotal: 1000 kB\nMemTotal: 5 kB\nMemAvailable: 630 kB\n", 1000 * KiB, 630 * KiB, 37,
+     0, 0},
+    {"CarriageReturnsAndNoUnit", "MemTotal: 1000\r\nMemAvailable: 250\r\n", 1000, 250, 75, 0, 0},
+    // (total - available) * 100 needs more than 64 bits here.
+    {"HugeAmountsKeepExactLoad", "MemTotal: 18014398509481983 kB\nMemAvailable: 9007199254740991 kB\n",
+     18014398509481983ULL * KiB, 9007199254740991ULL * KiB, 50, 0, 0},
+    {"SaturatesBeyond64Bits", "MemTotal: 18446744073709551615 kB\nMemAvailable: 0 kB\n", UINT64_MAX, 0, 100, 0, 0},
+    {"Empty", "", 0, 0, 0, 0, 0},
+};
+
+class MemInfoCases : public ::testing::TestWithParam<MemInfoCase> {};
+
+TEST_P(MemInfoCases, GiveTheMemoryRecord) {
+    const MemInfoCase& c = GetParam();
+    const MEMORYSTATUSEX status = MemoryStatusFromMemInfo(ParseMemInfo(c.text));
+    EXPECT_EQ(status.ullTotalPhys, c.totalPhys);
+    EXPECT_EQ(status.ullAvailPhys, c.availPhys);
+    EXPECT_EQ(status.dwMemoryLoad, c.load);
+    EXPECT_EQ(status.ullTotalPageFile, c.totalSwap);
+    EXPECT_EQ(status.ullAvailPageFile, c.freeSwap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MemInfoCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GlobalMemoryStatusEx, ReadsTheMeminfoOfTheSystemRoot) {
+    quorvel::testing::ScopedSysroot root(quorvel::testing::FixtureRoot("desktop"));
+    MEMORYSTATUSEX status;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+    EXPECT_EQ(status.ullTotalPhys, 16303412 * KiB);
+    EXPECT_EQ(status.ullAvailPhys, 9876544 * KiB);
+    EXPECT_EQ(status.dwMemoryLoad, 39u);  // 39.42 truncated
+    EXPECT_EQ(status.ullTotalPageFile, 2097148 * KiB);
+    EXPECT_EQ(status.ullAvailPageFile, 2097148 * KiB);
+}
+
+TEST(GlobalMemoryStatusEx, MissingMeminfoReadsAsZero) {
+    quorvel::testing::TempTree tree;
+    quorvel::testing::ScopedSysroot root(tree.Root());
+    MEMORYSTATUSEX status;
+    status.ullTotalPhys = 12345;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+    EXPECT_EQ(status.ullTotalPhys, 0u);
+    EXPECT_EQ(status.dwMemoryLoad, 0u);
+}
+
+TEST(GlobalMemoryStatusEx, RefusesARecordOfAnotherSize) {
+    MEMORYSTATUSEX status;
+    status.dwLength = 32;  // the 32-bit record
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(GlobalMemoryStatusEx(&status));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(GlobalMemoryStatusEx(nullptr));
+}
+
+}  // namespace
