@@ -2,6 +2,10 @@
 under test, and the helpers the tests use to drive it (xdotool) and to check it (xprop, xwininfo,
 screenshots read with ImageMagick).
 
+The program under test is the backend probe (--probe) or, with --binary or QUORVEL_E2E_BINARY,
+the real program. With QUORVEL_E2E_TRACE=1 in its environment it prints one line per observable
+event on stdout; the tests read "tray 0x0201", "dblclick", "menu CLOSE1" and "broadcast received".
+
 Every process it starts runs in its own temporary HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR on its
 own display, so several runs can share a machine; it stops only the processes it started.
 """
@@ -429,7 +433,7 @@ class ProgramUnderTest:
     def __init__(self):
         self.binary = options.binary or options.probe
         self.is_probe = not options.binary
-        self.window_name = "^Quorvel$"
+        self.window_name = "^Quorvel by Orvanek$"
         self.position = (349, 107)
         # The probe's own size; the program's depends on the machine's drives.
         self.size = (140, 120) if self.is_probe else None
@@ -465,8 +469,10 @@ class DesktopTest(unittest.TestCase):
     def launch(self, *args, wait_ready=True):
         program = self.program.start(self.desktop, *args)
         self.started.append(program)
-        if wait_ready:
+        if wait_ready and self.program.is_probe:
             program.wait_line("^ready$", timeout=10)
+        elif wait_ready:
+            self.main_window(timeout=10)
         return program
 
     def launch_other_window(self):
@@ -476,8 +482,9 @@ class DesktopTest(unittest.TestCase):
         program.wait_line("^ready$", timeout=10)
         return self.desktop.wait_window("--name", "^Other$")
 
-    def main_window(self):
-        return self.desktop.wait_window("--name", self.program.window_name)
+    def main_window(self, timeout=5):
+        # The application's hidden windows carry the same title; the main window is the visible one.
+        return self.desktop.wait_window("--onlyvisible", "--name", self.program.window_name, timeout=timeout)
 
 
 def main():

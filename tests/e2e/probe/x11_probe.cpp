@@ -68,7 +68,7 @@ public:
     int run() {
         activation_ = backend_.registerMessage(instanceName);
         hidden_ = backend_.createWindow({WindowKind::Hidden, instanceName, {0, 0, 1, 1}, false, false, false});
-        main_ = backend_.createWindow({WindowKind::Normal, "Quorvel", mainBounds, true, false, false});
+        main_ = backend_.createWindow({WindowKind::Normal, instanceName, mainBounds, true, false, false});
         bounds_ = mainBounds;
         paintMain();
         backend_.show(main_, false);
