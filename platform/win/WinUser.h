@@ -128,6 +128,8 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 LRESULT DispatchMessageA(const MSG* message);
 // Waits until a message is available (or the display reports nothing can ever arrive).
 BOOL WaitMessage();
+// Waits at most `milliseconds` for a message; TRUE when one is ready.
+BOOL WaitMessageTimeout(UINT milliseconds);
 
 // Timers: WM_TIMER with wParam = id, posted when due and nothing else is waiting.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void* unused);

@@ -35,7 +35,8 @@ RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 }  // namespace
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), icon_(std::make_unique<TIcon>()) {
-    SetVisible(false);
+    // A new form is hidden and has no window until it is shown or its handle is asked for.
+    TWinControl::SetVisible(false);
     SetParentFont(false);
     Font()->SetColor(clWindowText);
 }

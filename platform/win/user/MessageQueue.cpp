@@ -48,6 +48,16 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
+BOOL WaitMessageTimeout(UINT milliseconds) {
+    auto& s = services();
+    const backend::Millis deadline = s.display().now() + milliseconds;
+    while (!s.next(false)) {
+        if (s.displayLost() || s.display().now() >= deadline) return FALSE;
+        if (!s.wait(deadline)) return FALSE;
+    }
+    return TRUE;
+}
+
 LRESULT DispatchMessageA(const MSG* message) {
     if (!message || !message->hwnd) return 0;
     return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);

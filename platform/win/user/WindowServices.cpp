@@ -10,6 +10,10 @@ namespace {
 // Two presses closer than this (in pixels, each axis) and the double-click time make a double click.
 constexpr int kDoubleClickDistance = 4;
 
+// Handles are never reused, not even by a new set of services (tests install new backends), so a
+// stale handle never names another window.
+HWND nextHandle = 0x10000;
+
 std::unique_ptr<WindowServices>& instance() {
     static std::unique_ptr<WindowServices> services;
     return services;
@@ -46,7 +50,7 @@ WindowRecord* WindowServices::findNative(backend::WindowId native) {
 
 HWND WindowServices::create(const CreateWindowParams& params, WNDPROC proc) {
     WindowRecord record;
-    record.handle = nextHandle_++;
+    record.handle = nextHandle++;
     record.windowClass = params.windowClass;
     record.proc = proc;
     record.bounds = params.bounds;

@@ -98,7 +98,6 @@ private:
     std::map<backend::WindowId, HWND> natives_;
     std::deque<MSG> queue_;
     std::vector<TimerRecord> timers_;
-    HWND nextHandle_ = 0x10000;
     bool quitPending_ = false;
     int exitCode_ = 0;
     bool displayLost_ = false;

@@ -1,0 +1,16 @@
+// Chooses and installs the display backend once at start.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/Backend.h"
+
+namespace backend {
+
+// "x11" (the desktop; needs a display), "headless" (in memory). Throws std::runtime_error with a
+// message for the user when the backend cannot start or is not built in.
+std::unique_ptr<Backend> createBackend(const std::string& name);
+bool x11Available();
+
+}  // namespace backend

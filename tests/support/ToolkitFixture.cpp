@@ -1,0 +1,61 @@
+#include "tests/support/ToolkitFixture.h"
+
+#include <cstdlib>
+
+#include "platform/vcl/Graphics.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/user/WindowServices.h"
+
+namespace testsupport {
+
+std::string DataPath(const std::string& relative) {
+    const char* root = std::getenv("QUORVEL_TEST_DATA");
+    return std::string(root ? root : "tests/data") + "/" + relative;
+}
+
+void UseTestFont() {
+    static const bool registered = [] {
+        AddApplicationFontFile(DataPath("fonts/QuorvelTest.bdf"));
+        return true;
+    }();
+    (void)registered;
+}
+
+void ToolkitTest::SetUp() {
+    auto headless = std::make_unique<backend::HeadlessBackend>();
+    display_ = headless.get();
+    backend::installBackend(std::move(headless));
+    InitWindowServices();
+    UseTestFont();
+    Application = new TApplication(nullptr);
+    Application->OnShowMessage = [this](const std::string& caption, const std::string& text) {
+        shownMessages.push_back(ShownMessage{caption, text});
+    };
+}
+
+void ToolkitTest::TearDown() {
+    delete Application;
+    Application = nullptr;
+}
+
+void ToolkitTest::Pump() { Application->ProcessMessages(); }
+
+void ToolkitTest::RunFor(int milliseconds) {
+    const backend::Millis end = display_->now() + milliseconds;
+    for (;;) {
+        Application->ProcessMessages();
+        const backend::Millis now = display_->now();
+        if (now >= end || Application->Terminated()) break;
+        WaitMessageTimeout(static_cast<UINT>(end - now));
+    }
+    Application->ProcessMessages();
+}
+
+backend::WindowId ToolkitTest::WindowIdOf(TCustomForm& form) {
+    const winuser::WindowRecord* record = winuser::services().find(form.Handle());
+    return record ? record->native : 0;
+}
+
+const backend::HeadlessWindow& ToolkitTest::WindowOf(TCustomForm& form) { return display_->window(WindowIdOf(form)); }
+
+}  // namespace testsupport

@@ -1,0 +1,118 @@
+// Refresh paints at once (with a window), Invalidate paints in the next cycle.
+#include <gtest/gtest.h>
+
+#include "platform/vcl/ExtCtrls.h"
+#include "tests/support/ToolkitFixture.h"
+
+namespace {
+
+// A graphic control that fills itself with one colour.
+class Swatch : public TGraphicControl {
+public:
+    explicit Swatch(TComponent* owner) : TGraphicControl(owner) { ControlStyle |= csOpaque; }
+    TColor Fill = clRed;
+
+protected:
+    void Paint() override {
+        Canvas()->Brush()->Color = Fill;
+        Canvas()->FillRect(ClientRect());
+    }
+};
+
+class PaintTest : public testsupport::ToolkitTest {};
+
+TEST_F(PaintTest, RefreshPaintsOnlyWithAParentThatHasAWindow) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 100, 50);
+    Swatch swatch(nullptr);
+    swatch.SetBounds(5, 5, 20, 10);
+
+    swatch.Refresh();  // no parent
+    EXPECT_EQ(swatch.PaintCount(), 0);
+    swatch.SetParent(&form);
+    swatch.Refresh();  // the form has no window yet
+    EXPECT_EQ(swatch.PaintCount(), 0);
+
+    form.Handle();
+    swatch.Refresh();
+    EXPECT_EQ(swatch.PaintCount(), 1);
+    swatch.SetVisible(false);
+    swatch.Refresh();
+    EXPECT_EQ(swatch.PaintCount(), 1);
+}
+
+TEST_F(PaintTest, RefreshPaintsSynchronouslyAndPresentsOnlyTheControl) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 100, 50);
+    Swatch swatch(nullptr);
+    swatch.SetParent(&form);
+    swatch.SetBounds(5, 5, 20, 10);
+    form.Show();
+    RunFor(10);
+    const backend::WindowId window = WindowIdOf(form);
+    const int presentsBefore = display().presentCount(window);
+
+    swatch.Fill = clBlue;
+    swatch.Refresh();  // no message handling in between
+    EXPECT_EQ(display().presentCount(window), presentsBefore + 1);
+    EXPECT_EQ(display().window(window).lastPresented, (backend::Rect{5, 5, 25, 15}));
+    EXPECT_EQ(display().pixel(window, 5, 5), 0x0000FFu);
+    EXPECT_EQ(display().pixel(window, 24, 14), 0x0000FFu);
+    EXPECT_NE(display().pixel(window, 25, 15), 0x0000FFu);
+}
+
+TEST_F(PaintTest, InvalidatePaintsInTheNextCycleOnce) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 100, 50);
+    Swatch swatch(nullptr);
+    swatch.SetParent(&form);
+    swatch.SetBounds(5, 5, 20, 10);
+    form.Show();
+    RunFor(10);
+    const int before = swatch.PaintCount();
+
+    swatch.Invalidate();
+    swatch.Invalidate();
+    EXPECT_EQ(swatch.PaintCount(), before);
+    Pump();
+    EXPECT_EQ(swatch.PaintCount(), before + 1);
+}
+
+TEST_F(PaintTest, NothingIsPresentedWhileNothingChanges) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 100, 50);
+    TTimer timer(nullptr);
+    timer.SetInterval(100);
+    int ticks = 0;
+    timer.OnTimer = [&](TObject*) { ++ticks; };
+    form.Show();
+    RunFor(10);
+    const backend::WindowId window = WindowIdOf(form);
+    const int presents = display().presentCount(window);
+    RunFor(1000);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(display().presentCount(window), presents);
+}
+
+TEST_F(PaintTest, FormMarkDecidesTheTaskbarEntryNotTheWindowsVisibility) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 100, 50);
+    form.WantsKeyboard = false;
+    form.Show();
+    Pump();
+    EXPECT_TRUE(WindowOf(form).visible);
+    EXPECT_TRUE(WindowOf(form).taskbar);
+    EXPECT_EQ(display().focusedWindow(), 0u);
+
+    // Hide and show through SetWindowPos in one handler: the window stays, the entry goes.
+    const int presents = display().presentCount(WindowIdOf(form));
+    form.Hide();
+    SetWindowPos(form.Handle(), 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    Pump();
+    EXPECT_TRUE(WindowOf(form).visible);
+    EXPECT_FALSE(WindowOf(form).taskbar);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_GE(display().presentCount(WindowIdOf(form)), presents);
+}
+
+}  // namespace
