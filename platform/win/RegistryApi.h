@@ -43,8 +43,7 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 // Opens lpSubKey below hKey, creating the missing keys. A new key lives in this process's memory
 // until a value is written into it; creating a key never writes the store.
 LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, char* lpClass, DWORD dwOptions,
-                        REGSAM samDesired, void* lpSecurityAttributes, HKEY* phkResult,
-                        DWORD* lpdwDisposition);
+                        REGSAM samDesired, void* lpSecurityAttributes, HKEY* phkResult, DWORD* lpdwDisposition);
 // Opens an existing key (stored, or created earlier by this process).
 LSTATUS RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired, HKEY* phkResult);
 LSTATUS RegCloseKey(HKEY hKey);

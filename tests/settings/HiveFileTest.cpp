@@ -24,8 +24,8 @@ const std::string kKey = std::string("HKEY_CURRENT_USER\\") + kSubKey;
 
 HKEY CreateKey(DWORD* disposition = nullptr) {
     HKEY key = 0;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                              nullptr, &key, disposition),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              &key, disposition),
               ERROR_SUCCESS);
     return key;
 }
@@ -204,8 +204,8 @@ TEST_P(UnwritableHive, WriteFailsAndNothingChanges) {
     const auto entriesBefore = home.FolderEntries();
 
     HKEY key = 0;
-    const LSTATUS opened = RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                           nullptr);
+    const LSTATUS opened =
+        RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     EXPECT_EQ(opened == ERROR_SUCCESS, GetParam().keyOpens);
     if (opened == ERROR_SUCCESS) {
         const BYTE one[4] = {1, 0, 0, 0};

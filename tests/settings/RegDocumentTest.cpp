@@ -45,28 +45,30 @@ TEST_P(ValueLineRead, GivesTypeAndBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ValueLineRead,
-    testing::Values(
-        ReadCase{R"("Drive Enable Show"="@ BC")", "Drive Enable Show", REG_SZ, std::string("@ BC\0", 5)},
-        ReadCase{R"("Path"="C:\\Temp\\\"x\"")", "Path", REG_SZ, std::string("C:\\Temp\\\"x\"\0", 12)},
-        ReadCase{R"("Empty"="")", "Empty", REG_SZ, std::string(1, '\0')},
-        ReadCase{R"("Show Title"=dword:00000001)", "Show Title", REG_DWORD, Bytes({1, 0, 0, 0})},
-        ReadCase{R"("Big"=DWORD:FFFFFFFE)", "Big", REG_DWORD, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
-        ReadCase{R"("Short"=dword:7)", "Short", REG_DWORD, Bytes({7, 0, 0, 0})},
-        ReadCase{R"("Spaced" = dword:0000000a  )", "Spaced", REG_DWORD, Bytes({10, 0, 0, 0})},
-        ReadCase{R"("Bin"=hex:de,AD,0,7f)", "Bin", REG_BINARY, Bytes({0xDE, 0xAD, 0, 0x7F})},
-        ReadCase{R"("None"=hex(0):)", "None", REG_NONE, ""},
-        ReadCase{R"("Exp"=hex(2):25,00)", "Exp", REG_EXPAND_SZ, Bytes({'%', 0})},
-        ReadCase{R"("Odd"=hex(abcd):01)", "Odd", 0xABCD, Bytes({1})},
-        ReadCase{"\"Long\"=hex(7):61,00,\\\n  62,00,\\\r\n\t00", "Long", REG_MULTI_SZ, Bytes({'a', 0, 'b', 0, 0})},
-        ReadCase{R"(@="default")", "", REG_SZ, std::string("default\0", 8)},
-        ReadCase{R"("a=b"=hex:01,\)" "\n  02", "a=b", REG_BINARY, Bytes({1, 2})}));
+    testing::Values(ReadCase{R"("Drive Enable Show"="@ BC")", "Drive Enable Show", REG_SZ, std::string("@ BC\0", 5)},
+                    ReadCase{R"("Path"="C:\\Temp\\\"x\"")", "Path", REG_SZ, std::string("C:\\Temp\\\"x\"\0", 12)},
+                    ReadCase{R"("Empty"="")", "Empty", REG_SZ, std::string(1, '\0')},
+                    ReadCase{R"("Show Title"=dword:00000001)", "Show Title", REG_DWORD, Bytes({1, 0, 0, 0})},
+                    ReadCase{R"("Big"=DWORD:FFFFFFFE)", "Big", REG_DWORD, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
+                    ReadCase{R"("Short"=dword:7)", "Short", REG_DWORD, Bytes({7, 0, 0, 0})},
+                    ReadCase{R"("Spaced" = dword:0000000a  )", "Spaced", REG_DWORD, Bytes({10, 0, 0, 0})},
+                    ReadCase{R"("Bin"=hex:de,AD,0,7f)", "Bin", REG_BINARY, Bytes({0xDE, 0xAD, 0, 0x7F})},
+                    ReadCase{R"("None"=hex(0):)", "None", REG_NONE, ""},
+                    ReadCase{R"("Exp"=hex(2):25,00)", "Exp", REG_EXPAND_SZ, Bytes({'%', 0})},
+                    ReadCase{R"("Odd"=hex(abcd):01)", "Odd", 0xABCD, Bytes({1})},
+                    ReadCase{"\"Long\"=hex(7):61,00,\\\n  62,00,\\\r\n\t00", "Long", REG_MULTI_SZ,
+                             Bytes({'a', 0, 'b', 0, 0})},
+                    ReadCase{R"(@="default")", "", REG_SZ, std::string("default\0", 8)},
+                    ReadCase{R"("a=b"=hex:01,\)"
+                             "\n  02",
+                             "a=b", REG_BINARY, Bytes({1, 2})}));
 
 class BadLine : public testing::TestWithParam<std::string> {};
 
 // A line that cannot be read is left out; the values around it are still used.
 TEST_P(BadLine, IsCountedAndSkipped) {
-    const std::string text = "REGEDIT4\n\n[" + kKey + "]\n\"Before\"=dword:00000001\n" + GetParam() +
-                             "\n\"After\"=dword:00000002\n";
+    const std::string text =
+        "REGEDIT4\n\n[" + kKey + "]\n\"Before\"=dword:00000001\n" + GetParam() + "\n\"After\"=dword:00000002\n";
     const RegDocument doc = RegDocument::Parse(text);
     EXPECT_TRUE(doc.Damaged());
     ASSERT_FALSE(doc.BadLines().empty());
@@ -80,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
                                          R"("NotHex"=dword:0000000g)", R"("Bytes"=hex:1,234)", R"("Gap"=hex:01,,02)",
                                          R"("Trailing"="x" y)", R"("Type"=hex(1:00)", R"("NoEquals" dword:1)",
                                          R"(NoQuotes=dword:1)", R"("Kind"=qword:1)", "  \"Indented\"=dword:1",
-                                         std::string("\"Nul\"=\"a\0b\"", 11), "[HKEY_CURRENT_USER\\Cut",
-                                         "[]", "garbage \x01\xff"));
+                                         std::string("\"Nul\"=\"a\0b\"", 11), "[HKEY_CURRENT_USER\\Cut", "[]",
+                                         "garbage \x01\xff"));
 
 TEST(RegDocumentParse, ValueBeforeAnySectionHasNoKeyAndIsBad) {
     const RegDocument doc = RegDocument::Parse("REGEDIT4\n\"Lost\"=dword:1\n[" + kKey + "]\n\"Kept\"=dword:1\n");
@@ -111,9 +113,10 @@ TEST(RegDocumentParse, EmptyTextAndSignatureVariantsAreClean) {
 }
 
 TEST(RegDocumentLookup, KeysAndNamesIgnoreCaseAndTheLastDuplicateCounts) {
-    RegDocument doc = RegDocument::Parse("REGEDIT4\n[hkey_current_user\\software\\ORVANEK\\quorvel]\n"
-                                         "\"show title\"=dword:00000000\n[" +
-                                         kKey + "]\n\"SHOW TITLE\"=dword:00000005\n");
+    RegDocument doc = RegDocument::Parse(
+        "REGEDIT4\n[hkey_current_user\\software\\ORVANEK\\quorvel]\n"
+        "\"show title\"=dword:00000000\n[" +
+        kKey + "]\n\"SHOW TITLE\"=dword:00000005\n");
     const RegValue* value = doc.FindValue(kKey, "Show Title");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->data, Bytes({5, 0, 0, 0}));
@@ -146,7 +149,8 @@ TEST(RegDocumentWrite, KeepsForeignTextByteForByte) {
 }
 
 TEST(RegDocumentWrite, NewValuesGoAfterTheSectionsLastValueAndNewKeysAtTheEnd) {
-    RegDocument doc = RegDocument::Parse("REGEDIT4\n\n[" + kKey + "]\n\"A\"=dword:00000001\n\n[HKEY_CURRENT_USER\\Z]\n");
+    RegDocument doc =
+        RegDocument::Parse("REGEDIT4\n\n[" + kKey + "]\n\"A\"=dword:00000001\n\n[HKEY_CURRENT_USER\\Z]\n");
     doc.SetValue(kKey, RegValue{"B", REG_SZ, std::string("b\0", 2)});
     doc.SetValue("HKEY_CURRENT_USER\\New", RegValue{"C", REG_DWORD, Bytes({3, 0, 0, 0})});
     EXPECT_EQ(doc.Serialize(), "REGEDIT4\n\n[" + kKey +

@@ -81,6 +81,12 @@ TEST_F(SettingsStore, FirstStartCreatesTheKeyInMemoryAndShowsEverything) {
     EXPECT_FALSE(std::filesystem::exists(home.Folder()));
 }
 
+std::set<int> AllSlots() {
+    std::set<int> slots;
+    for (int p = 0; p < SourceCount; ++p) slots.insert(p);
+    return slots;
+}
+
 struct SaveCase {
     const char* name;
     int present;
@@ -110,15 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SaveCase{"NothingHidden", 6, {}, false, false, kAllShown, 1, 1},
                     SaveCase{"SixSlotsTwoHiddenCompact", 6, {1, 4}, false, true, "@ BC EFGHIJKLMNOPQRSTUVWXYZ", 1, 0},
                     SaveCase{"TitleHidden", 3, {0}, true, false, " ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 1},
-                    SaveCase{"AbsentSlotsKeepTheirLetter", 3, {2, 5, 26}, false, false, "@A CDEFGHIJKLMNOPQRSTUVWXYZ", 1, 1},
-                    SaveCase{"AllHidden",
-                             27,
-                             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26},
-                             true,
-                             true,
-                             std::string(27, ' '),
-                             0,
-                             0}),
+                    SaveCase{
+                        "AbsentSlotsKeepTheirLetter", 3, {2, 5, 26}, false, false, "@A CDEFGHIJKLMNOPQRSTUVWXYZ", 1, 1},
+                    SaveCase{"AllHidden", 27, AllSlots(), true, true, std::string(27, ' '), 0, 0}),
     [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
 
 struct MaskCase {
@@ -143,14 +143,15 @@ TEST_P(LoadMask, HidesOnlyPresentSlotsWithASpace) {
     EXPECT_EQ(HiddenSlots(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Masks, LoadMask,
-    testing::Values(MaskCase{"Empty", "", {}}, MaskCase{"SixSlotExample", "@ BC EFGHIJKLMNOPQRSTUVWXYZ", {1, 4}},
-                    MaskCase{"ShortFirst", " A", {0}}, MaskCase{"ShortEndsInSpaces", "@A  ", {2, 3}},
-                    MaskCase{"OtherCharacters", "1a*\t.-", {}},
-                    MaskCase{"SpacesOnlyOverAbsentSlots", "@ABCDE          ", {}},
-                    MaskCase{"SpacesPastTheTable", kAllShown + "     ", {}}),
-    [](const testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Masks, LoadMask,
+                         testing::Values(MaskCase{"Empty", "", {}},
+                                         MaskCase{"SixSlotExample", "@ BC EFGHIJKLMNOPQRSTUVWXYZ", {1, 4}},
+                                         MaskCase{"ShortFirst", " A", {0}},
+                                         MaskCase{"ShortEndsInSpaces", "@A  ", {2, 3}},
+                                         MaskCase{"OtherCharacters", "1a*\t.-", {}},
+                                         MaskCase{"SpacesOnlyOverAbsentSlots", "@ABCDE          ", {}},
+                                         MaskCase{"SpacesPastTheTable", kAllShown + "     ", {}}),
+                         [](const testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
 
 struct FlagCase {
     const char* name;
@@ -173,14 +174,13 @@ TEST_P(LoadFlags, InvertsTheStoredFlagsOrFallsBackToTheDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, LoadFlags,
-    testing::Values(FlagCase{"Missing", "", false, false},
-                    FlagCase{"TitleZero", "\"Show Title\"=dword:00000000\n", false, true},
-                    FlagCase{"ProcentsZero", "\"Show Procents\"=dword:00000000\n\"Show Title\"=dword:00000001\n", true,
-                             false},
-                    FlagCase{"ProcentsSeven", "\"Show Procents\"=dword:00000007\n", false, false},
-                    FlagCase{"ProcentsAsString", "\"Show Procents\"=\"0\"\n\"Show Title\"=dword:00000000\n", false, true},
-                    FlagCase{"TitleAsBinary", "\"Show Title\"=hex:00,00,00,00\n\"Show Procents\"=dword:0\n", true, false},
-                    FlagCase{"TitleTooLong", "\"Show Title\"=hex(4):00,00,00,00,00\n", false, false}),
+    testing::Values(
+        FlagCase{"Missing", "", false, false}, FlagCase{"TitleZero", "\"Show Title\"=dword:00000000\n", false, true},
+        FlagCase{"ProcentsZero", "\"Show Procents\"=dword:00000000\n\"Show Title\"=dword:00000001\n", true, false},
+        FlagCase{"ProcentsSeven", "\"Show Procents\"=dword:00000007\n", false, false},
+        FlagCase{"ProcentsAsString", "\"Show Procents\"=\"0\"\n\"Show Title\"=dword:00000000\n", false, true},
+        FlagCase{"TitleAsBinary", "\"Show Title\"=hex:00,00,00,00\n\"Show Procents\"=dword:0\n", true, false},
+        FlagCase{"TitleTooLong", "\"Show Title\"=hex(4):00,00,00,00,00\n", false, false}),
     [](const testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
 
 TEST_F(SettingsStore, AWronglyTypedFlagLeavesTheOtherValuesLoading) {

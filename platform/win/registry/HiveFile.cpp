@@ -188,8 +188,8 @@ LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change) 
     if (hive.exists && document.Damaged()) {
         const std::string kept = KeepAside(hive);
         if (kept.empty()) return ERROR_WRITE_FAULT;
-        std::fprintf(stderr, "registry: %s could not be read in full; the old file is kept as %s\n",
-                     hive.path.c_str(), kept.c_str());
+        std::fprintf(stderr, "registry: %s could not be read in full; the old file is kept as %s\n", hive.path.c_str(),
+                     kept.c_str());
     }
     return ReplaceFile(hive.path, folderFd.get(), text);
 }

@@ -64,7 +64,8 @@ std::string FormatValueLine(const RegValue& value) {
         AppendQuoted(out, std::string_view(value.data.data(), value.data.size() - 1));
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         std::uint32_t number = 0;
-        for (int i = 3; i >= 0; --i) number = number << 8 | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
+        for (int i = 3; i >= 0; --i)
+            number = number << 8 | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
         char text[16];
         std::snprintf(text, sizeof text, "dword:%08x", number);
         out += text;

@@ -165,7 +165,8 @@ bool JoinContinuations(LineReader& reader, std::string_view first, std::string& 
     logical.assign(TrimRight(first));
     std::string name;
     const std::size_t data = ParseNamePart(logical, name);
-    const bool hexForm = data != std::string_view::npos && StartsWithNoCase(std::string_view(logical).substr(data), "hex");
+    const bool hexForm =
+        data != std::string_view::npos && StartsWithNoCase(std::string_view(logical).substr(data), "hex");
     while (hexForm && logical.ends_with('\\')) {
         logical.pop_back();
         PhysicalLine next;
@@ -223,7 +224,8 @@ RegDocument RegDocument::Parse(std::string_view text) {
             if (kind == LineKind::kBad) {
                 doc.badLines_.push_back(number);
             } else {
-                entries.push_back(RegEntry{std::move(raw), kind == LineKind::kValue ? std::optional(std::move(value)) : std::nullopt});
+                entries.push_back(RegEntry{std::move(raw),
+                                           kind == LineKind::kValue ? std::optional(std::move(value)) : std::nullopt});
             }
         }
     }

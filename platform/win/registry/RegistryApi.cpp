@@ -95,8 +95,8 @@ LSTATUS OpenOrCreate(HKEY hKey, const char* lpSubKey, REGSAM samDesired, bool cr
     regstore::HiveContents hive;
     if (const LSTATUS read = regstore::ReadHive(hive); read != ERROR_SUCCESS) return read;
     const std::string hivePath = regstore::HivePath();
-    const bool exists = path == kRootName || CreatedInMemory(hivePath, path) ||
-                        regfile::RegDocument::Parse(hive.text).HasKey(path);
+    const bool exists =
+        path == kRootName || CreatedInMemory(hivePath, path) || regfile::RegDocument::Parse(hive.text).HasKey(path);
     if (!exists && !create) return ERROR_FILE_NOT_FOUND;
     if (!exists) CreatedKeys().push_back(CreatedKey{hivePath, path});
     if (lpdwDisposition) *lpdwDisposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
@@ -112,8 +112,8 @@ const OpenKeyRecord* FindOpenKey(HKEY hKey) {
 
 }  // namespace
 
-LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD, char*, DWORD, REGSAM samDesired, void*,
-                        HKEY* phkResult, DWORD* lpdwDisposition) {
+LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD, char*, DWORD, REGSAM samDesired, void*, HKEY* phkResult,
+                        DWORD* lpdwDisposition) {
     return OpenOrCreate(hKey, lpSubKey, samDesired, true, phkResult, lpdwDisposition);
 }
 
@@ -125,8 +125,7 @@ LSTATUS RegCloseKey(HKEY hKey) { return OpenKeys().erase(hKey) == 1 ? ERROR_SUCC
 
 LSTATUS RegFlushKey(HKEY hKey) { return FindOpenKey(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
 
-LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpType, BYTE* lpData,
-                         DWORD* lpcbData) {
+LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
     const OpenKeyRecord* key = FindOpenKey(hKey);
     if (!key) return ERROR_INVALID_HANDLE;
     if ((key->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -147,14 +146,14 @@ LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpTy
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
-                       DWORD cbData) {
+LSTATUS RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
     const OpenKeyRecord* key = FindOpenKey(hKey);
     if (!key) return ERROR_INVALID_HANDLE;
     if ((key->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     const std::string name = lpValueName ? lpValueName : "";
     if (!Storable(name) || (cbData > 0 && !lpData)) return ERROR_INVALID_PARAMETER;
-    regfile::RegValue value{name, dwType, cbData > 0 ? std::string(reinterpret_cast<const char*>(lpData), cbData) : std::string()};
+    regfile::RegValue value{name, dwType,
+                            cbData > 0 ? std::string(reinterpret_cast<const char*>(lpData), cbData) : std::string()};
     const std::string path = key->path;
     return regstore::UpdateHive([&](regfile::RegDocument& document) {
         document.SetValue(path, std::move(value));

@@ -1,0 +1,87 @@
+// Feeds any bytes to the REGEDIT4 reader and checks what a store must guarantee of its text:
+// writing back what was read gives a clean file with the same values, the text of a clean file
+// is kept exactly, and a value set on top reads back as set.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/win/registry/RegDocument.h"
+
+namespace {
+
+const std::string kKey = "HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel";
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// The high bytes stand for pieces of the format, so that short inputs reach deep into the reader.
+std::string Expand(std::string_view input) {
+    static constexpr std::string_view kTokens[] = {"REGEDIT4\n",
+                                                   "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n",
+                                                   "\"Show Title\"",
+                                                   "=dword:",
+                                                   "=hex:",
+                                                   "=hex(2):",
+                                                   "=\"",
+                                                   "\\\"",
+                                                   "\\\\",
+                                                   ",\\\n  ",
+                                                   "\r\n",
+                                                   "\n",
+                                                   "@",
+                                                   "=-",
+                                                   "[-",
+                                                   "; c\n"};
+    std::string text;
+    for (char c : input) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0xF0) {
+            text += kTokens[byte - 0xF0];
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// A value made from the input: any type, any bytes, a name without line breaks.
+regfile::RegValue ValueFrom(std::string_view input) {
+    regfile::RegValue value;
+    value.type = input.empty() ? 1u : static_cast<unsigned char>(input[0]) % 13u;
+    for (char c : input.substr(0, 12)) {
+        if (c != '\r' && c != '\n' && c != '\0') value.name += c;
+    }
+    value.data = std::string(input.substr(0, 40));
+    return value;
+}
+
+// Every property for one text.
+void Check(std::string_view input) {
+    const regfile::RegDocument read = regfile::RegDocument::Parse(input);
+    const std::string written = read.Serialize();
+
+    const regfile::RegDocument reread = regfile::RegDocument::Parse(written);
+    Require(!reread.Damaged());
+    Require(reread.AllValues() == read.AllValues());
+    Require(reread.Serialize() == written);
+    if (!read.Damaged() && !input.empty()) Require(written.starts_with(input));
+
+    regfile::RegDocument changed = reread;
+    const regfile::RegValue value = ValueFrom(input);
+    changed.SetValue(kKey, value);
+    const regfile::RegDocument back = regfile::RegDocument::Parse(changed.Serialize());
+    Require(!back.Damaged());
+    const regfile::RegValue* found = back.FindValue(kKey, value.name);
+    Require(found && found->data == value.data && found->type == value.type);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    Check(input);
+    Check(Expand(input));
+    return 0;
+}
