@@ -37,6 +37,22 @@ TEST(CanvasCopy, DrawWithSrcCopyPlacesThePictureAtThePoint) {
         for (int x = 0; x < 6; ++x) EXPECT_EQ(target.Canvas()->Pixel(5 + x, 3 + y), picture.Canvas()->Pixel(x, y));
 }
 
+TEST(CanvasCopy, PartlyOffTheEdgesOnlyTheMatchingPixelsArrive) {
+    TBitmap picture;
+    PaintGradient(picture, 6, 4);
+    TBitmap target;
+    Prepare(target, 20, 10);
+    target.Canvas()->Draw(-2, -1, picture);  // hangs off the top-left corner
+    EXPECT_EQ(InkBounds(target), Rect(0, 0, 4, 3));
+    EXPECT_EQ(target.Canvas()->Pixel(0, 0), picture.Canvas()->Pixel(2, 1));
+    EXPECT_EQ(target.Canvas()->Pixel(3, 2), picture.Canvas()->Pixel(5, 3));
+    // A source rectangle reaching past its bitmap leaves those destination pixels alone.
+    Prepare(target, 20, 10);
+    target.Canvas()->CopyRect(Rect(10, 0, 18, 4), *picture.Canvas(), Rect(2, 0, 10, 4));
+    EXPECT_EQ(InkBounds(target), Rect(10, 0, 14, 4));
+    EXPECT_EQ(target.Canvas()->Pixel(13, 3), picture.Canvas()->Pixel(5, 3));
+}
+
 TEST(CanvasCopy, SrcInvertIsABitwiseXorThatUndoesItself) {
     TBitmap picture;
     PaintGradient(picture, 8, 8);

@@ -1,4 +1,5 @@
 // TCanvas: rectangles, pixels, lines and block transfers onto its surface.
+#include <algorithm>
 #include <vector>
 
 #include "platform/vcl/graphics/Raster.h"
@@ -82,7 +83,7 @@ struct SourceView {
     const std::uint32_t* base = nullptr;
     std::ptrdiff_t stride = 0;
     std::vector<std::uint32_t> copy;
-    std::uint32_t At(i64 x, i64 y) const { return base[(y - bounds.Top) * stride + (x - bounds.Left)]; }
+    const std::uint32_t& At(i64 x, i64 y) const { return base[(y - bounds.Top) * stride + (x - bounds.Left)]; }
     bool Contains(i64 x, i64 y) const {
         return x >= bounds.Left && x < bounds.Right && y >= bounds.Top && y < bounds.Bottom;
     }
@@ -130,11 +131,27 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     const i64 destW = i64{dest.Right} - dest.Left, destH = i64{dest.Bottom} - dest.Top;
     const i64 srcW = i64{sourceRect.Right} - sourceRect.Left, srcH = i64{sourceRect.Bottom} - sourceRect.Top;
     const bool invert = copyMode_ == cmSrcInvert;
+    const bool sameSize = destW == srcW && destH == srcH;
+    const i64 shiftX = srcLeft - destLeft;
     for (int y = target.Top; y < target.Bottom; ++y) {
-        const i64 sy = srcTop + raster::MulDiv(y - destTop, srcH, destH);
+        const i64 sy = srcTop + (sameSize ? y - destTop : raster::MulDiv(y - destTop, srcH, destH));
+        if (sy < block.bounds.Top || sy >= block.bounds.Bottom) continue;
         std::uint32_t* row = raster::PixelAt(surface_, 0, y);
+        if (sameSize) {
+            // The common case, a plain copy: one run per row.
+            const i64 first = std::max<i64>(target.Left, block.bounds.Left - shiftX);
+            const i64 end = std::min<i64>(target.Right, block.bounds.Right - shiftX);
+            if (first >= end) continue;
+            const std::uint32_t* src = &block.At(first + shiftX, sy);
+            if (invert) {
+                for (i64 x = first; x < end; ++x) row[x] ^= *src++;
+            } else {
+                std::copy(src, src + (end - first), row + first);
+            }
+            continue;
+        }
         for (int x = target.Left; x < target.Right; ++x) {
-            const i64 sx = srcLeft + (destW == srcW ? x - destLeft : raster::MulDiv(x - destLeft, srcW, destW));
+            const i64 sx = srcLeft + raster::MulDiv(x - destLeft, srcW, destW);
             if (!block.Contains(sx, sy)) continue;
             const std::uint32_t pixel = block.At(sx, sy);
             row[x] = invert ? row[x] ^ pixel : pixel;
