@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ struct PercentOfCase {
     std::int32_t Whole;
     std::int32_t Expected;
 };
+
+void PrintTo(const PercentOfCase& c, std::ostream* os) { *os << c.Part << " of " << c.Whole; }
 
 class PercentOfTest : public testing::TestWithParam<PercentOfCase> {};
 

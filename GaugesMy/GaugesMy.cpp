@@ -1,0 +1,93 @@
+// The gauge's properties: defaults, range checks and when an assignment repaints.
+#include "GaugesMy/GaugesMy.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "GaugesMy/WrappingMath.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+constexpr std::int32_t LargestValue = std::numeric_limits<std::int32_t>::max();
+
+[[noreturn]] void RaiseOutOfRange(std::int32_t Low, std::int32_t High) {
+    throw EInvalidOperation(Format("Value must be between %d and %d", Low, High));
+}
+
+}  // namespace
+
+void TBltBitmap::MakeLike(TBitmap* ATemplate) {
+    SetWidth(ATemplate->Width());
+    SetHeight(ATemplate->Height());
+    Canvas()->Brush()->Color = clWindowFrame;
+    Canvas()->Brush()->Style = bsSolid;
+    Canvas()->FillRect(Rect(0, 0, Width(), Height()));
+}
+
+TGauge::TGauge(TComponent* AOwner) : TGraphicControl(AOwner) {
+    // The gauge paints every pixel of its bounds, so nothing behind it needs erasing.
+    ControlStyle |= csFramed | csOpaque;
+    SetWidth(100);
+    SetHeight(100);
+    SetColor(clWindow);
+    SetParentColor(true);
+}
+
+bool TGauge::Loading() const { return (ComponentState() & csLoading) != 0; }
+
+void TGauge::SetMinValue(std::int32_t Value) {
+    if (Value == FMinValue)
+        return;
+    if (Value > FMaxValue && !Loading())
+        RaiseOutOfRange(-LargestValue, WrapSub(FMaxValue, 1));
+    FMinValue = Value;
+    if (Value > FCurValue)
+        FCurValue = Value;
+    Refresh();
+}
+
+void TGauge::SetMaxValue(std::int32_t Value) {
+    if (Value == FMaxValue)
+        return;
+    if (Value < FMinValue && !Loading())
+        RaiseOutOfRange(WrapAdd(FMinValue, 1), LargestValue);
+    FMaxValue = Value;
+    if (Value < FCurValue)
+        FCurValue = Value;
+    Refresh();
+}
+
+void TGauge::SetProgress(std::int32_t Value) {
+    const std::int32_t OldPercentage = Percentage();
+    // The lower end wins: while loading, MinValue may still exceed MaxValue.
+    if (Value < FMinValue)
+        Value = FMinValue;
+    else if (Value > FMaxValue)
+        Value = FMaxValue;
+    if (Value == FCurValue)
+        return;
+    FCurValue = Value;
+    // Progress is assigned twice a second; only a visible change is worth a paint.
+    if (Percentage() != OldPercentage)
+        Refresh();
+}
+
+std::int32_t TGauge::Percentage() const {
+    return PercentOf(WrapSub(FCurValue, FMinValue), WrapSub(FMaxValue, FMinValue));
+}
+
+template <typename T>
+void TGauge::Assign(T& Field, T Value) {
+    if (Field == Value)
+        return;
+    Field = Value;
+    Refresh();
+}
+
+void TGauge::SetKind(TGaugeKind Value) { Assign(FKind, Value); }
+void TGauge::SetShowText(bool Value) { Assign(FShowText, Value); }
+void TGauge::SetShowProc(bool Value) { Assign(FShowProc, Value); }
+void TGauge::SetBorderStyle(TBorderStyle Value) { Assign(FBorderStyle, Value); }
+void TGauge::SetForeColor(TColor Value) { Assign(FForeColor, Value); }
+void TGauge::SetBackColor(TColor Value) { Assign(FBackColor, Value); }
