@@ -14,25 +14,33 @@ void TCanvas::FillRect(const TRect& rect) {
     raster::FillArea(surface_, raster::CanvasToSurface(surface_, rect), ColorToPixel(brush_.Color));
 }
 
+namespace {
+
+// The four one-pixel sides of a canvas rectangle.
+void FrameSides(const TSurface& s, const TRect& rect, std::uint32_t pixel) {
+    const TRect area = raster::WritableArea(s);
+    const i64 left = i64{rect.Left} + s.origin.X;
+    const i64 top = i64{rect.Top} + s.origin.Y;
+    const i64 right = i64{rect.Right} + s.origin.X;
+    const i64 bottom = i64{rect.Bottom} + s.origin.Y;
+    raster::FillArea(s, raster::ClipRect(area, left, top, right, top + 1), pixel);
+    raster::FillArea(s, raster::ClipRect(area, left, bottom - 1, right, bottom), pixel);
+    raster::FillArea(s, raster::ClipRect(area, left, top, left + 1, bottom), pixel);
+    raster::FillArea(s, raster::ClipRect(area, right - 1, top, right, bottom), pixel);
+}
+
+}  // namespace
+
 void TCanvas::FrameRect(const TRect& rect) {
     if (rect.IsEmpty() || brush_.Style == bsClear) return;
-    const TRect area = raster::WritableArea(surface_);
-    const std::uint32_t pixel = ColorToPixel(brush_.Color);
-    const i64 left = i64{rect.Left} + surface_.origin.X;
-    const i64 top = i64{rect.Top} + surface_.origin.Y;
-    const i64 right = i64{rect.Right} + surface_.origin.X;
-    const i64 bottom = i64{rect.Bottom} + surface_.origin.Y;
-    raster::FillArea(surface_, raster::ClipRect(area, left, top, right, top + 1), pixel);
-    raster::FillArea(surface_, raster::ClipRect(area, left, bottom - 1, right, bottom), pixel);
-    raster::FillArea(surface_, raster::ClipRect(area, left, top, left + 1, bottom), pixel);
-    raster::FillArea(surface_, raster::ClipRect(area, right - 1, top, right, bottom), pixel);
+    FrameSides(surface_, rect, ColorToPixel(brush_.Color));
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     const TRect box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
     if (box.IsEmpty()) return;
     if (brush_.Style != bsClear) {
-        // Whole-range arithmetic: the interior of a box at the int limits must not overflow.
+        // 64-bit: the interior of a box at the int limits must not overflow.
         const TRect area = raster::WritableArea(surface_);
         raster::FillArea(surface_,
                          raster::ClipRect(area, i64{box.Left} + 1 + surface_.origin.X,
@@ -41,13 +49,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
                                           i64{box.Bottom} - 1 + surface_.origin.Y),
                          ColorToPixel(brush_.Color));
     }
-    const TColor brushColor = brush_.Color;
-    const TBrushStyle brushStyle = brush_.Style;
-    brush_.Color = pen_.Color;
-    brush_.Style = bsSolid;
-    FrameRect(box);
-    brush_.Color = brushColor;
-    brush_.Style = brushStyle;
+    FrameSides(surface_, box, ColorToPixel(pen_.Color));
 }
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = TPoint{x, y}; }
