@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"CutMidLine", [] { return "REGEDIT4\n" + kReadable + "\"Drive Enable Show\"=\"@ABC"; }},
                     DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(4 << 20, 'x') + "\n" + kReadable; }},
                     DamagedCase{"Huge", [] { return "REGEDIT4\n" + kReadable + RandomBytes(24 << 20, 2); }}),
-    [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DamagedCase>& test) { return test.param.name; });
 
 TEST_F(HiveFile, ACleanFileIsNeverKeptAside) {
     home.WriteHive("REGEDIT4\n\n; mine\n" + kReadable);
@@ -212,7 +212,9 @@ TEST_P(UnwritableHive, WriteFailsAndNothingChanges) {
         EXPECT_NE(RegSetValueExA(key, "Show Title", 0, REG_DWORD, one, 4), ERROR_SUCCESS);
         RegCloseKey(key);
     }
-    if (fs::is_regular_file(home.HiveFile())) EXPECT_EQ(home.ReadHive(), before);
+    if (fs::is_regular_file(home.HiveFile())) {
+        EXPECT_EQ(home.ReadHive(), before);
+    }
     EXPECT_EQ(home.FolderEntries(), entriesBefore);
 }
 
@@ -249,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::mkfifo(h.HiveFile().c_str(), 0600);
                    },
                    false}),
-    [](const testing::TestParamInfo<Unwritable>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Unwritable>& test) { return test.param.name; });
 
 TEST_F(HiveFile, ALinkedFileIsWrittenWhereTheLinkPoints) {
     const fs::path elsewhere = home.Root() / "dotfiles";

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveCase{
                         "AbsentSlotsKeepTheirLetter", 3, {2, 5, 26}, false, false, "@A CDEFGHIJKLMNOPQRSTUVWXYZ", 1, 1},
                     SaveCase{"AllHidden", 27, AllSlots(), true, true, std::string(27, ' '), 0, 0}),
-    [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SaveCase>& test) { return test.param.name; });
 
 struct MaskCase {
     const char* name;
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, LoadMask,
                                          MaskCase{"OtherCharacters", "1a*\t.-", {}},
                                          MaskCase{"SpacesOnlyOverAbsentSlots", "@ABCDE          ", {}},
                                          MaskCase{"SpacesPastTheTable", kAllShown + "     ", {}}),
-                         [](const testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<MaskCase>& test) { return test.param.name; });
 
 struct FlagCase {
     const char* name;
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"ProcentsAsString", "\"Show Procents\"=\"0\"\n\"Show Title\"=dword:00000000\n", false, true},
         FlagCase{"TitleAsBinary", "\"Show Title\"=hex:00,00,00,00\n\"Show Procents\"=dword:0\n", true, false},
         FlagCase{"TitleTooLong", "\"Show Title\"=hex(4):00,00,00,00,00\n", false, false}),
-    [](const testing::TestParamInfo<FlagCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FlagCase>& test) { return test.param.name; });
 
 TEST_F(SettingsStore, AWronglyTypedFlagLeavesTheOtherValuesLoading) {
     home.WriteHive("REGEDIT4\n\n" + kSection +
