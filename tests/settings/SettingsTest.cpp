@@ -236,6 +236,25 @@ TEST_F(SettingsStore, RoundTripKeepsForeignKeysAndValuesByteForByte) {
     EXPECT_EQ(HiddenPresentSlots(), (std::set<int>{1, 5}));
 }
 
+// A hive that cannot be read at all: the key does not open, so both flags take their defaults,
+// everything is shown, and the first write fails without touching what is there.
+TEST_F(SettingsStore, AnUnreadableHiveLoadsDefaultsAndRefusesToSave) {
+    std::filesystem::create_directories(home.HiveFile());
+    Hide({2});
+    LoadSettings();
+    EXPECT_EQ(Settings->CurrentKey(), 0u);
+    EXPECT_FALSE(CompactMode);
+    EXPECT_FALSE(TitleHidden);
+    EXPECT_EQ(HiddenPresentSlots(), std::set<int>{});
+    try {
+        SaveSettings();
+        ADD_FAILURE() << "SaveSettings did not raise";
+    } catch (const ERegistryException& error) {
+        EXPECT_EQ(error.Message(), "Failed to set data for 'Drive Enable Show'");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(home.HiveFile()));
+}
+
 // A disk that takes no writes: the first write raises, nothing is stored, nothing in memory changes.
 TEST_F(SettingsStore, AnUnwritableStoreFailsAtTheFirstWrite) {
     std::filesystem::remove(home.Root());
