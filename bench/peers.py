@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Whole-process cost of Quorvel beside conky, GKrellM and xosview, each running alone on one private
+Xvfb display with openbox, each set up to show free memory, swap and / every half second.
+
+For every program: start-to-mapped time (median of several starts, found by polling the window),
+CPU per 0.5 s refresh and the X server's CPU per refresh over a steady stretch, RSS and PSS 30 s
+after the start, wake-ups (context switches) per second, and its X requests per refresh counted
+through xtrace. Then the floor (reading /proc/meminfo once and statvfs on each mounted block device),
+the ratios of Quorvel to each peer and the goals. Usually started through bench/peers.sh."""
+
+import argparse
+import json
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import asdict
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from peerlib import proc, report  # noqa: E402
+from peerlib.desktop import Desktop  # noqa: E402
+from peerlib.measure import Runner, median_ms  # noqa: E402
+from peerlib.programs import Quorvel, peers  # noqa: E402
+from peerlib.sysroot import make_frozen_sysroot, remove_sysroot  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def parse_args():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--quorvel", default=os.path.join(REPO, "build", "quorvel"),
+                        help="the Quorvel binary to measure (default: build/quorvel)")
+    parser.add_argument("--only", default="", help="comma-separated program names (Quorvel,conky,GKrellM,xosview)")
+    parser.add_argument("--starts", type=int, default=5, help="timed starts per program (median taken)")
+    parser.add_argument("--seconds", type=float, default=60, help="length of the steady CPU measurement")
+    parser.add_argument("--settle", type=float, default=5, help="seconds after the start before measuring")
+    parser.add_argument("--memory-at", type=float, default=30, help="seconds after the start to read RSS/PSS")
+    parser.add_argument("--trace-seconds", type=float, default=20, help="seconds of X requests to count (0: none)")
+    parser.add_argument("--idle-seconds", type=float, default=30,
+                        help="seconds of Quorvel on a frozen machine to count idle-tick requests (0: none)")
+    parser.add_argument("--json", help="also write the figures to this file")
+    return parser.parse_args()
+
+
+def measure_floor(workdir):
+    binary = os.path.join(workdir, "floor")
+    subprocess.run(["cc", "-O2", "-std=c11", "-o", binary, os.path.join(HERE, "floor.c")], check=True)
+    out = subprocess.run([binary, "20000"], capture_output=True, text=True, check=True).stdout.split()
+    return float(out[1])
+
+
+def selected_programs(args):
+    programs = [Quorvel(os.path.abspath(args.quorvel))] + peers()
+    if args.only:
+        wanted = {name.strip().lower() for name in args.only.split(",")}
+        programs = [p for p in programs if p.name.lower() in wanted]
+    return programs
+
+
+def measure_program(runner, program, args):
+    log(f"{program.name}: {program.setup}")
+    result = {}
+    times = runner.startup_times(program, args.starts)
+    result["start_ms"], result["start_ms_all"] = median_ms(times), [t * 1000 for t in times]
+    log(f"  steady for {args.seconds:.0f} s")
+    result["steady"] = runner.steady(program, args.seconds, args.settle, args.memory_at)
+    if args.trace_seconds > 0:
+        log(f"  X requests for {args.trace_seconds:.0f} s")
+        result["trace"] = runner.x_requests(program, args.trace_seconds, settle=3)
+    return result
+
+
+def measure_idle_ticks(runner, binary, seconds):
+    sysroot = make_frozen_sysroot()
+    try:
+        log(f"Quorvel on a frozen machine: X requests for {seconds:.0f} s")
+        return runner.x_requests(Quorvel(binary, sysroot), seconds, settle=3)
+    finally:
+        remove_sysroot(sysroot)
+
+
+def to_json(results, floor_us, xserver_idle, idle, heading):
+    def plain(value):
+        if hasattr(value, "names"):
+            data = asdict(value)
+            data["names"] = dict(value.names)
+            return data
+        return asdict(value) if hasattr(value, "__dataclass_fields__") else value
+    return {"heading": heading, "floor_us": floor_us, "xserver_idle_ms_per_refresh": xserver_idle,
+            "idle_ticks": plain(idle) if idle else None,
+            "programs": {name: {k: plain(v) for k, v in r.items()} for name, r in results.items()}}
+
+
+def main():
+    args = parse_args()
+    programs = selected_programs(args)
+    if any(isinstance(p, Quorvel) for p in programs) and not os.access(args.quorvel, os.X_OK):
+        log(f"no Quorvel binary at {args.quorvel}; build it or pass --quorvel PATH (or leave it out with --only)")
+        return 2
+    # TERM and HUP end the run the way Ctrl-C does, so everything started is stopped.
+    for signum in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(signum, lambda *_: sys.exit(130))
+
+    load_before = proc.load_average()
+    heading = f"{time.strftime('%Y-%m-%d')}, {proc.machine_description()}"
+    results, idle = {}, None
+    with tempfile.TemporaryDirectory(prefix="quorvel-floor-") as workdir:
+        floor_us = measure_floor(workdir)
+    log(f"floor: {floor_us:.2f} us per refresh")
+    with Desktop() as desktop:
+        runner = Runner(desktop, log)
+        xserver_idle = runner.xserver_idle_ms_per_refresh(10)
+        for program in programs:
+            results[program.name] = measure_program(runner, program, args)
+        if args.idle_seconds > 0 and any(isinstance(p, Quorvel) for p in programs):
+            idle = measure_idle_ticks(runner, os.path.abspath(args.quorvel), args.idle_seconds)
+    load_after = proc.load_average()
+
+    print(f"Measured {heading}; load average {load_before:.1f} before, {load_after:.1f} after")
+    for program in programs:
+        print(f"  {program.name}: {program.setup}")
+    print()
+    print(report.table(results, floor_us, xserver_idle))
+    print()
+    for name, r in results.items():
+        trace = r.get("trace")
+        if trace:
+            top = ", ".join(f"{n} {c}" for n, c in trace.names.most_common(5))
+            print(f"X requests of {name}: {trace.requests} in {trace.ticks():.0f} ticks, "
+                  f"{trace.bursts} ticks with traffic; most: {top}")
+    if idle:
+        print(f"Idle ticks of Quorvel on a frozen machine: {report.idle_text(idle)}")
+    ratios = report.ratios(results, floor_us)
+    if ratios:
+        print()
+        print(ratios)
+    checks = report.goals(results, floor_us, idle)
+    if checks:
+        print()
+        for text, met in checks:
+            print(f"  {'met   ' if met else 'MISSED'} {text}")
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(to_json(results, floor_us, xserver_idle, idle, heading), f, indent=2)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
