@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Types.h"
+#include "platform/win/Icons.h"
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
@@ -165,8 +166,6 @@ private:
     TCanvas canvas_;
 };
 
-using HICON = std::uintptr_t;
-
 // A picture with transparency. Handle() is 0 while it holds no image.
 class TIcon : public TGraphic {
 public:
@@ -185,17 +184,6 @@ public:
 private:
     HICON handle_ = 0;
 };
-
-// The picture behind an icon handle (stock and component icons); nullptr for an unknown handle.
-struct IconImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> argb;
-};
-const IconImage* IconImageOf(HICON handle);
-// Registers a picture and returns its new handle; ReleaseIconImage frees it.
-HICON RegisterIconImage(IconImage image);
-void ReleaseIconImage(HICON handle);
 
 // Fonts: the face that renders a request, after fontconfig's matching and the toolkit's fallbacks.
 // Throws EOutOfResources with a clear message when no usable font exists at all.
