@@ -1,0 +1,20 @@
+// The program's command line. Without arguments the program is the monitor; the options serve
+// bug reports, documentation and scripts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class TProgramAction { Monitor, Snapshot, ListDrives, Help, Version, Invalid };
+
+struct TCommandLine {
+    TProgramAction Action = TProgramAction::Monitor;
+    std::string SnapshotFile;  // for Snapshot
+    std::string Error;         // for Invalid: what is wrong, for the user
+};
+
+// The arguments after the program name.
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help.
+std::string UsageText();

@@ -1,0 +1,67 @@
+#include "platform/win/selfcheck/ImageDigest.h"
+
+#include <link.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+// The digest stays zero until the build's tool fills it in; a program that never went through
+// the tool fails its check. `used` keeps it in the image even where nothing reads it.
+extern "C" __attribute__((used)) const volatile selfcheck::DigestSlot quorvel_image_digest_slot = {
+    {0x7f, 'Q', 'U', 'O', 'R', 'V', 'E', 'L', '-', 'D', 'I', 'G', 'E', 'S', 'T', 0x7f}, {}};
+
+namespace selfcheck {
+
+std::array<std::uint8_t, kMarkerSize> SlotMarker() {
+    std::array<std::uint8_t, kMarkerSize> marker;
+    for (std::size_t i = 0; i < kMarkerSize; ++i) marker[i] = quorvel_image_digest_slot.marker[i];
+    return marker;
+}
+
+void PlainCopy(std::uint8_t* to, const std::uint8_t* from, std::size_t size) { std::memcpy(to, from, size); }
+
+std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) {
+    using Header = ElfW(Ehdr);
+    // e_shentsize, e_shnum and e_shstrndx close the header, one after the other.
+    return {
+        FileRange{digestOffset, kDigestSize},
+        FileRange{offsetof(Header, e_shoff), sizeof(Header::e_shoff)},
+        FileRange{offsetof(Header, e_shentsize), sizeof(Header) - offsetof(Header, e_shentsize)},
+    };
+}
+
+Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed, ByteCopier copy) {
+    Sha256 sha;
+    std::array<std::uint8_t, 4096> chunk;
+    for (const SegmentImage& segment : segments) {
+        const std::uint64_t end = segment.fileOffset + segment.size;
+        std::uint64_t at = segment.fileOffset;
+        while (at < end) {
+            // The next stretch is either wholly inside a zeroed range or wholly outside all of them.
+            std::uint64_t stretchEnd = std::min<std::uint64_t>(end, at + chunk.size());
+            bool zero = false;
+            for (const FileRange& range : zeroed) {
+                const std::uint64_t rangeEnd = range.offset + range.length;
+                if (at >= range.offset && at < rangeEnd) {
+                    zero = true;
+                    stretchEnd = std::min(stretchEnd, rangeEnd);
+                } else if (range.offset > at) {
+                    stretchEnd = std::min(stretchEnd, range.offset);
+                }
+            }
+            const auto length = static_cast<std::size_t>(stretchEnd - at);
+            if (zero) {
+                sha.UpdateZeros(length);
+            } else {
+                copy(chunk.data(), segment.bytes + (at - segment.fileOffset), length);
+                sha.Update(chunk.data(), length);
+            }
+            at = stretchEnd;
+        }
+    }
+    return sha.Finish();
+}
+
+}  // namespace selfcheck

@@ -1,0 +1,59 @@
+// The digest of the program image: what the build records into the program after linking
+// (tools/embed_digest) and what the program recomputes from its own loaded image at start.
+// Both hash the same bytes: every loadable segment without write permission, in program-header
+// order, as its file bytes, with two ranges counted as zero: the digest's own 32 bytes, and the
+// ELF header's section-table fields, which `strip` rewrites.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/win/selfcheck/Sha256.h"
+
+namespace selfcheck {
+
+inline constexpr std::size_t kMarkerSize = 16;
+inline constexpr std::size_t kDigestSize = 32;
+
+// The slot in read-only data: a marker the build tool looks for, then the digest it writes.
+struct DigestSlot {
+    std::uint8_t marker[kMarkerSize];
+    std::uint8_t digest[kDigestSize];
+};
+
+// The marker's bytes, for the tool's search. They exist once in the program: in the slot.
+std::array<std::uint8_t, kMarkerSize> SlotMarker();
+
+// A byte range of the program file (offsets in the file).
+struct FileRange {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+// A read-only segment: its bytes (in the file or in memory) and where they lie in the file.
+struct SegmentImage {
+    const std::uint8_t* bytes = nullptr;
+    std::uint64_t fileOffset = 0;
+    std::uint64_t size = 0;
+};
+
+// Copies bytes of a segment; the run-time check reads its own image with a copier that the
+// address sanitizer does not watch (it poisons the gaps between read-only globals).
+using ByteCopier = void (*)(std::uint8_t* to, const std::uint8_t* from, std::size_t size);
+void PlainCopy(std::uint8_t* to, const std::uint8_t* from, std::size_t size);
+
+// The ranges counted as zero: the digest at `digestOffset` and the section-table fields of the
+// ELF header.
+std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset);
+
+Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed,
+                         ByteCopier copy = &PlainCopy);
+
+}  // namespace selfcheck
+
+// The one slot of the program, in its own read-only variable. Volatile: the build changes its
+// bytes after compiling, so the compiler must read them rather than assume the initial zeros.
+extern "C" const volatile selfcheck::DigestSlot quorvel_image_digest_slot;

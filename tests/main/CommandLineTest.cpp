@@ -1,0 +1,54 @@
+// The command line: every option, its forms, and what is refused.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+TEST(CommandLine, Accepted) {
+    struct Case {
+        std::vector<std::string> arguments;
+        TProgramAction action;
+        std::string file;
+    };
+    const Case cases[] = {
+        {{}, TProgramAction::Monitor, ""},
+        {{"--snapshot", "out.png"}, TProgramAction::Snapshot, "out.png"},
+        {{"--snapshot=dir/out.png"}, TProgramAction::Snapshot, "dir/out.png"},
+        {{"--list-drives"}, TProgramAction::ListDrives, ""},
+        {{"--help"}, TProgramAction::Help, ""},
+        {{"-h"}, TProgramAction::Help, ""},
+        {{"--version"}, TProgramAction::Version, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
+        const TCommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.Action, c.action);
+        EXPECT_EQ(line.SnapshotFile, c.file);
+        EXPECT_EQ(line.Error, "");
+    }
+}
+
+TEST(CommandLine, Refused) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"file.png"}, "unexpected argument 'file.png'"},
+        {{"--snapshot"}, "option '--snapshot' needs a file name"},
+        {{"--snapshot="}, "option '--snapshot' needs a file name"},
+        {{"--help", "--version"}, "only one option at a time"},
+        {{"--snapshot", "a.png", "--list-drives"}, "only one option at a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const TCommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.Action, TProgramAction::Invalid);
+        EXPECT_EQ(line.Error, c.error);
+    }
+}
+
+}  // namespace
