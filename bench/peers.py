@@ -18,6 +18,7 @@ import tempfile
 import time
 from dataclasses import asdict
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from peerlib import proc, report  # noqa: E402

@@ -75,7 +75,7 @@ Swap ${swapfree} free ${swapbar 6,60}
 class GKrellM(Program):
     name = "GKrellM"
     window = "^gkrellm$"
-    setup = "memory and swap meters and a / file-system meter; 2 updates a second, / checked every 1 s"
+    setup = "memory and swap meters and a / file-system meter; 2 updates a second, / every 2 s (its shortest)"
 
     def prepare(self, home):
         folder = os.path.join(home, ".gkrellm2")
@@ -85,7 +85,7 @@ class GKrellM(Program):
                  "disk assign_method 2", "disk device Disk 0 0 0 0 1 0 0 Disk",
                  "net timer_enabled 0", "net timer_iface none", "net net_enabled_as_default 0",
                  "meminfo mem_meter 1 0 0", "meminfo swap_meter 1 0", "meminfo swap_chart 0 1",
-                 'fs "root" "/" 0 0 0 0 0', "fs fs_check_timeout 1",
+                 'fs "root" "/" 0 0 0 0 0', "fs fs_check_timeout 2",
                  "clock_cal clock_options 0", "clock_cal cal_options 0",
                  "mail enable 0 0 0 0", "battery enable 0", "uptime enable 0"]
         lines += [f"cpu enabled cpu{i} 0" for i in range(os.cpu_count() or 1)]
