@@ -78,16 +78,16 @@ std::int32_t TGauge::Percentage() const {
 }
 
 template <typename T>
-void TGauge::Assign(T& Field, T Value) {
+void TGauge::ChangeAndRefresh(T& Field, T Value) {
     if (Field == Value)
         return;
     Field = Value;
     Refresh();
 }
 
-void TGauge::SetKind(TGaugeKind Value) { Assign(FKind, Value); }
-void TGauge::SetShowText(bool Value) { Assign(FShowText, Value); }
-void TGauge::SetShowProc(bool Value) { Assign(FShowProc, Value); }
-void TGauge::SetBorderStyle(TBorderStyle Value) { Assign(FBorderStyle, Value); }
-void TGauge::SetForeColor(TColor Value) { Assign(FForeColor, Value); }
-void TGauge::SetBackColor(TColor Value) { Assign(FBackColor, Value); }
+void TGauge::SetKind(TGaugeKind Value) { ChangeAndRefresh(FKind, Value); }
+void TGauge::SetShowText(bool Value) { ChangeAndRefresh(FShowText, Value); }
+void TGauge::SetShowProc(bool Value) { ChangeAndRefresh(FShowProc, Value); }
+void TGauge::SetBorderStyle(TBorderStyle Value) { ChangeAndRefresh(FBorderStyle, Value); }
+void TGauge::SetForeColor(TColor Value) { ChangeAndRefresh(FForeColor, Value); }
+void TGauge::SetBackColor(TColor Value) { ChangeAndRefresh(FBackColor, Value); }

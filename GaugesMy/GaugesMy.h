@@ -52,7 +52,7 @@ private:
     bool Loading() const;
     // Stores a changed value and repaints; an unchanged value costs nothing.
     template <typename T>
-    void Assign(T& Field, T Value);
+    void ChangeAndRefresh(T& Field, T Value);
     // The part of the control that its canvas can show, in control coordinates.
     TRect VisiblePart();
     // Paints every pixel black through the BLACKNESS copy mode, leaving the mode at SRCCOPY.

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         RepaintCase{"MaxValueKeepingThePercentage", [](TGauge& g) { g.SetMaxValue(200); }, 1},
         RepaintCase{"RejectedMinValue", [](TGauge& g) { EXPECT_THROW(g.SetMinValue(101), EInvalidOperation); }, 0},
         RepaintCase{"RejectedMaxValue", [](TGauge& g) { EXPECT_THROW(g.SetMaxValue(-1), EInvalidOperation); }, 0}),
-    [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<RepaintCase>& Param) { return std::string(Param.param.Name); });
 
 TEST_F(GaugeModelTest, ProgressIsClampedIntoTheRange) {
     Gauge.SetProgress(150);
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "Value must be between -2147483647 and 2147483647"},
         RangeErrorCase{"MaxBelowHighestMin", LoadUpsideDown, [](TGauge& g) { g.SetMaxValue(0); },
                        "Value must be between -2147483648 and 2147483647"}),
-    [](const testing::TestParamInfo<RangeErrorCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<RangeErrorCase>& Param) { return std::string(Param.param.Name); });
 
 TEST_F(GaugeModelTest, EitherEndMayMeetTheOther) {
     Gauge.SetMaxValue(0);

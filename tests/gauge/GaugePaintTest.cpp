@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr, 0, 0},
         BarCase{"VerticalNoBorder", 20, 20, bsNone, gkVerticalBar, 50, false, true, Rect(0, 0, 20, 20),
                 Rect(0, 11, 20, 20), nullptr, 0, 0}),
-    [](const testing::TestParamInfo<BarCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<BarCase>& Param) { return std::string(Param.param.Name); });
 
 TEST_F(GaugePaintTest, TestFontHasTheMetricsTheFiguresAssume) {
     TBitmap Image;
@@ -222,8 +222,9 @@ TEST_P(GaugeDialPaintTest, MakesTheExpectedCanvasCalls) {
     const TBitmap& Image = *Rendered;
     ExpectSameImage(Image, Expected);
     EXPECT_EQ(PixelAt(Image, c.ForePixel.X, c.ForePixel.Y), clRed);
-    if (c.BackPixel.X >= 0)
+    if (c.BackPixel.X >= 0) {
         EXPECT_EQ(PixelAt(Image, c.BackPixel.X, c.BackPixel.Y), clWhite);
+    }
     EXPECT_EQ(PixelAt(Image, 2, 2), clSilver);
     EXPECT_EQ(PixelAt(Image, 0, 0), c.Border == bsSingle ? clBlack : clSilver);
 }
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {50, 50}, {40, 50}},
         DialCase{"Needle100", bsSingle, gkNeedle, 100, [](TCanvas& E) { Needle(E, 100, 98); }, {75, 98}, {50, 50}}),
-    [](const testing::TestParamInfo<DialCase>& info) { return std::string(info.param.Name); });
+    [](const testing::TestParamInfo<DialCase>& Param) { return std::string(Param.param.Name); });
 
 TEST_F(GaugePaintTest, ReplacesTheWholeAreaWhateverTheCopyModeWas) {
     Gauge.SetBounds(0, 0, 130, 20);

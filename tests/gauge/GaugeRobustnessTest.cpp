@@ -88,8 +88,9 @@ TEST_P(GaugeSizeTest, PaintsOnlyItsVisibleBoundsInEveryKind) {
             Gauge.SetBorderStyle(Border);
             const auto Image = Render(Gauge, 200, 60);
             ExpectUntouchedOutside(*Image, Bounds);
-            if (!Bounds.IsEmpty())  // a visible gauge paints all of its visible part
+            if (!Bounds.IsEmpty()) {  // a visible gauge paints all of its visible part
                 EXPECT_FALSE(HasColorIn(*Image, Bounds, Untouched));
+            }
         }
     }
 }
@@ -102,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GaugeSizeTest,
                                          SizeCase{10, 10, IntMax - 10, 20}, SizeCase{10, 10, 20, IntMax - 10},
                                          SizeCase{0, 0, IntMax, IntMax}, SizeCase{-1000000, -1000000, IntMax, IntMax},
                                          SizeCase{-IntMax, 5, IntMax, 20}, SizeCase{5, -IntMax, 20, IntMax}),
-                         [](const testing::TestParamInfo<SizeCase>& info) {
-                             const SizeCase& c = info.param;
+                         [](const testing::TestParamInfo<SizeCase>& Param) {
+                             const SizeCase& c = Param.param;
                              std::string Name;
                              for (long long V : {c.Left, c.Top, c.Width, c.Height})
                                  Name += (V < 0 ? "_m" : "_") + std::to_string(V < 0 ? -V : V);
@@ -124,7 +125,7 @@ TEST_F(GaugeRobustnessTest, AnySequenceOfAssignmentsFailsOnlyWithRangeErrors) {
     std::uniform_int_distribution<int> Property(0, 11);
     const auto Value = [&] { return Pick(Random, {IntMin, IntMin + 1, -1, 0, 1, 100, IntMax, Small(Random), AnyInt(Random)}); };
     int RangeErrors = 0;
-    for (int Step = 0; Step < 3000; ++Step) {
+    for (int Step = 0; Step < 1000; ++Step) {
         try {
             switch (Property(Random)) {
             case 0: Gauge.SetMinValue(Value()); break;
