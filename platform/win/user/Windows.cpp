@@ -223,6 +223,8 @@ void PresentWindowPixels(HWND window, const std::uint32_t* pixels, int width, in
 BOOL GrabPointer(HWND window) {
     WindowRecord* record = services().find(window);
     if (!record || !record->native) return FALSE;
+    // A grab needs the window on the display: a show made just before must reach it first.
+    services().flush();
     backend::Backend* display = liveDisplay();
     return display && display->grabPointer(record->native) ? TRUE : FALSE;
 }
