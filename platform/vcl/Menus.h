@@ -1,0 +1,58 @@
+// Popup menus: TPopupMenu and its TMenuItem rows (caption, small picture, click handler).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/Graphics.h"
+
+// One row of a menu. An item holds the items added to it; a menu shows the items of its root item
+// (one level, no submenus). Destroying an item takes it out of its parent and destroys the items
+// it holds.
+class TMenuItem : public TComponent {
+public:
+    explicit TMenuItem(TComponent* AOwner);
+    ~TMenuItem() override;
+
+    std::string Caption;
+    bool Enabled = true;
+    // A small picture (16 x 16) at the left of the caption; empty for none. As with classic menu
+    // glyphs, pixels of the colour of its bottom-left pixel are transparent.
+    TBitmap* Bitmap() { return &bitmap_; }
+    TNotifyEvent OnClick;
+
+    void Add(TMenuItem* item);
+    void Remove(TMenuItem* item);
+    int Count() const { return static_cast<int>(items_.size()); }
+    TMenuItem* Items(int index) const { return items_[static_cast<std::size_t>(index)]; }
+    TMenuItem* Parent() const { return parent_; }
+
+    // Runs OnClick with this item as the sender (what choosing it in an open menu does).
+    virtual void Click();
+
+private:
+    TBitmap bitmap_;
+    std::vector<TMenuItem*> items_;
+    TMenuItem* parent_ = nullptr;
+};
+
+// A menu opened at a screen position. Popup shows it there (moved to the other side of the
+// position where the screen ends), holds the pointer and runs a nested message loop until an item
+// is chosen with a left release, a press lands outside the menu, Escape is pressed or the
+// application ends. The chosen item's OnClick runs after the menu has gone, before Popup returns.
+class TPopupMenu : public TComponent {
+public:
+    explicit TPopupMenu(TComponent* AOwner);
+    ~TPopupMenu() override;
+
+    TMenuItem* Items() { return items_.get(); }
+    // Runs before the menu shows.
+    TNotifyEvent OnPopup;
+
+    void Popup(int X, int Y);
+
+private:
+    std::unique_ptr<TMenuItem> items_;
+};

@@ -1,0 +1,34 @@
+// The shell's notification area (tray icons) under its Windows names.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+// Requests.
+constexpr DWORD NIM_ADD = 0;
+constexpr DWORD NIM_MODIFY = 1;
+constexpr DWORD NIM_DELETE = 2;
+
+// Which fields of the record a request carries.
+constexpr UINT NIF_MESSAGE = 0x1;
+constexpr UINT NIF_ICON = 0x2;
+constexpr UINT NIF_TIP = 0x4;
+
+// The record in its first version; cbSize names that version's size, whatever this struct's own
+// size is on a 64-bit machine.
+constexpr DWORD NOTIFYICONDATAA_V1_SIZE = 88;
+
+struct NOTIFYICONDATAA {
+    DWORD cbSize = 0;
+    HWND hWnd = 0;
+    UINT uID = 0;
+    UINT uFlags = 0;
+    UINT uCallbackMessage = 0;
+    HICON hIcon = 0;
+    char szTip[64] = {};
+};
+
+// Adds, changes or removes the icon identified by (hWnd, uID). Mouse actions on an added icon
+// arrive at hWnd as uCallbackMessage with wParam = uID and lParam = the mouse message
+// (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, ...). FALSE when the request is refused:
+// a second add, a change or removal of an unknown icon, a record of another size.
+BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data);

@@ -1,0 +1,166 @@
+// Shell_NotifyIconA over the display backend's tray icons. The shell keeps a table of the icons
+// added by (window, id); mouse actions on an icon come back as its callback message, posted to
+// its window with the mouse message in lParam, double clicks made from two quick presses.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win/Icons.h"
+#include "platform/win/ShellApi.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/shell/NotifyIconTesting.h"
+#include "platform/win/user/WindowServices.h"
+
+namespace {
+
+struct NotifyIcon {
+    HWND window = 0;
+    UINT id = 0;
+    UINT callbackMessage = 0;
+    HICON icon = 0;
+    std::string tip;
+    backend::TrayId tray = 0;
+};
+
+struct LastPress {
+    backend::TrayId icon = 0;
+    backend::MouseButton button = backend::MouseButton::None;
+    backend::Millis time = 0;
+};
+
+struct NotifyArea {
+    std::vector<NotifyIcon> icons;
+    LastPress lastPress;
+    NotifyIconObserver observer;
+};
+
+NotifyArea& Area() {
+    static NotifyArea area;
+    return area;
+}
+
+NotifyIcon* FindIcon(HWND window, UINT id) {
+    auto& icons = Area().icons;
+    const auto it = std::find_if(icons.begin(), icons.end(),
+                                 [&](const NotifyIcon& i) { return i.window == window && i.id == id; });
+    return it == icons.end() ? nullptr : &*it;
+}
+
+NotifyIcon* FindTray(backend::TrayId tray) {
+    auto& icons = Area().icons;
+    const auto it = std::find_if(icons.begin(), icons.end(), [&](const NotifyIcon& i) { return i.tray == tray; });
+    return it == icons.end() ? nullptr : &*it;
+}
+
+// The tip field up to its first NUL, never past its last byte.
+std::string TipOf(const NOTIFYICONDATAA& data) {
+    return std::string(data.szTip, strnlen(data.szTip, sizeof data.szTip - 1));
+}
+
+// A tip cut at a byte limit may end inside a UTF-8 sequence; the display wants whole characters.
+std::string WholeCharacters(std::string text) {
+    std::size_t end = text.size();
+    std::size_t start = end;
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0u) == 0x80u) --start;
+    if (start == 0) return text;
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    std::size_t length = 1;
+    if ((lead & 0xE0u) == 0xC0u) length = 2;
+    else if ((lead & 0xF0u) == 0xE0u) length = 3;
+    else if ((lead & 0xF8u) == 0xF0u) length = 4;
+    if (length > 1 && end - (start - 1) < length) text.resize(start - 1);
+    return text;
+}
+
+backend::TrayIconSpec SpecOf(const NotifyIcon& icon) {
+    backend::TrayIconSpec spec;
+    if (const IconImage* image = IconImageOf(icon.icon)) spec.icon = backend::Image{image->width, image->height, image->argb};
+    spec.tip = WholeCharacters(icon.tip);
+    return spec;
+}
+
+void TakeFields(NotifyIcon& icon, const NOTIFYICONDATAA& data) {
+    if (data.uFlags & NIF_MESSAGE) icon.callbackMessage = data.uCallbackMessage;
+    if (data.uFlags & NIF_ICON) icon.icon = data.hIcon;
+    if (data.uFlags & NIF_TIP) icon.tip = TipOf(data);
+}
+
+// The mouse message for a tray action; the second of two presses of one button on one icon
+// within the double-click time is a double click, as the shell reports it.
+UINT MouseMessageOf(backend::TrayId tray, const backend::TrayMouseEvent& event) {
+    using backend::MouseAction;
+    using backend::MouseButton;
+    if (event.action == MouseAction::Move) return WM_MOUSEMOVE;
+    UINT down = WM_LBUTTONDOWN;
+    if (event.button == MouseButton::Right) down = WM_RBUTTONDOWN;
+    if (event.button == MouseButton::Middle) down = WM_MBUTTONDOWN;
+    if (event.action == MouseAction::Release) return down + 1;
+    LastPress& last = Area().lastPress;
+    const bool twice = last.icon == tray && last.button == event.button &&
+                       event.time - last.time <= static_cast<backend::Millis>(GetDoubleClickTime());
+    if (twice) {
+        last = {};
+        return down + 2;
+    }
+    last = LastPress{tray, event.button, event.time};
+    return down;
+}
+
+void TrayInput(backend::TrayId tray, const backend::TrayMouseEvent& event) {
+    const NotifyIcon* icon = FindTray(tray);
+    if (!icon) return;
+    const UINT message = MouseMessageOf(tray, event);
+    if (icon->callbackMessage != 0)
+        PostMessageA(icon->window, icon->callbackMessage, icon->id, static_cast<LPARAM>(message));
+}
+
+// The table belongs to one set of window services: fresh services (a new display) start empty.
+void BindToServices(winuser::WindowServices& services) {
+    if (services.trayInput) return;
+    Area().icons.clear();
+    Area().lastPress = {};
+    services.trayInput = &TrayInput;
+}
+
+}  // namespace
+
+void SetNotifyIconObserver(NotifyIconObserver observer) { Area().observer = std::move(observer); }
+
+BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
+    if (!data) return FALSE;
+    if (Area().observer) Area().observer(message, *data);
+    if (data->cbSize != NOTIFYICONDATAA_V1_SIZE) return FALSE;
+    winuser::WindowServices& services = winuser::services();
+    if (services.displayLost()) return FALSE;
+    BindToServices(services);
+    backend::Backend& display = services.display();
+    NotifyIcon* icon = FindIcon(data->hWnd, data->uID);
+    switch (message) {
+        case NIM_ADD: {
+            if (icon) return FALSE;
+            NotifyIcon added;
+            added.window = data->hWnd;
+            added.id = data->uID;
+            TakeFields(added, *data);
+            added.tray = display.addTrayIcon(SpecOf(added));
+            Area().icons.push_back(std::move(added));
+            return TRUE;
+        }
+        case NIM_MODIFY:
+            if (!icon) return FALSE;
+            TakeFields(*icon, *data);
+            display.modifyTrayIcon(icon->tray, SpecOf(*icon));
+            return TRUE;
+        case NIM_DELETE: {
+            if (!icon) return FALSE;
+            const backend::TrayId tray = icon->tray;
+            std::erase_if(Area().icons, [&](const NotifyIcon& i) { return i.tray == tray; });
+            display.removeTrayIcon(tray);
+            if (Area().lastPress.icon == tray) Area().lastPress = {};
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}
