@@ -2,6 +2,7 @@
 // platform/win/registry: one REGEDIT4 text file per hive, read afresh on every call.
 #pragma once
 
+#include "platform/win/WinError.h"
 #include "platform/win/WinTypes.h"
 
 using HKEY = std::uintptr_t;  // 0 = none
@@ -11,14 +12,6 @@ using LSTATUS = LONG;
 // Only the current user's hive exists; any other root answers ERROR_INVALID_HANDLE.
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
 
-constexpr LSTATUS ERROR_SUCCESS = 0;
-constexpr LSTATUS ERROR_FILE_NOT_FOUND = 2;
-constexpr LSTATUS ERROR_ACCESS_DENIED = 5;
-constexpr LSTATUS ERROR_INVALID_HANDLE = 6;
-constexpr LSTATUS ERROR_WRITE_FAULT = 29;
-constexpr LSTATUS ERROR_READ_FAULT = 30;
-constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
-constexpr LSTATUS ERROR_MORE_DATA = 234;
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
