@@ -1,6 +1,8 @@
 // Basic value types of the toolkit: colours, points, rectangles, mouse and shift states.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -72,8 +74,13 @@ struct TRect {
 };
 
 inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
+// Right and bottom saturate instead of overflowing for huge sizes.
 inline TRect Bounds(int left, int top, int width, int height) {
-    return TRect{left, top, left + width, top + height};
+    auto edge = [](int from, int size) {
+        const long long e = static_cast<long long>(from) + size;
+        return static_cast<int>(std::clamp<long long>(e, INT_MIN, INT_MAX));
+    };
+    return TRect{left, top, edge(left, width), edge(top, height)};
 }
 inline TPoint Point(int x, int y) { return TPoint{x, y}; }
 // Left and Top grow by dx, dy; Right and Bottom shrink by them (negative values grow the rectangle).
