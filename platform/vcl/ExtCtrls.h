@@ -55,3 +55,26 @@ private:
 
 // The caption of a control as drawn: "&&" shows as "&", a lone "&" marks an accelerator and is dropped.
 std::string DisplayCaption(const std::string& caption);
+
+enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+using enum TBevelShape;
+enum class TBevelStyle { bsLowered, bsRaised };
+using enum TBevelStyle;
+
+// A bevelled box, frame or line drawn on the parent's surface; it paints nothing else.
+class TBevel : public TGraphicControl {
+public:
+    explicit TBevel(TComponent* AOwner);
+
+    TBevelShape Shape() const { return shape_; }
+    void SetShape(TBevelShape value);
+    TBevelStyle Style() const { return style_; }
+    void SetStyle(TBevelStyle value);
+
+protected:
+    void Paint() override;
+
+private:
+    TBevelShape shape_ = bsBox;
+    TBevelStyle style_ = bsLowered;
+};
