@@ -117,6 +117,9 @@ protected:
     virtual void ParentFontChanged();
     virtual void ParentColorChanged();
     void CountPaint() { ++paintCount_; }
+    // Points the canvas at the control's part of the surface, within clip, and counts the paint;
+    // returns that part (empty: nothing to paint).
+    TRect PrepareCanvas(TCanvas& canvas, const TSurface& surface, const TRect& clip);
     // Asks the parent to align its children again (geometry or visibility changed).
     void RequestAlign();
 

@@ -191,11 +191,16 @@ void TControl::DblClick() {
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
-void TGraphicControl::PaintTo(const TSurface& surface, const TRect& clip) {
+TRect TControl::PrepareCanvas(TCanvas& canvas, const TSurface& surface, const TRect& clip) {
     const TPoint origin = OriginInForm();
-    const TRect area = IntersectRect(clip, Bounds(origin.X, origin.Y, Width(), Height()));
-    if (area.IsEmpty()) return;
-    canvas_.SetSurface(TSurface{surface.pixels, surface.width, surface.height, surface.stride, origin, area});
-    CountPaint();
-    Paint();
+    const TRect area = IntersectRect(clip, Bounds(origin.X, origin.Y, width_, height_));
+    if (!area.IsEmpty()) {
+        canvas.SetSurface(TSurface{surface.pixels, surface.width, surface.height, surface.stride, origin, area});
+        CountPaint();
+    }
+    return area;
+}
+
+void TGraphicControl::PaintTo(const TSurface& surface, const TRect& clip) {
+    if (!PrepareCanvas(canvas_, surface, clip).IsEmpty()) Paint();
 }

@@ -120,11 +120,8 @@ void TWinControl::ColorChanged() {
 }
 
 void TWinControl::PaintTo(const TSurface& surface, const TRect& clip) {
-    const TPoint origin = OriginInForm();
-    const TRect area = IntersectRect(clip, Bounds(origin.X, origin.Y, Width(), Height()));
+    const TRect area = PrepareCanvas(canvas_, surface, clip);
     if (area.IsEmpty()) return;
-    canvas_.SetSurface(TSurface{surface.pixels, surface.width, surface.height, surface.stride, origin, area});
-    CountPaint();
     Paint();
     for (TControl* c : controls_)
         if (c->Visible()) c->PaintTo(surface, area);
