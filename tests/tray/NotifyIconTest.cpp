@@ -106,6 +106,7 @@ struct MouseCase {
     const char* name;
     std::function<void(backend::HeadlessBackend&, backend::TrayId)> script;
     std::vector<LPARAM> expected;
+    friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MouseTable : public NotifyIconTest, public ::testing::WithParamInterface<MouseCase> {};

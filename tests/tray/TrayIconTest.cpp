@@ -31,6 +31,7 @@ struct RequestCase {
     std::function<void(TTrayNotifyIcon&)> before;  // not recorded
     std::function<void(TTrayNotifyIcon&)> action;
     std::vector<std::pair<DWORD, UINT>> expected;
+    friend void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RequestTable : public TrayTest, public ::testing::WithParamInterface<RequestCase> {};
@@ -112,6 +113,7 @@ TEST_F(TrayTest, AHintSetWhileHiddenArrivesWithTheNextAdd) {
 struct TipCase {
     std::string hint;
     std::string shown;
+    friend void PrintTo(const TipCase& c, std::ostream* os) { *os << c.hint.size() << " characters"; }
 };
 
 class TipTable : public TrayTest, public ::testing::WithParamInterface<TipCase> {};
