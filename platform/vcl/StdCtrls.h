@@ -80,7 +80,6 @@ public:
     TMemoLines* Lines() { return &lines_; }
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
-    bool ReadOnly = true;
 
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
