@@ -16,7 +16,7 @@ constexpr int kBoxesLeft = 20;
 constexpr int kBoxesTop = 30;
 constexpr int kBoxWidth = 145;
 
-// A panel with the designed bounds, parent, colour and caption font colour.
+// A panel of the form with its designed bounds, parent and colour.
 TPanel* NewPanel(TOptions* form, TWinControl* parent, TRect bounds, TColor color) {
     auto* panel = new TPanel(form);
     panel->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
