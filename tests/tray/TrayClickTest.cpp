@@ -2,6 +2,8 @@
 // the press, a double click fires only OnDblClick, a right press opens the menu at the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/tray/TrayTestSupport.h"
 
 namespace {
