@@ -3,6 +3,7 @@
 
 #include FT_SYNTHESIS_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,6 +45,17 @@ void CopyCoverage(const FT_Bitmap& bitmap, Glyph& glyph) {
     }
 }
 
+// The em size whose text cell (ascender + descender) is `cellHeight` pixels. The forms ask for
+// 13-pixel text in 20-pixel gauges and 130-pixel-wide windows, sized for a compact bitmap face;
+// today's outline faces have tall cells and wide glyphs at the same em, so the request is
+// taken as the whole cell and the captions keep their room.
+FT_UInt EmForCellHeight(FT_Face face, int cellHeight) {
+    const long cellUnits = static_cast<long>(face->ascender) - static_cast<long>(face->descender);
+    if (cellUnits <= 0 || face->units_per_EM == 0) return static_cast<FT_UInt>(cellHeight);
+    const long em = (static_cast<long>(cellHeight) * face->units_per_EM) / cellUnits;
+    return static_cast<FT_UInt>(std::max(1L, em));
+}
+
 }  // namespace
 
 std::unique_ptr<FaceInstance> FaceInstance::Open(FT_Library library, const std::string& path, int index,
@@ -51,7 +63,7 @@ std::unique_ptr<FaceInstance> FaceInstance::Open(FT_Library library, const std::
     FT_Face face = nullptr;
     if (FT_New_Face(library, path.c_str(), index, &face) != 0) return nullptr;
     const bool scalable = FT_IS_SCALABLE(face);
-    const bool sized = scalable ? FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) == 0
+    const bool sized = scalable ? FT_Set_Pixel_Sizes(face, 0, EmForCellHeight(face, pixelHeight)) == 0
                                 : SelectNearestStrike(face, pixelHeight);
     if (!sized) {
         FT_Done_Face(face);
