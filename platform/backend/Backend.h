@@ -122,6 +122,8 @@ public:
     virtual void inputMessage(WindowId window, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) = 0;
     virtual void inputTray(TrayId icon, const TrayMouseEvent& event) = 0;
+    // The window manager asks the window to close (its close button or a close shortcut).
+    virtual void inputCloseRequest(WindowId window) = 0;
     // The display connection is gone; the program should end.
     virtual void inputDisplayLost() = 0;
 };

@@ -62,6 +62,7 @@ public:
         add("tray " + std::to_string(icon) + " " + actionName(event.action) +
             buttonName(event.button));
     }
+    void inputCloseRequest(backend::WindowId window) override { add("close " + std::to_string(window)); }
     void inputDisplayLost() override { add("display lost"); }
 
     // The lines logged since the last call.

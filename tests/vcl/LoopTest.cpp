@@ -78,6 +78,19 @@ TEST_F(LoopTest, AnExceptionInAHandlerReachesTheErrorBoxAndTheLoopGoesOn) {
     EXPECT_EQ(shownMessages[0].text, "it broke");
 }
 
+TEST_F(LoopTest, AWindowManagerCloseCancelsAModalDialogAndLeavesTheProgramRunning) {
+    TForm dialog(nullptr);
+    dialog.SetBounds(0, 0, 100, 100);
+    TTimer timer(nullptr);
+    timer.SetInterval(100);
+    timer.OnTimer = [&](TObject*) {
+        timer.SetEnabled(false);
+        display().requestClose(WindowIdOf(dialog));
+    };
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_FALSE(Application->Terminated());
+}
+
 TEST_F(LoopTest, LostDisplayEndsTheLoop) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 50, 50);

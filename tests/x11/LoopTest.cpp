@@ -23,6 +23,7 @@ struct RecordingSink final : EventSink {
     void inputExpose(WindowId window, Rect area) override { exposed.emplace_back(window, area); }
     void inputMessage(WindowId, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
     void inputTray(TrayId, const TrayMouseEvent&) override {}
+    void inputCloseRequest(WindowId) override {}
     void inputDisplayLost() override { ++lost; }
     std::vector<std::pair<WindowId, Rect>> exposed;
     int lost = 0;

@@ -105,6 +105,8 @@ void HeadlessBackend::dispatch(const Input& input) {
     } else if (const auto* tray = std::get_if<TrayInput>(&input)) {
         if (trayIcons_.count(tray->icon) != 0 && sink_ != nullptr)
             sink_->inputTray(tray->icon, tray->event);
+    } else if (const auto* close = std::get_if<CloseRequest>(&input)) {
+        if (find(close->window) != nullptr && sink_ != nullptr) sink_->inputCloseRequest(close->window);
     }
 }
 

@@ -83,7 +83,10 @@ struct TrayInput {
     TrayId icon = 0;
     TrayMouseEvent event;
 };
-using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput>;
+struct CloseRequest {
+    WindowId window = 0;
+};
+using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, CloseRequest>;
 struct Pending {
     Millis time = 0;
     Input input;
@@ -165,6 +168,8 @@ public:
     // A message posted by another process to one window of ours.
     void injectMessage(WindowId window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam);
+    // The window manager's close button or shortcut on a window.
+    void requestClose(WindowId window);
     // A broadcast by another process: it reaches every window of ours, hidden ones included.
     void injectBroadcast(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 

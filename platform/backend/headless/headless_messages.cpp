@@ -41,4 +41,6 @@ void HeadlessBackend::injectBroadcast(std::uint32_t message, std::uintptr_t wPar
     script(headless_detail::MessageInput{0, message, wParam, lParam});
 }
 
+void HeadlessBackend::requestClose(WindowId window) { script(headless_detail::CloseRequest{window}); }
+
 }  // namespace backend

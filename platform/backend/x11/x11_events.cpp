@@ -109,6 +109,11 @@ bool X11Backend::dispatch(XEvent& event) {
     }
     case ClientMessage: {
         const XClientMessageEvent& e = event.xclient;
+        if (e.format == 32 && e.message_type == atoms_.WM_PROTOCOLS &&
+            static_cast<Atom>(e.data.l[0]) == atoms_.WM_DELETE_WINDOW) {
+            sink_->inputCloseRequest(window->id);
+            return true;
+        }
         if (e.format != 32 || !registered_.contains(e.message_type)) return false;
         sink_->inputMessage(window->id, messageBase + static_cast<std::uint32_t>(e.message_type),
                             static_cast<std::uintptr_t>(e.data.l[0]), static_cast<std::intptr_t>(e.data.l[1]));

@@ -47,6 +47,9 @@ void setIdentity(Display* display, const Atoms& atoms, Window window, std::strin
                         reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::string(host).size()));
     }
     setCardinals(display, window, atoms._NET_WM_PID, {static_cast<long>(getpid())});
+    // A close from the window manager is a request the program answers, never a killed connection.
+    Atom protocols[] = {atoms.WM_DELETE_WINDOW};
+    XSetWMProtocols(display, window, protocols, 1);
 }
 
 void setPreMapHints(Display* display, const Atoms& atoms, Window window, const ManagedHints& hints) {

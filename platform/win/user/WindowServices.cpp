@@ -288,6 +288,10 @@ void WindowServices::inputTray(backend::TrayId icon, const backend::TrayMouseEve
     if (trayInput) trayInput(icon, event);
 }
 
+void WindowServices::inputCloseRequest(backend::WindowId native) {
+    if (WindowRecord* record = findNative(native)) post(MSG{record->handle, WM_CLOSE, 0, 0, 0});
+}
+
 void WindowServices::inputDisplayLost() {
     displayLost_ = true;
     postQuit(0);

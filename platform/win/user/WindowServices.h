@@ -82,6 +82,7 @@ public:
     void inputMessage(backend::WindowId window, std::uint32_t message, std::uintptr_t wParam,
                       std::intptr_t lParam) override;
     void inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) override;
+    void inputCloseRequest(backend::WindowId window) override;
     void inputDisplayLost() override;
 
 private:

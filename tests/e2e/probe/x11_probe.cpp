@@ -156,6 +156,7 @@ public:
     void inputFocus(WindowId window, bool focused) override {
         if (window == main_) trace("focus %s", focused ? "in" : "out");
     }
+    void inputCloseRequest(WindowId) override { trace("close request"); }
     void inputDisplayLost() override { trace("display lost"); }
 
 private:
