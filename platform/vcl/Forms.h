@@ -188,3 +188,7 @@ extern TScreen* Screen;
 // A hidden window whose messages go to `method` (message-only: nothing on the display).
 HWND AllocateHWnd(std::function<void(TMessage&)> method);
 void DeallocateHWnd(HWND window);
+
+// Writes the form's window content, as last painted, to a PNG file (snapshots). False, with the
+// reason in *error, when there is nothing painted or the file cannot be written.
+bool SaveFormImage(TCustomForm& form, const std::string& path, std::string* error = nullptr);

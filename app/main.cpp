@@ -1,0 +1,63 @@
+// quorvel: the monitor, or with an option a snapshot, the drive list, help or the version.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Unit1/About.h"
+#include "app/CommandLine.h"
+#include "app/Program.h"
+#include "platform/vcl/Display.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/win/DriveList.h"
+
+namespace {
+
+// Connects the toolkit to the display, makes the application object and runs `body`.
+template <typename Body>
+int WithApplication(const char* backend, Body body) {
+    try {
+        InitializeDisplay(backend);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorvel: cannot open the display (%s)\n", e.what());
+        return 1;
+    }
+    // Without any usable font nothing can be drawn, not even an error box.
+    CheckFontSetup();
+    Application = new TApplication(nullptr);
+    const int status = body();
+    delete Application;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    try {
+        switch (line.Action) {
+        case TProgramAction::Help:
+            std::fputs(UsageText().c_str(), stdout);
+            return 0;
+        case TProgramAction::Version:
+            std::printf("Quorvel %s\n", ProgramVersion);
+            return 0;
+        case TProgramAction::ListDrives:
+            WriteDriveList(std::cout);
+            return std::cout.flush() ? 0 : 1;
+        case TProgramAction::Invalid:
+            std::fprintf(stderr, "quorvel: %s\nTry 'quorvel --help' for more information.\n", line.Error.c_str());
+            return 2;
+        case TProgramAction::Snapshot:
+            return WithApplication("headless", [&] { return RunSnapshot(line.SnapshotFile); });
+        case TProgramAction::Monitor:
+            return WithApplication("x11", [] { return RunMonitor(); });
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorvel: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,11 @@
+#include "platform/backend/png/Png.h"
+#include "platform/vcl/Forms.h"
+
+bool SaveFormImage(TCustomForm& form, const std::string& path, std::string* error) {
+    const std::vector<std::uint32_t>& pixels = form.Framebuffer();
+    if (pixels.empty() || !form.HandleAllocated()) {
+        if (error) *error = "the window has not been painted";
+        return false;
+    }
+    return png::writePng(path, backend::PixelView{pixels.data(), form.Width(), form.Height(), form.Width()}, error);
+}

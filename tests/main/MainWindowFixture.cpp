@@ -1,0 +1,101 @@
+#include "tests/main/MainWindowFixture.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Unit2/Options.h"
+#include "app/multinst.h"
+
+namespace quorvel::testing {
+
+namespace {
+
+bool Intact() { return true; }
+
+}  // namespace
+
+void MainWindowTest::SetUp() {
+    ToolkitTest::SetUp();
+    config_.emplace("XDG_CONFIG_HOME", home_.Path("config"));
+    home_.MakeDir("runtime");
+    ::chmod(home_.Path("runtime").c_str(), 0700);
+    runtime_.emplace("XDG_RUNTIME_DIR", home_.Path("runtime"));
+    machine = std::make_unique<CoreMachine>(1);
+    RunApplication = true;
+    OldAppWndProc = nullptr;
+    InstanceMutex = 0;
+    WindowShown = 0;
+    MessageCount = 0;
+}
+
+void MainWindowTest::TearDown() {
+    timers_.clear();
+    EndMonitor();
+    DiskSpace = nullptr;
+    Options = nullptr;
+    if (InstanceMutex) CloseHandle(InstanceMutex);
+    ToolkitTest::TearDown();
+    machine.reset();
+}
+
+void MainWindowTest::UseDisks(int disks) { machine = std::make_unique<CoreMachine>(disks); }
+
+void MainWindowTest::StoreSettings(const std::string& mask, std::optional<int> showTitle,
+                                   std::optional<int> showProcents) {
+    std::ostringstream hive;
+    hive << "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n";
+    hive << "\"Drive Enable Show\"=\"" << mask << "\"\n";
+    if (showTitle) hive << "\"Show Title\"=dword:0000000" << *showTitle << "\n";
+    if (showProcents) hive << "\"Show Procents\"=dword:0000000" << *showProcents << "\n";
+    home_.Write("config/quorvel/HKEY_CURRENT_USER.reg", hive.str());
+    ::chmod(home_.Path("config/quorvel").c_str(), 0700);
+    ::chmod(home_.Path("config/quorvel/HKEY_CURRENT_USER.reg").c_str(), 0600);
+}
+
+std::string MainWindowTest::StoredSettings() const {
+    std::ifstream in(home_.Path("config/quorvel/HKEY_CURRENT_USER.reg"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void MainWindowTest::BreakSettingsStore() { home_.Write("config", "a file where the folder should be"); }
+
+void MainWindowTest::Start() {
+    ASSERT_EQ(StartMonitor(&Intact), TStartResult::Run);
+    ASSERT_TRUE(DiskSpace != nullptr && Options != nullptr);
+    // What the message loop does as it starts.
+    ASSERT_TRUE(Application->ShowMainForm);
+    Application->MainForm()->Show();
+    RunFor(20);
+}
+
+void MainWindowTest::After(int milliseconds, std::function<void()> action) {
+    auto timer = std::make_unique<TTimer>(nullptr);
+    TTimer* self = timer.get();
+    timer->SetInterval(static_cast<unsigned>(milliseconds));
+    timer->OnTimer = [self, action = std::move(action)](TObject*) {
+        self->SetEnabled(false);
+        action();
+    };
+    timers_.push_back(std::move(timer));
+}
+
+backend::TrayId MainWindowTest::TrayIconId() {
+    const auto icons = display().trayIcons();
+    return icons.size() == 1 ? icons.front().id : 0;
+}
+
+backend::Point MainWindowTest::OnScreen(const TControl& control, int x, int y) {
+    const TPoint p = control.ClientToScreen(TPoint{x, y});
+    return backend::Point{p.X, p.Y};
+}
+
+void MainWindowTest::Click(const TControl& control, backend::MouseButton button) {
+    const backend::Point p = OnScreen(control, control.Width() / 2, control.Height() / 2);
+    display().click(p.x, p.y, button);
+}
+
+}  // namespace quorvel::testing

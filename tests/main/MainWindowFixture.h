@@ -1,0 +1,62 @@
+// The program started as its entry starts it, on the headless desktop: a machine of scripted
+// disks and memory (tests/core's CoreMachine), a private settings folder and runtime folder, and
+// helpers to press, click and drag on the main window by screen position.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Unit1/Unit1.h"
+#include "app/Program.h"
+#include "tests/core/CoreMachine.h"
+#include "tests/support/ToolkitFixture.h"
+
+namespace quorvel::testing {
+
+class MainWindowTest : public testsupport::ToolkitTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The machine has `disks` fixed disks (C:, D:, ...); call before Start.
+    void UseDisks(int disks);
+    // Stores the settings as an earlier run would have; a missing value is left out.
+    void StoreSettings(const std::string& mask, std::optional<int> showTitle, std::optional<int> showProcents);
+    std::string StoredSettings() const;
+    // The settings folder becomes a plain file: every save fails.
+    void BreakSettingsStore();
+
+    // The entry's steps up to the message loop, the loop's first show of the main form, and the
+    // first show's one-shot tick.
+    void Start();
+
+    TDiskSpace& Form() const { return *DiskSpace; }
+    const backend::HeadlessWindow& MainWindow() { return WindowOf(*DiskSpace); }
+    backend::TrayId TrayIconId();
+
+    // Screen position of a point given in a control's own coordinates.
+    static backend::Point OnScreen(const TControl& control, int x, int y);
+    void Click(const TControl& control, backend::MouseButton button = backend::MouseButton::Left);
+    // Moves the clock past the double-click time, so the next press counts on its own.
+    void Pause() { display().advance(600); }
+    // Runs `action` once, `milliseconds` from now, from the message loop that runs then (also a
+    // modal one: a test reaches into the options dialog this way).
+    void After(int milliseconds, std::function<void()> action);
+
+    std::unique_ptr<CoreMachine> machine;
+
+private:
+    std::vector<std::unique_ptr<TTimer>> timers_;
+    TempTree home_;
+    std::optional<ScopedEnv> config_;
+    std::optional<ScopedEnv> runtime_;
+};
+
+// The full-mode and compact-mode sizes of the window for `b` shown gauges.
+constexpr int FullHeight(int b) { return b * 22 + 49; }
+constexpr int CompactHeight(int b) { return b * 22 + 30; }
+
+}  // namespace quorvel::testing

@@ -1,0 +1,118 @@
+// The program's start: the order of the start-up steps, the first show, a second instance, a
+// modified image, and the end.
+#include <gtest/gtest.h>
+
+#include "GaugesMy/GaugesMy.h"
+#include "Unit2/Options.h"
+#include "Unit2/Settings.h"
+#include "app/multinst.h"
+#include "tests/main/MainWindowFixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+bool Modified() { return false; }
+bool Intact() { return true; }
+
+using StartUp = MainWindowTest;
+
+// The stored mask hides slot 1. Were the settings read before the item table was filled, the
+// enumeration would show it again; were the layout made before the settings, its gauge would
+// stand in the window; were the first refresh made before the layout, no capacity would be
+// known and the captions would read "NO".
+TEST_F(StartUp, ItemTableThenSettingsThenLayoutThenFirstRefresh) {
+    StoreSettings("@ BCDEFGHIJKLMNOPQRSTUVWXYZ", 1, 1);
+    Start();
+
+    EXPECT_TRUE(MonitorSlots[1].Present);
+    EXPECT_FALSE(MonitorSlots[1].Shown);
+    EXPECT_FALSE(Form().Gauges[1]->Visible());
+    EXPECT_EQ(Form().Gauges[2]->Top(), 25);
+    EXPECT_EQ(Form().Height(), FullHeight(3));
+    EXPECT_EQ(Form().Gauges[2]->Caption(), "Swap 1 Mb");
+    EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
+    EXPECT_EQ(Form().Gauges[3]->Progress(), 50);
+    EXPECT_EQ(Form().Gauges[0]->Caption(), "Total Memory");
+    EXPECT_EQ(Form().Gauges[0]->Progress(), 37);
+}
+
+// After start-up the window is on the screen at its place, above ordinary windows, without a
+// taskbar entry and without the focus, which stays where it was.
+TEST_F(StartUp, FirstShowLeavesTheWindowUnfocusedWithoutTaskbarEntry) {
+    TForm* other = new TForm(nullptr);
+    other->SetBounds(0, 0, 300, 300);
+    other->Show();
+    Pump();
+    const backend::WindowId focused = display().focusedWindow();
+    ASSERT_EQ(focused, WindowIdOf(*other));
+
+    Start();
+    const backend::HeadlessWindow& window = MainWindow();
+    EXPECT_TRUE(window.visible);
+    EXPECT_TRUE(window.stayOnTop);
+    EXPECT_FALSE(window.taskbar);
+    EXPECT_EQ(window.bounds, (backend::Rect{349, 107, 349 + 140, 107 + FullHeight(4)}));
+    EXPECT_EQ(window.title, "Quorvel by Orvanek");
+    EXPECT_EQ(display().focusedWindow(), focused);
+    EXPECT_FALSE(Form().Visible());
+    EXPECT_EQ(WindowShown, 1);
+    EXPECT_FALSE(Form().Timer2->Enabled());
+    EXPECT_EQ(Application->Title(), "Quorvel by Orvanek");
+    EXPECT_EQ(Application->Hint, "by Orvanek");
+
+    // The refresh tick raises the window twice a second; the focus stays.
+    RunFor(1200);
+    EXPECT_EQ(display().focusedWindow(), focused);
+    delete other;
+}
+
+TEST_F(StartUp, TrayIconCarriesTheFormIconAndTheTip) {
+    Start();
+    const auto icons = display().trayIcons();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_EQ(icons[0].spec.tip, "Quorvel by Orvanek :))) quorvel-dev@lists.quorvel.org");
+    EXPECT_EQ(icons[0].spec.icon.width, Form().Icon()->Width());
+    EXPECT_FALSE(Form().Icon()->Empty());
+    EXPECT_FALSE(Application->Icon()->Empty());
+}
+
+TEST_F(StartUp, SecondInstanceBuildsNothingAndTouchesNothing) {
+    const HANDLE running = CreateMutexA(nullptr, FALSE, InstanceName);
+    EXPECT_EQ(StartMonitor(&Intact), TStartResult::SecondInstance);
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    EXPECT_TRUE(display().trayIcons().empty());
+    EXPECT_EQ(display().broadcasts().size(), 1u);
+    EXPECT_EQ(StoredSettings(), "");
+    CloseHandle(running);
+}
+
+TEST_F(StartUp, ModifiedImageShowsTheErrorAndBuildsNothing) {
+    EXPECT_EQ(StartMonitor(&Modified), TStartResult::ModifiedImage);
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, "The program file has been modified and will not run.");
+    EXPECT_EQ(shownMessages[0].caption, "Quorvel by Orvanek");
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    EXPECT_TRUE(display().trayIcons().empty());
+}
+
+// The options form goes first: it frees the settings object; the main form frees the gauges,
+// and its tray icon goes with it.
+TEST_F(StartUp, ShutdownDestroysTheFormsLastCreatedFirst) {
+    Start();
+    std::vector<std::string> destroyed;
+    Options->OnDestroy = [&](TObject* sender) {
+        destroyed.push_back("Options");
+        Options->FormDestroy(sender);
+    };
+    DiskSpace->OnDestroy = [&](TObject* sender) {
+        destroyed.push_back(Settings == nullptr ? "DiskSpace after Settings" : "DiskSpace");
+        DiskSpace->FormDestroy(sender);
+    };
+    EndMonitor();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"Options", "DiskSpace after Settings"}));
+    EXPECT_TRUE(display().trayIcons().empty());
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
