@@ -1,0 +1,211 @@
+// The built program as a user runs it: its options and exit statuses, the snapshot, and the
+// self-check of its image, on copies that are intact, stripped, tampered with, or that never had
+// their digest recorded.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/win_kernel/SysrootFixture.h"
+
+extern char** environ;
+
+namespace quorvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Every run gets private settings and runtime folders and a fixture machine with C: and E:.
+class ProgramBinary : public ::testing::Test {
+protected:
+    ProgramBinary()
+        : config_("XDG_CONFIG_HOME", tree_.Path("config")),
+          runtime_("XDG_RUNTIME_DIR", tree_.Path("runtime")),
+          sysroot_("QUORVEL_SYSROOT", FixtureRoot("c_and_e")),
+          // A snapshot needs no display; make sure it never looks for one.
+          display_("DISPLAY", std::nullopt) {
+        tree_.MakeDir("runtime");
+        ::chmod(tree_.Path("runtime").c_str(), 0700);
+    }
+
+    Outcome Run(const std::string& program, const std::vector<std::string>& arguments) const {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = tree_.Path("stdout");
+        const std::string err = tree_.Path("stderr");
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        Outcome outcome;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        outcome.out = ReadAll(out);
+        outcome.err = ReadAll(err);
+        return outcome;
+    }
+
+    // A copy of the program, changed by `edit`, ready to run.
+    std::string CopyOfProgram(const std::string& name, void (*edit)(std::string&) = nullptr) const {
+        const std::string path = tree_.Path(name);
+        std::string bytes = ReadAll(QUORVEL_BINARY);
+        if (edit) edit(bytes);
+        WriteAll(path, bytes);
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+
+    TempTree tree_;
+    ScopedEnv config_;
+    ScopedEnv runtime_;
+    ScopedEnv sysroot_;
+    ScopedEnv display_;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ProgramBinary, OptionsAndTheirExitStatuses) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: quorvel [OPTION]", ""},
+        {{"--version"}, 0, "Quorvel 2.0\n", ""},
+        {{"--list-drives"}, 0, "C:\tfixed\t/\text4\t[]\n", ""},
+        {{"--bogus"}, 2, "", "quorvel: unknown option '--bogus'\n"},
+        {{"--snapshot"}, 2, "", "quorvel: option '--snapshot' needs a file name\n"},
+        // The monitor itself needs a display.
+        {{}, 1, "", "quorvel: cannot open the display"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
+        const Outcome outcome = Run(QUORVEL_BINARY, c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_TRUE(Has(outcome.out, c.out)) << outcome.out;
+        EXPECT_TRUE(Has(outcome.err, c.err)) << outcome.err;
+    }
+}
+
+// The window as it would start, 140 wide and 5 x 22 + 49 high for the three memory items and
+// C: and E:; nothing written, no lock taken.
+TEST_F(ProgramBinary, SnapshotWritesTheWindowAndNothingElse) {
+    const std::string png = tree_.Path("window.png");
+    const Outcome outcome = Run(QUORVEL_BINARY, {"--snapshot", png});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string image = ReadAll(png);
+    ASSERT_GT(image.size(), 24u);
+    EXPECT_EQ(image.substr(1, 3), "PNG");
+    auto bigEndian = [&](std::size_t at) {
+        return (static_cast<unsigned char>(image[at]) << 24) | (static_cast<unsigned char>(image[at + 1]) << 16) |
+               (static_cast<unsigned char>(image[at + 2]) << 8) | static_cast<unsigned char>(image[at + 3]);
+    };
+    EXPECT_EQ(bigEndian(16), 140);
+    EXPECT_EQ(bigEndian(20), 5 * 22 + 49);
+    EXPECT_FALSE(fs::exists(tree_.Path("config")));
+    EXPECT_TRUE(fs::is_empty(tree_.Path("runtime")));
+
+    const Outcome unwritable = Run(QUORVEL_BINARY, {"--snapshot", tree_.Path("no/such/folder/window.png")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_TRUE(Has(unwritable.err, "quorvel: cannot write")) << unwritable.err;
+}
+
+// One byte of a text in read-only data changed: the program refuses to run. Stripped, or with
+// its digest recorded again after the slot was cleared, it runs.
+TEST_F(ProgramBinary, SelfCheckRefusesAModifiedImage) {
+    static const std::string kMarker("\x7fQUORVEL-DIGEST\x7f", 16);
+    struct Case {
+        const char* what;
+        void (*edit)(std::string&);
+        int status;
+    };
+    const Case cases[] = {
+        {"intact", nullptr, 0},
+        {"one byte of read-only data changed",
+         [](std::string& bytes) {
+             const std::size_t at = bytes.find("(c) 2026 The Quorvel developers");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at + 4] ^= 0x01;
+         },
+         1},
+        {"digest never recorded",
+         [](std::string& bytes) {
+             const std::size_t at = bytes.find(kMarker);
+             ASSERT_NE(at, std::string::npos);
+             bytes.replace(at + kMarker.size(), 32, std::string(32, '\0'));
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = CopyOfProgram("quorvel-copy", c.edit);
+        const std::string png = tree_.Path("window.png");
+        fs::remove(png);
+        const Outcome outcome = Run(program, {"--snapshot", png});
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_EQ(fs::exists(png), c.status == 0);
+        EXPECT_EQ(Has(outcome.err, "The program file has been modified and will not run."), c.status != 0)
+            << outcome.err;
+    }
+
+    // Recording the digest again restores the very same file.
+    const std::string cleared = CopyOfProgram("quorvel-cleared", cases[2].edit);
+    ASSERT_EQ(Run(EMBED_DIGEST, {cleared}).status, 0);
+    EXPECT_TRUE(ReadAll(cleared) == ReadAll(QUORVEL_BINARY));
+
+    // What strip removes lies outside the digest.
+    const std::string stripped = CopyOfProgram("quorvel-stripped");
+    const Outcome strip = Run("/usr/bin/strip", {"--strip-all", stripped});
+    if (strip.status != 0) GTEST_SKIP() << "no strip here: " << strip.err;
+    EXPECT_LT(fs::file_size(stripped), fs::file_size(QUORVEL_BINARY));
+    EXPECT_EQ(Run(stripped, {"--snapshot", tree_.Path("stripped.png")}).status, 0);
+}
+
+TEST_F(ProgramBinary, DigestToolRefusesFilesWithoutASlot) {
+    const std::string text = tree_.Path("not-a-program");
+    WriteAll(text, "hello");
+    const Outcome outcome = Run(EMBED_DIGEST, {text});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(Has(outcome.err, "not-a-program")) << outcome.err;
+    EXPECT_EQ(ReadAll(text), "hello");
+    // A real program that is not ours has no slot.
+    const std::string other = tree_.Path("other-program");
+    WriteAll(other, ReadAll("/bin/true"));
+    EXPECT_EQ(Run(EMBED_DIGEST, {other}).status, 1);
+    EXPECT_TRUE(ReadAll(other) == ReadAll("/bin/true"));
+}
+
+}  // namespace
+}  // namespace quorvel::testing
