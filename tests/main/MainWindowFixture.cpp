@@ -28,6 +28,12 @@ void MainWindowTest::SetUp() {
     InstanceMutex = 0;
     WindowShown = 0;
     MessageCount = 0;
+    // A dialog left open by a failing test would keep a modal loop running for ever on the
+    // virtual clock, which then races ahead; end it instead.
+    After(600000, [] {
+        ADD_FAILURE() << "the program still ran after ten minutes of virtual time";
+        Application->Terminate();
+    });
 }
 
 void MainWindowTest::TearDown() {
