@@ -1,12 +1,16 @@
 /* The least work any memory-and-disk monitor must do per refresh: read /proc/meminfo once and
  * call statvfs on each mounted block device. Prints the CPU time of one such refresh.
  *
- *   floor [ITERATIONS]     prints "floor_us <microseconds> mounts <count>"
+ *   floor [ITERATIONS [SLEEP_MS]]     prints "floor_us <microseconds> mounts <count>"
  *
- * Built and run by bench/peers.py; it measures what the kernel charges for the readings, so the
- * monitors' own figures can be set against it. */
+ * Without SLEEP_MS the refreshes run back to back, with warm caches: the bare cost of the
+ * readings. With it, each refresh follows a sleep of that many milliseconds, the way a monitor
+ * works; the figure then includes waking up with cold caches.
+ *
+ * Built and run by bench/peers.py, so the monitors' own figures can be set against it. */
 #define _GNU_SOURCE
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -97,16 +101,21 @@ static long refresh(const struct mount *mounts, int count) {
 
 int main(int argc, char **argv) {
     long iterations = argc > 1 ? atol(argv[1]) : 20000;
-    if (iterations <= 0) {
-        fprintf(stderr, "usage: %s [ITERATIONS]\n", argv[0]);
+    int sleep_ms = argc > 2 ? atoi(argv[2]) : 0;
+    if (iterations <= 0 || sleep_ms < 0) {
+        fprintf(stderr, "usage: %s [ITERATIONS [SLEEP_MS]]\n", argv[0]);
         return 2;
     }
     static struct mount mounts[MAX_MOUNTS];
     int count = find_block_mounts(mounts);
     static volatile long sink; /* keeps the readings from being optimised away */
-    for (long i = 0; i < iterations / 10; ++i) sink += refresh(mounts, count); /* warm the caches */
+    if (sleep_ms == 0)
+        for (long i = 0; i < iterations / 10; ++i) sink += refresh(mounts, count); /* warm the caches */
     double start = cpu_seconds();
-    for (long i = 0; i < iterations; ++i) sink += refresh(mounts, count);
+    for (long i = 0; i < iterations; ++i) {
+        if (sleep_ms > 0) poll(NULL, 0, sleep_ms);
+        sink += refresh(mounts, count);
+    }
     double spent = cpu_seconds() - start;
     printf("floor_us %.3f mounts %d\n", spent * 1e6 / (double)iterations, count);
     return 0;

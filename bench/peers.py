@@ -51,11 +51,14 @@ def parse_args():
     return parser.parse_args()
 
 
-def measure_floor(workdir):
+def measure_floor(workdir, sleeping_refreshes):
+    """Microseconds of CPU per refresh of the bare readings: back to back, and after a 0.5 s sleep."""
     binary = os.path.join(workdir, "floor")
     subprocess.run(["cc", "-O2", "-std=c11", "-o", binary, os.path.join(HERE, "floor.c")], check=True)
-    out = subprocess.run([binary, "20000"], capture_output=True, text=True, check=True).stdout.split()
-    return float(out[1])
+
+    def run(*args):
+        return float(subprocess.run([binary, *args], capture_output=True, text=True, check=True).stdout.split()[1])
+    return run("20000"), run(str(sleeping_refreshes), "500")
 
 
 def selected_programs(args):
@@ -79,24 +82,30 @@ def measure_program(runner, program, args):
     return result
 
 
-def measure_idle_ticks(runner, binary, seconds):
+def measure_idle_ticks(runner, binary, seconds, args):
+    """Quorvel where nothing shown changes: its X requests, and its CPU per tick over `seconds`."""
     sysroot = make_frozen_sysroot()
     try:
-        log(f"Quorvel on a frozen machine: X requests for {seconds:.0f} s")
-        return runner.x_requests(Quorvel(binary, sysroot), seconds, settle=3)
+        program = Quorvel(binary, sysroot)
+        log(f"Quorvel on a frozen machine: X requests for {seconds:.0f} s, then CPU for {args.seconds:.0f} s")
+        trace = runner.x_requests(program, seconds, settle=3)
+        steady = runner.steady(program, args.seconds, args.settle, args.memory_at)
+        return trace, steady
     finally:
         remove_sysroot(sysroot)
 
 
-def to_json(results, floor_us, xserver_idle, idle, heading):
+def to_json(results, floor_us, sleeping_floor_us, xserver_idle, idle, idle_steady, heading):
     def plain(value):
         if hasattr(value, "names"):
             data = asdict(value)
             data["names"] = dict(value.names)
             return data
         return asdict(value) if hasattr(value, "__dataclass_fields__") else value
-    return {"heading": heading, "floor_us": floor_us, "xserver_idle_ms_per_refresh": xserver_idle,
+    return {"heading": heading, "floor_us": floor_us, "sleeping_floor_us": sleeping_floor_us,
+            "xserver_idle_ms_per_refresh": xserver_idle,
             "idle_ticks": plain(idle) if idle else None,
+            "idle_steady": plain(idle_steady) if idle_steady else None,
             "programs": {name: {k: plain(v) for k, v in r.items()} for name, r in results.items()}}
 
 
@@ -112,24 +121,25 @@ def main():
 
     load_before = proc.load_average()
     heading = f"{time.strftime('%Y-%m-%d')}, {proc.machine_description()}"
-    results, idle = {}, None
+    results, idle, idle_steady = {}, None, None
     with tempfile.TemporaryDirectory(prefix="quorvel-floor-") as workdir:
-        floor_us = measure_floor(workdir)
-    log(f"floor: {floor_us:.2f} us per refresh")
+        log("floor: the bare readings, back to back and for 20 s at 0.5 s intervals")
+        floor_us, sleeping_floor_us = measure_floor(workdir, 40)
+    log(f"floor: {floor_us:.2f} us per refresh, {sleeping_floor_us:.1f} us after a sleep")
     with Desktop() as desktop:
         runner = Runner(desktop, log)
         xserver_idle = runner.xserver_idle_ms_per_refresh(10)
         for program in programs:
             results[program.name] = measure_program(runner, program, args)
         if args.idle_seconds > 0 and any(isinstance(p, Quorvel) for p in programs):
-            idle = measure_idle_ticks(runner, os.path.abspath(args.quorvel), args.idle_seconds)
+            idle, idle_steady = measure_idle_ticks(runner, os.path.abspath(args.quorvel), args.idle_seconds, args)
     load_after = proc.load_average()
 
     print(f"Measured {heading}; load average {load_before:.1f} before, {load_after:.1f} after")
     for program in programs:
         print(f"  {program.name}: {program.setup}")
     print()
-    print(report.table(results, floor_us, xserver_idle))
+    print(report.table(results, floor_us, sleeping_floor_us, xserver_idle))
     print()
     for name, r in results.items():
         trace = r.get("trace")
@@ -139,7 +149,10 @@ def main():
                   f"{trace.bursts} ticks with traffic; most: {top}")
     if idle:
         print(f"Idle ticks of Quorvel on a frozen machine: {report.idle_text(idle)}")
-    ratios = report.ratios(results, floor_us)
+        print(f"  CPU {idle_steady.cpu_ms_per_refresh * 1000:.1f} us per tick, X server "
+              f"{(idle_steady.xserver_ms_per_refresh - xserver_idle) * 1000:.1f} us per tick above idle, "
+              f"{idle_steady.wakeups_per_second:.1f} wake-ups/s")
+    ratios = report.ratios(results, floor_us, sleeping_floor_us)
     if ratios:
         print()
         print(ratios)
@@ -150,7 +163,7 @@ def main():
             print(f"  {'met   ' if met else 'MISSED'} {text}")
     if args.json:
         with open(args.json, "w") as f:
-            json.dump(to_json(results, floor_us, xserver_idle, idle, heading), f, indent=2)
+            json.dump(to_json(results, floor_us, sleeping_floor_us, xserver_idle, idle, idle_steady, heading), f, indent=2)
     return 0
 
 

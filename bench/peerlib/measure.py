@@ -22,6 +22,7 @@ class Steady:
     wakeups_per_second: float
     rss_kib: int
     pss_kib: int
+    uss_kib: int
 
 
 class Runner:
@@ -98,7 +99,7 @@ class Runner:
         spent, x_spent = after - before, x_after - x_before
         refreshes = elapsed / REFRESH
         return Steady(elapsed, spent.cpu_ns / 1e6 / refreshes, spent.cpu_ticks_ns / 1e6 / refreshes,
-                      x_spent.cpu_ns / 1e6 / refreshes, spent.switches / elapsed, memory[0], memory[1])
+                      x_spent.cpu_ns / 1e6 / refreshes, spent.switches / elapsed, *memory)
 
     def x_requests(self, program, seconds, settle):
         """The program's X requests over `seconds`, counted through an xtrace proxy."""

@@ -41,20 +41,26 @@ def usage(pid):
                     switches += int(line.split()[1])
         except (FileNotFoundError, ProcessLookupError):
             continue
+    return Usage(cpu_ns, stat_cpu_ns(_read(f"/proc/{pid}/stat")), switches)
+
+
+def stat_cpu_ns(stat_line):
+    """User + system time from a /proc/PID/stat line, in nanoseconds (clock-tick resolution)."""
     # The command name may hold blanks and parentheses: the fields start after the last ")".
-    fields = _read(f"/proc/{pid}/stat").rsplit(")", 1)[1].split()
+    fields = stat_line.rsplit(")", 1)[1].split()
     utime, stime = int(fields[11]), int(fields[12])
-    return Usage(cpu_ns, (utime + stime) * 1_000_000_000 // CLOCK_TICKS, switches)
+    return (utime + stime) * 1_000_000_000 // CLOCK_TICKS
 
 
 def memory_kib(pid):
-    """(RSS, PSS) of `pid` in KiB from smaps_rollup."""
+    """(RSS, PSS, USS) of `pid` in KiB from smaps_rollup. USS, the pages no other process maps,
+    does not move with what else runs on the machine, as PSS does."""
     values = {}
     for line in _read(f"/proc/{pid}/smaps_rollup").splitlines():
         parts = line.split()
-        if len(parts) >= 2 and parts[0] in ("Rss:", "Pss:"):
+        if len(parts) >= 2 and parts[0] in ("Rss:", "Pss:", "Private_Clean:", "Private_Dirty:"):
             values[parts[0]] = int(parts[1])
-    return values["Rss:"], values["Pss:"]
+    return values["Rss:"], values["Pss:"], values["Private_Clean:"] + values["Private_Dirty:"]
 
 
 def load_average():

@@ -11,9 +11,9 @@ def _ratio(ours, theirs):
     return None if ours is None or not theirs else ours / theirs
 
 
-def table(results, floor_us, xserver_idle_ms):
+def table(results, floor_us, sleeping_floor_us, xserver_idle_ms):
     """`results`: {program: {"start_ms", "steady" (Steady), "trace" (TraceSummary)}} in display order."""
-    head = ("program", "start ms", "CPU ms/refr", "X server ms/refr", "RSS MiB", "PSS MiB", "wakeups/s",
+    head = ("program", "start ms", "CPU ms/refr", "X server ms/refr", "RSS MiB", "PSS MiB", "USS MiB", "wakeups/s",
             "X req/refr", "drawing ticks")
     rows = [head]
     for name, r in results.items():
@@ -22,19 +22,22 @@ def table(results, floor_us, xserver_idle_ms):
                      _fmt(steady and steady.cpu_ms_per_refresh, 4),
                      _fmt(steady and steady.xserver_ms_per_refresh - xserver_idle_ms, 4),
                      _fmt(steady and steady.rss_kib / 1024, 1), _fmt(steady and steady.pss_kib / 1024, 1),
+                     _fmt(steady and steady.uss_kib / 1024, 1),
                      _fmt(steady and steady.wakeups_per_second, 1),
                      _fmt(trace and trace.requests / trace.ticks(), 1),
                      "-" if not trace else f"{trace.drawing_bursts}/{trace.ticks():.0f}"))
-    rows.append(("floor", "-", _fmt(floor_us and floor_us / 1000, 4), "-", "-", "-", "-", "-", "-"))
+    rows.append(("floor", "-", _fmt(floor_us and floor_us / 1000, 4), *["-"] * 7))
+    rows.append(("floor+sleep", "-", _fmt(sleeping_floor_us and sleeping_floor_us / 1000, 4), *["-"] * 7))
     widths = [max(len(row[i]) for row in rows) for i in range(len(head))]
     lines = ["  ".join(cell.ljust(widths[i]) if i == 0 else cell.rjust(widths[i]) for i, cell in enumerate(row))
              for row in rows]
     lines.append(f"X server: its CPU per 0.5 s above its idle {xserver_idle_ms:.4f} ms (openbox alone). "
-                 f"Floor: {floor_us:.1f} us per refresh (/proc/meminfo once, statvfs on each block device).")
+                 f"Floor: /proc/meminfo once and statvfs on each block device, back to back ({floor_us:.1f} us) "
+                 f"and once after each 0.5 s sleep ({sleeping_floor_us:.1f} us).")
     return "\n".join(lines)
 
 
-def ratios(results, floor_us):
+def ratios(results, floor_us, sleeping_floor_us=None):
     ours = results.get(QUORVEL)
     if not ours or "steady" not in ours:
         return ""
@@ -46,8 +49,9 @@ def ratios(results, floor_us):
                      f"{_fmt(_ratio(ours['steady'].cpu_ms_per_refresh, r['steady'].cpu_ms_per_refresh), 3):>6}  "
                      f"{_fmt(_ratio(ours['steady'].rss_kib, r['steady'].rss_kib)):>6}  "
                      f"{_fmt(_ratio(ours['steady'].pss_kib, r['steady'].pss_kib)):>6}")
-    if floor_us:
-        lines.append(f"  {'floor':<14} {'-':>6}  {_fmt(ours['steady'].cpu_ms_per_refresh * 1000 / floor_us, 1):>6}")
+    for name, floor in (("floor", floor_us), ("floor+sleep", sleeping_floor_us)):
+        if floor:
+            lines.append(f"  {name:<14} {'-':>6}  {_fmt(ours['steady'].cpu_ms_per_refresh * 1000 / floor, 1):>6}")
     return "\n".join(lines)
 
 

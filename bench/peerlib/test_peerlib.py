@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.dont_write_bytecode = True
@@ -64,7 +65,12 @@ class TickGroupingTest(unittest.TestCase):
 
 
 class ProcTest(unittest.TestCase):
-    def test_a_command_name_with_blanks_and_parentheses(self):
+    def test_cpu_times_after_a_name_with_parentheses(self):
+        # pid (comm) state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime ...
+        line = "4242 (a) 1 2 (c) S 1 4242 4242 0 -1 4194560 120 0 0 0 37 5 0 0 20 0 1 0 99 1000 50\n"
+        self.assertEqual(proc.stat_cpu_ns(line), (37 + 5) * 1_000_000_000 // proc.CLOCK_TICKS)
+
+    def test_a_running_process_with_an_odd_name(self):
         # /proc/PID/stat quotes the name in parentheses without escaping it.
         folder = tempfile.mkdtemp()
         try:
@@ -72,17 +78,25 @@ class ProcTest(unittest.TestCase):
             shutil.copy("/bin/sleep", odd)
             child = subprocess.Popen([odd, "5"])
             try:
+                # Asleep in nanosleep under its new name: it has run and switched out at least once.
+                for _ in range(500):
+                    status = open(f"/proc/{child.pid}/status").read()
+                    if "Name:\ta) b (c" in status and "State:\tS" in status:
+                        break
+                    time.sleep(0.01)
                 usage = proc.usage(child.pid)
-                rss, pss = proc.memory_kib(child.pid)
+                rss, pss, uss = proc.memory_kib(child.pid)
             finally:
                 child.kill()
                 child.wait()
         finally:
             shutil.rmtree(folder)
-        self.assertGreaterEqual(usage.cpu_ticks_ns, 0)
         self.assertGreater(usage.switches, 0)
         self.assertGreater(rss, 0)
         self.assertGreater(pss, 0)
+        self.assertGreater(uss, 0)
+        self.assertLessEqual(uss, pss)
+        self.assertLessEqual(pss, rss)
 
     def test_cpu_time_grows_with_work(self):
         before = proc.usage(os.getpid())
@@ -91,7 +105,7 @@ class ProcTest(unittest.TestCase):
 
 
 def steady(cpu_ms, rss_mib, pss_mib):
-    return Steady(60, cpu_ms, cpu_ms, 0.0, 2.0, int(rss_mib * 1024), int(pss_mib * 1024))
+    return Steady(60, cpu_ms, cpu_ms, 0.0, 2.0, int(rss_mib * 1024), int(pss_mib * 1024), int(pss_mib * 512))
 
 
 class GoalsTest(unittest.TestCase):
