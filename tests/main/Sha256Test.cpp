@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win/selfcheck/Sha256.h"
 
@@ -23,6 +25,19 @@ std::string Hex(const Sha256Digest& digest) {
 
 const std::uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
 
+// Both block functions, where the processor has the SHA instructions; the portable one elsewhere.
+std::vector<std::pair<const char*, selfcheck::Sha256BlockFunction>> Engines() {
+    std::vector<std::pair<const char*, selfcheck::Sha256BlockFunction>> engines{{"portable", &selfcheck::Sha256BlocksPortable}};
+    if (selfcheck::Sha256BlocksHardware()) engines.emplace_back("hardware", selfcheck::Sha256BlocksHardware());
+    return engines;
+}
+
+Sha256Digest DigestWith(selfcheck::Sha256BlockFunction engine, const std::string& input) {
+    Sha256 sha(engine);
+    sha.Update(Bytes(input), input.size());
+    return sha.Finish();
+}
+
 TEST(Sha256, PublishedVectors) {
     struct Case {
         std::string input;
@@ -35,10 +50,13 @@ TEST(Sha256, PublishedVectors) {
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input.substr(0, 20));
-        EXPECT_EQ(Hex(selfcheck::Sha256Of(c.input)), c.digest);
+    for (const auto& [name, engine] : Engines()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.input.substr(0, 20));
+            EXPECT_EQ(Hex(DigestWith(engine, c.input)), c.digest);
+        }
     }
+    EXPECT_EQ(Hex(selfcheck::Sha256Of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 // Pieces that end inside a block, on its edge and across several blocks exercise the buffering;
@@ -47,7 +65,7 @@ TEST(Sha256, PiecesGiveTheWholeDigest) {
     for (const std::size_t total : {55u, 56u, 63u, 64u, 65u, 119u, 1000u}) {
         std::string input(total, '\0');
         for (std::size_t i = 0; i < total; ++i) input[i] = static_cast<char>(i * 7 + 3);
-        const Sha256Digest whole = selfcheck::Sha256Of(input);
+        const Sha256Digest whole = DigestWith(&selfcheck::Sha256BlocksPortable, input);
         for (const std::size_t piece : {1u, 3u, 63u, 64u, 65u, 200u}) {
             SCOPED_TRACE(std::to_string(total) + " in pieces of " + std::to_string(piece));
             Sha256 sha;

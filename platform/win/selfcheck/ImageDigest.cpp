@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
 
 // The digest stays zero until the build's tool fills it in; a program that never went through
 // the tool fails its check. `used` keeps it in the image even where nothing reads it.
@@ -19,8 +18,6 @@ std::array<std::uint8_t, kMarkerSize> SlotMarker() {
     for (std::size_t i = 0; i < kMarkerSize; ++i) marker[i] = quorvel_image_digest_slot.marker[i];
     return marker;
 }
-
-void PlainCopy(std::uint8_t* to, const std::uint8_t* from, std::size_t size) { std::memcpy(to, from, size); }
 
 std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) {
     using Header = ElfW(Ehdr);
@@ -52,11 +49,14 @@ Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const
                 }
             }
             const auto length = static_cast<std::size_t>(stretchEnd - at);
+            const std::uint8_t* bytes = segment.bytes + (at - segment.fileOffset);
             if (zero) {
                 sha.UpdateZeros(length);
-            } else {
-                copy(chunk.data(), segment.bytes + (at - segment.fileOffset), length);
+            } else if (copy) {
+                copy(chunk.data(), bytes, length);
                 sha.Update(chunk.data(), length);
+            } else {
+                sha.Update(bytes, length);
             }
             at = stretchEnd;
         }

@@ -40,17 +40,17 @@ struct SegmentImage {
     std::uint64_t size = 0;
 };
 
-// Copies bytes of a segment; the run-time check reads its own image with a copier that the
-// address sanitizer does not watch (it poisons the gaps between read-only globals).
+// Copies bytes of a segment before they are hashed. Without one they are hashed where they lie;
+// under the address sanitizer the run-time check reads its own image with a copier the sanitizer
+// does not watch (it poisons the gaps it puts between read-only globals).
 using ByteCopier = void (*)(std::uint8_t* to, const std::uint8_t* from, std::size_t size);
-void PlainCopy(std::uint8_t* to, const std::uint8_t* from, std::size_t size);
 
 // The ranges counted as zero: the digest at `digestOffset` and the section-table fields of the
 // ELF header.
 std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset);
 
 Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed,
-                         ByteCopier copy = &PlainCopy);
+                         ByteCopier copy = nullptr);
 
 }  // namespace selfcheck
 

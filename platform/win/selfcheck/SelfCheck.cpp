@@ -18,14 +18,27 @@ struct LoadedImage {
     std::uint64_t digestOffset = 0;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef QUORVEL_ADDRESS_SANITIZER
 // Reads the program's own segments outside the address sanitizer's view: it poisons the gaps it
-// puts between read-only globals, which a hash of the whole segment must read. Volatile word
-// reads keep the compiler from turning the loop into a (watched) memcpy call.
+// puts between read-only globals, which a hash of the whole segment must read. Volatile reads
+// keep the compiler from turning the loop into a (watched) memcpy call.
 __attribute__((no_sanitize("address"))) void UnwatchedCopy(std::uint8_t* to, const std::uint8_t* from,
                                                              std::size_t size) {
     const volatile std::uint8_t* source = from;
     for (std::size_t i = 0; i < size; ++i) to[i] = source[i];
 }
+constexpr selfcheck::ByteCopier kCopier = &UnwatchedCopy;
+#else
+constexpr selfcheck::ByteCopier kCopier = nullptr;
+#endif
 
 int CollectMainProgram(dl_phdr_info* info, std::size_t, void* data) {
     auto* image = static_cast<LoadedImage*>(data);
@@ -54,7 +67,7 @@ bool ProgramImageIntact() {
     // A slot outside the read-only segments would not be covered by the digest: refuse.
     if (!image.seen || !image.slotFound) return false;
     const selfcheck::Sha256Digest digest =
-        selfcheck::ImageDigest(image.segments, selfcheck::ZeroedRanges(image.digestOffset), &UnwatchedCopy);
+        selfcheck::ImageDigest(image.segments, selfcheck::ZeroedRanges(image.digestOffset), kCopier);
     bool equal = true;
     for (std::size_t i = 0; i < digest.size(); ++i) equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
     return equal;

@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/win/selfcheck/Sha256Blocks.h"
+
 namespace selfcheck {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
 class Sha256 {
 public:
+    // With the processor's SHA instructions where it has them.
     Sha256();
+    // With the given block function (tests hold the two against each other).
+    explicit Sha256(Sha256BlockFunction blocks);
     void Update(const std::uint8_t* data, std::size_t size);
     // Feeds `size` zero bytes, as if they stood in the input.
     void UpdateZeros(std::size_t size);
@@ -21,9 +26,8 @@ public:
     Sha256Digest Finish();
 
 private:
-    void Compress(const std::uint8_t* block);
-
-    std::array<std::uint32_t, 8> state_;
+    Sha256BlockFunction blocks_;
+    Sha256State state_;
     std::array<std::uint8_t, 64> buffer_{};
     std::size_t buffered_ = 0;
     std::uint64_t length_ = 0;
