@@ -178,5 +178,29 @@ class SettingsTest(ProgramTest):
         self.start(expected=compact)
 
 
+class SelfCheckTest(ProgramTest):
+    def test_a_modified_copy_shows_the_error_box_and_ends_with_status_1(self):
+        copy = os.path.join(self.machine, "quorvel-modified")
+        with open(self.program.binary, "rb") as f:
+            image = bytearray(f.read())
+        at = image.find(b"(c) 2026 The Quorvel developers")
+        self.assertGreater(at, 0)
+        image[at + 4] ^= 1
+        with open(copy, "wb") as f:
+            f.write(image)
+        os.chmod(copy, 0o700)
+        program = self.desktop.run([copy])
+        self.started.append(program)
+        box = self.main_window(timeout=10)
+        self.assertNotEqual(self.desktop.geometry(box).width, FULL.width)
+        self.assertIsNone(self.docked_icon())
+        self.assertTrue(program.running())
+        # The box's OK button, centred near its bottom edge.
+        geometry = self.desktop.geometry(box)
+        self.desktop.click(geometry.x + geometry.width // 2, geometry.y + geometry.height - 24)
+        self.assertEqual(program.wait_exit(5), 1)
+        self.assertIn("quorvel: The program file has been modified and will not run.", program.errors)
+
+
 if __name__ == "__main__":
     harness.main()
