@@ -55,7 +55,11 @@ void MainWindowTest::StoreSettings(const std::string& mask, std::optional<int> s
     hive << "\"Drive Enable Show\"=\"" << mask << "\"\n";
     if (showTitle) hive << "\"Show Title\"=dword:0000000" << *showTitle << "\n";
     if (showProcents) hive << "\"Show Procents\"=dword:0000000" << *showProcents << "\n";
-    home_.Write("config/quorvel/HKEY_CURRENT_USER.reg", hive.str());
+    StoreHive(hive.str());
+}
+
+void MainWindowTest::StoreHive(const std::string& text) {
+    home_.Write("config/quorvel/HKEY_CURRENT_USER.reg", text);
     ::chmod(home_.Path("config/quorvel").c_str(), 0700);
     ::chmod(home_.Path("config/quorvel/HKEY_CURRENT_USER.reg").c_str(), 0600);
 }

@@ -26,6 +26,8 @@ protected:
     // Stores the settings as an earlier run would have; a missing value is left out.
     void StoreSettings(const std::string& mask, std::optional<int> showTitle, std::optional<int> showProcents);
     std::string StoredSettings() const;
+    // Puts the hive file's text as another program would have left it.
+    void StoreHive(const std::string& text);
     // The settings folder becomes a plain file: every save fails.
     void BreakSettingsStore();
 

@@ -76,6 +76,23 @@ TEST_F(StartUp, TrayIconCarriesTheFormIconAndTheTip) {
     EXPECT_FALSE(Application->Icon()->Empty());
 }
 
+// A shown-items mask of the wrong type stops the creation handler where it is read: the error box
+// says why, the later steps do not run (no tray icon), and the program goes on.
+TEST_F(StartUp, UnreadableMaskEndsTheCreationHandlerWithTheErrorBox) {
+    StoreHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n"
+              "\"Show Title\"=dword:00000000\n\"Drive Enable Show\"=dword:00000001\n");
+    Start();
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, "Quorvel by Orvanek");
+    EXPECT_EQ(shownMessages[0].text, "Invalid data type for 'Drive Enable Show'");
+    EXPECT_TRUE(TitleHidden);
+    EXPECT_FALSE(Form().MainActive);
+    EXPECT_TRUE(display().trayIcons().empty());
+    RunFor(1000);
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_TRUE(Options != nullptr);
+}
+
 TEST_F(StartUp, SecondInstanceBuildsNothingAndTouchesNothing) {
     const HANDLE running = CreateMutexA(nullptr, FALSE, InstanceName);
     EXPECT_EQ(StartMonitor(&Intact), TStartResult::SecondInstance);
