@@ -23,6 +23,8 @@ struct X11Window {
     Window xid = None;
     WindowSpec spec;  // kind, title, bounds and flags as last set
     bool shown = false;
+    // The server's word on how much of the window is covered; -1 until it has spoken since the map.
+    int visibility = -1;
     std::unique_ptr<Presenter> presenter;
 };
 

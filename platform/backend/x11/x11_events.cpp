@@ -83,6 +83,9 @@ bool X11Backend::dispatch(XEvent& event) {
     X11Window* window = findByXid(event.xany.window);
     if (!window || !sink_) return false;
     switch (event.type) {
+    case VisibilityNotify:
+        window->visibility = event.xvisibility.state;
+        return false;
     case Expose: {
         const XExposeEvent& e = event.xexpose;
         sink_->inputExpose(window->id, {e.x, e.y, e.x + e.width, e.y + e.height});

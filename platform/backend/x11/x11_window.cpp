@@ -13,7 +13,8 @@ namespace backend::x11 {
 namespace {
 
 constexpr long windowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
+                                 VisibilityChangeMask;
 // A pager's request: both window managers we know raise and focus on it without applying their
 // focus-stealing rules, which would otherwise refuse a request from a background program.
 constexpr long activeWindowSourcePager = 2;
@@ -148,6 +149,7 @@ void X11Backend::show(WindowId id, bool activateIt) {
             XMapWindow(display, window->xid);
         }
         window->shown = true;
+        window->visibility = -1;
     }
     XFlush(display);
     if (activateIt && window->spec.kind == WindowKind::Normal) activate(id);
@@ -162,6 +164,7 @@ void X11Backend::hide(WindowId id) {
         XUnmapWindow(display_.get(), window->xid);
     }
     window->shown = false;
+    window->visibility = -1;
     XFlush(display_.get());
 }
 
@@ -170,6 +173,8 @@ void X11Backend::hide(WindowId id) {
 void X11Backend::raise(WindowId id) {
     X11Window* window = find(id);
     if (!window || !usable() || !window->shown) return;
+    // Nothing covers it: a raise would change nothing on screen, so it costs no request at all.
+    if (window->visibility == VisibilityUnobscured) return;
     XRaiseWindow(display_.get(), window->xid);
     XFlush(display_.get());
 }
