@@ -95,7 +95,7 @@ def measure_idle_ticks(runner, binary, seconds, args):
         remove_sysroot(sysroot)
 
 
-def to_json(results, floor_us, sleeping_floor_us, xserver_idle, idle, idle_steady, heading):
+def to_json(results, floor_us, sleeping_floor_us, idle, idle_steady, heading):
     def plain(value):
         if hasattr(value, "names"):
             data = asdict(value)
@@ -103,7 +103,6 @@ def to_json(results, floor_us, sleeping_floor_us, xserver_idle, idle, idle_stead
             return data
         return asdict(value) if hasattr(value, "__dataclass_fields__") else value
     return {"heading": heading, "floor_us": floor_us, "sleeping_floor_us": sleeping_floor_us,
-            "xserver_idle_ms_per_refresh": xserver_idle,
             "idle_ticks": plain(idle) if idle else None,
             "idle_steady": plain(idle_steady) if idle_steady else None,
             "programs": {name: {k: plain(v) for k, v in r.items()} for name, r in results.items()}}
@@ -128,7 +127,6 @@ def main():
     log(f"floor: {floor_us:.2f} us per refresh, {sleeping_floor_us:.1f} us after a sleep")
     with Desktop() as desktop:
         runner = Runner(desktop, log)
-        xserver_idle = runner.xserver_idle_ms_per_refresh(10)
         for program in programs:
             results[program.name] = measure_program(runner, program, args)
         if args.idle_seconds > 0 and any(isinstance(p, Quorvel) for p in programs):
@@ -139,7 +137,7 @@ def main():
     for program in programs:
         print(f"  {program.name}: {program.setup}")
     print()
-    print(report.table(results, floor_us, sleeping_floor_us, xserver_idle))
+    print(report.table(results, floor_us, sleeping_floor_us))
     print()
     for name, r in results.items():
         trace = r.get("trace")
@@ -150,7 +148,7 @@ def main():
     if idle:
         print(f"Idle ticks of Quorvel on a frozen machine: {report.idle_text(idle)}")
         print(f"  CPU {idle_steady.cpu_ms_per_refresh * 1000:.1f} us per tick, X server "
-              f"{(idle_steady.xserver_ms_per_refresh - xserver_idle) * 1000:.1f} us per tick above idle, "
+              f"{idle_steady.xserver_ms_per_refresh * 1000:.1f} us per tick above idle, "
               f"{idle_steady.wakeups_per_second:.1f} wake-ups/s")
     ratios = report.ratios(results, floor_us, sleeping_floor_us)
     if ratios:
@@ -163,7 +161,7 @@ def main():
             print(f"  {'met   ' if met else 'MISSED'} {text}")
     if args.json:
         with open(args.json, "w") as f:
-            json.dump(to_json(results, floor_us, sleeping_floor_us, xserver_idle, idle, idle_steady, heading), f, indent=2)
+            json.dump(to_json(results, floor_us, sleeping_floor_us, idle, idle_steady, heading), f, indent=2)
     return 0
 
 

@@ -18,7 +18,8 @@ class Steady:
     seconds: float
     cpu_ms_per_refresh: float
     cpu_ticks_ms_per_refresh: float   # the coarse /proc/PID/stat figure, as a cross-check
-    xserver_ms_per_refresh: float
+    xserver_ms_per_refresh: float     # above its idle figure, measured just before
+    xserver_idle_ms_per_refresh: float
     wakeups_per_second: float
     rss_kib: int
     pss_kib: int
@@ -71,8 +72,10 @@ class Runner:
         spent = proc.usage(self.desktop.xvfb.pid) - before
         return spent.cpu_ns / 1e6 / (seconds / REFRESH)
 
-    def steady(self, program, seconds, settle, memory_at):
-        """CPU, X server CPU and wake-ups over `seconds` after `settle`; memory `memory_at` s after start."""
+    def steady(self, program, seconds, settle, memory_at, xserver_baseline=10.0):
+        """CPU, X server CPU and wake-ups over `seconds` after `settle`; memory `memory_at` s after start.
+        The X server's own idle CPU, which drifts, is measured just before and taken off its figure."""
+        xserver_idle = self.xserver_idle_ms_per_refresh(xserver_baseline)
         begun = time.monotonic()
         process = self._start(program)
         try:
@@ -99,7 +102,8 @@ class Runner:
         spent, x_spent = after - before, x_after - x_before
         refreshes = elapsed / REFRESH
         return Steady(elapsed, spent.cpu_ns / 1e6 / refreshes, spent.cpu_ticks_ns / 1e6 / refreshes,
-                      x_spent.cpu_ns / 1e6 / refreshes, spent.switches / elapsed, *memory)
+                      x_spent.cpu_ns / 1e6 / refreshes - xserver_idle, xserver_idle,
+                      spent.switches / elapsed, *memory)
 
     def x_requests(self, program, seconds, settle):
         """The program's X requests over `seconds`, counted through an xtrace proxy."""

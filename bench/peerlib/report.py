@@ -11,16 +11,17 @@ def _ratio(ours, theirs):
     return None if ours is None or not theirs else ours / theirs
 
 
-def table(results, floor_us, sleeping_floor_us, xserver_idle_ms):
+def table(results, floor_us, sleeping_floor_us):
     """`results`: {program: {"start_ms", "steady" (Steady), "trace" (TraceSummary)}} in display order."""
-    head = ("program", "start ms", "CPU ms/refr", "X server ms/refr", "RSS MiB", "PSS MiB", "USS MiB", "wakeups/s",
+    head = ("program", "start ms (min)", "CPU ms/refr", "X server ms/refr", "RSS MiB", "PSS MiB", "USS MiB", "wakeups/s",
             "X req/refr", "drawing ticks")
     rows = [head]
     for name, r in results.items():
         steady, trace = r.get("steady"), r.get("trace")
-        rows.append((name, _fmt(r.get("start_ms"), 1),
+        start = "-" if r.get("start_ms") is None else f"{r['start_ms']:.1f} ({min(r['start_ms_all']):.1f})"
+        rows.append((name, start,
                      _fmt(steady and steady.cpu_ms_per_refresh, 4),
-                     _fmt(steady and steady.xserver_ms_per_refresh - xserver_idle_ms, 4),
+                     _fmt(steady and steady.xserver_ms_per_refresh, 4),
                      _fmt(steady and steady.rss_kib / 1024, 1), _fmt(steady and steady.pss_kib / 1024, 1),
                      _fmt(steady and steady.uss_kib / 1024, 1),
                      _fmt(steady and steady.wakeups_per_second, 1),
@@ -31,7 +32,9 @@ def table(results, floor_us, sleeping_floor_us, xserver_idle_ms):
     widths = [max(len(row[i]) for row in rows) for i in range(len(head))]
     lines = ["  ".join(cell.ljust(widths[i]) if i == 0 else cell.rjust(widths[i]) for i, cell in enumerate(row))
              for row in rows]
-    lines.append(f"X server: its CPU per 0.5 s above its idle {xserver_idle_ms:.4f} ms (openbox alone). "
+    idle = [r["steady"].xserver_idle_ms_per_refresh for r in results.values() if r.get("steady")]
+    idle_text = f"{min(idle):.3f} to {max(idle):.3f}" if idle else "-"
+    lines.append(f"X server: its CPU above what it spent per 0.5 s with openbox alone just before ({idle_text} ms). "
                  f"Floor: /proc/meminfo once and statvfs on each block device, back to back ({floor_us:.1f} us) "
                  f"and once after each 0.5 s sleep ({sleeping_floor_us:.1f} us).")
     return "\n".join(lines)

@@ -105,7 +105,7 @@ class ProcTest(unittest.TestCase):
 
 
 def steady(cpu_ms, rss_mib, pss_mib):
-    return Steady(60, cpu_ms, cpu_ms, 0.0, 2.0, int(rss_mib * 1024), int(pss_mib * 1024), int(pss_mib * 512))
+    return Steady(60, cpu_ms, cpu_ms, 0.0, 0.3, 2.0, int(rss_mib * 1024), int(pss_mib * 1024), int(pss_mib * 512))
 
 
 class GoalsTest(unittest.TestCase):
