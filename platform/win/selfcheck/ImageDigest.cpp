@@ -29,15 +29,15 @@ std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) {
     };
 }
 
-Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed, ByteCopier copy) {
+Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed) {
     Sha256 sha;
-    std::array<std::uint8_t, 4096> chunk;
+    constexpr std::uint64_t kStretch = 4096;
     for (const SegmentImage& segment : segments) {
         const std::uint64_t end = segment.fileOffset + segment.size;
         std::uint64_t at = segment.fileOffset;
         while (at < end) {
             // The next stretch is either wholly inside a zeroed range or wholly outside all of them.
-            std::uint64_t stretchEnd = std::min<std::uint64_t>(end, at + chunk.size());
+            std::uint64_t stretchEnd = std::min<std::uint64_t>(end, at + kStretch);
             bool zero = false;
             for (const FileRange& range : zeroed) {
                 const std::uint64_t rangeEnd = range.offset + range.length;
@@ -52,9 +52,6 @@ Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const
             const std::uint8_t* bytes = segment.bytes + (at - segment.fileOffset);
             if (zero) {
                 sha.UpdateZeros(length);
-            } else if (copy) {
-                copy(chunk.data(), bytes, length);
-                sha.Update(chunk.data(), length);
             } else {
                 sha.Update(bytes, length);
             }

@@ -1,5 +1,5 @@
 // The digest of the program image: what the build records into the program after linking
-// (tools/embed_digest) and what the program recomputes from its own loaded image at start.
+// (tools/embed_digest) and what the program recomputes from its own file at start.
 // Both hash the same bytes: every loadable segment without write permission, in program-header
 // order, as its file bytes, with two ranges counted as zero: the digest's own 32 bytes, and the
 // ELF header's section-table fields, which `strip` rewrites.
@@ -40,17 +40,11 @@ struct SegmentImage {
     std::uint64_t size = 0;
 };
 
-// Copies bytes of a segment before they are hashed. Without one they are hashed where they lie;
-// under the address sanitizer the run-time check reads its own image with a copier the sanitizer
-// does not watch (it poisons the gaps it puts between read-only globals).
-using ByteCopier = void (*)(std::uint8_t* to, const std::uint8_t* from, std::size_t size);
-
 // The ranges counted as zero: the digest at `digestOffset` and the section-table fields of the
 // ELF header.
 std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset);
 
-Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed,
-                         ByteCopier copy = nullptr);
+Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed);
 
 }  // namespace selfcheck
 

@@ -1,6 +1,10 @@
 #include "platform/win/SelfCheck.h"
 
+#include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <vector>
@@ -11,37 +15,16 @@ namespace {
 
 using selfcheck::SegmentImage;
 
-struct LoadedImage {
+// Where the read-only segments and the digest slot lie in the program file, as the loader saw it.
+struct ImageLayout {
     bool seen = false;
-    std::vector<SegmentImage> segments;
+    std::vector<SegmentImage> segments;  // bytes still unset: they are read from the file
     bool slotFound = false;
     std::uint64_t digestOffset = 0;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#ifdef QUORVEL_ADDRESS_SANITIZER
-// Reads the program's own segments outside the address sanitizer's view: it poisons the gaps it
-// puts between read-only globals, which a hash of the whole segment must read. Volatile reads
-// keep the compiler from turning the loop into a (watched) memcpy call.
-__attribute__((no_sanitize("address"))) void UnwatchedCopy(std::uint8_t* to, const std::uint8_t* from,
-                                                             std::size_t size) {
-    const volatile std::uint8_t* source = from;
-    for (std::size_t i = 0; i < size; ++i) to[i] = source[i];
-}
-constexpr selfcheck::ByteCopier kCopier = &UnwatchedCopy;
-#else
-constexpr selfcheck::ByteCopier kCopier = nullptr;
-#endif
-
 int CollectMainProgram(dl_phdr_info* info, std::size_t, void* data) {
-    auto* image = static_cast<LoadedImage*>(data);
+    auto* image = static_cast<ImageLayout*>(data);
     // The first object reported is the program itself.
     image->seen = true;
     const auto slot = reinterpret_cast<std::uintptr_t>(&quorvel_image_digest_slot.digest[0]);
@@ -49,8 +32,7 @@ int CollectMainProgram(dl_phdr_info* info, std::size_t, void* data) {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
         if (header.p_type != PT_LOAD || (header.p_flags & PF_W)) continue;
         const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
-        image->segments.push_back(
-            SegmentImage{reinterpret_cast<const std::uint8_t*>(start), header.p_offset, header.p_filesz});
+        image->segments.push_back(SegmentImage{nullptr, header.p_offset, header.p_filesz});
         if (slot >= start && slot + selfcheck::kDigestSize <= start + header.p_filesz) {
             image->slotFound = true;
             image->digestOffset = header.p_offset + (slot - start);
@@ -59,15 +41,56 @@ int CollectMainProgram(dl_phdr_info* info, std::size_t, void* data) {
     return 1;
 }
 
+// The program file mapped for one reading. Reading the file rather than the loaded image keeps
+// the pages of code that never runs out of the process's resident memory once the check is done.
+class MappedProgramFile {
+public:
+    MappedProgramFile() {
+        // The link names the very file that was started, even if it was replaced since.
+        const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+            void* map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (map != MAP_FAILED) {
+                bytes_ = static_cast<const std::uint8_t*>(map);
+                size_ = static_cast<std::uint64_t>(info.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedProgramFile() {
+        if (bytes_ != nullptr) ::munmap(const_cast<std::uint8_t*>(bytes_), static_cast<std::size_t>(size_));
+    }
+    MappedProgramFile(const MappedProgramFile&) = delete;
+    MappedProgramFile& operator=(const MappedProgramFile&) = delete;
+
+    // Points every segment at its bytes in the file; false when one lies beyond its end.
+    bool Place(std::vector<SegmentImage>& segments) const {
+        if (bytes_ == nullptr) return false;
+        for (SegmentImage& segment : segments) {
+            if (segment.fileOffset > size_ || segment.size > size_ - segment.fileOffset) return false;
+            segment.bytes = bytes_ + segment.fileOffset;
+        }
+        return true;
+    }
+
+private:
+    const std::uint8_t* bytes_ = nullptr;
+    std::uint64_t size_ = 0;
+};
+
 }  // namespace
 
 bool ProgramImageIntact() {
-    LoadedImage image;
+    ImageLayout image;
     dl_iterate_phdr(&CollectMainProgram, &image);
     // A slot outside the read-only segments would not be covered by the digest: refuse.
     if (!image.seen || !image.slotFound) return false;
+    const MappedProgramFile file;
+    if (!file.Place(image.segments)) return false;
     const selfcheck::Sha256Digest digest =
-        selfcheck::ImageDigest(image.segments, selfcheck::ZeroedRanges(image.digestOffset), kCopier);
+        selfcheck::ImageDigest(image.segments, selfcheck::ZeroedRanges(image.digestOffset));
     bool equal = true;
     for (std::size_t i = 0; i < digest.size(); ++i) equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
     return equal;
