@@ -4,12 +4,18 @@ own. Only processes started here are ever stopped."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
 from peerlib.xlib import Display
 
-SCREEN = "1024x768x24"
+# The tests' own way to start a private X server serves here too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                "tests", "e2e"))
+from xserver import start_xvfb, stop_process  # noqa: E402,F401  (stop_process: for the scripts)
+
+SCREEN = (1024, 768)
 POLL = 0.002
 
 
@@ -22,17 +28,6 @@ def wait_for(condition, timeout, what, poll=0.02):
         if time.monotonic() > end:
             raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(poll)
-
-
-def stop_process(process, grace=2.0):
-    """TERM, then KILL after `grace` seconds, for a process this script started."""
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=grace)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
 
 
 class Desktop:
@@ -57,21 +52,7 @@ class Desktop:
             raise
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
-                                      "-nolisten", "tcp", "-noreset"],
-                                     pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            # The server writes its display number once it accepts connections.
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError("Xvfb ended before it was ready")
-                number += chunk
-        self.display_name = ":" + number.decode().strip()
+        self.xvfb, self.display_name = start_xvfb(*SCREEN)
 
     def home(self, name):
         """A throwaway HOME for one program, with its XDG folders inside."""
@@ -107,7 +88,7 @@ class Desktop:
             self.display = None
         for process in (self.wm, self.xvfb):
             if process:
-                stop_process(process)
+                stop_process(process, grace=2.0)
         shutil.rmtree(self.workdir, ignore_errors=True)
 
     def __enter__(self):

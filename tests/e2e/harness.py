@@ -23,6 +23,8 @@ import threading
 import time
 import unittest
 
+import xserver
+
 POLL = 0.02                # geometry and property polling interval
 DOUBLE_CLICK_GAP = 0.6     # more than the double-click time, left between test cases
 SCREEN = (1024, 768)
@@ -196,21 +198,7 @@ class Desktop:
         return env
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                "-nolisten", "tcp", "-noreset"]
-        self.xvfb = subprocess.Popen(args, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            # The server writes its display number once it accepts connections.
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise AssertionError("Xvfb ended before it was ready")
-                number += chunk
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = xserver.start_xvfb(*SCREEN)
 
     def _fluxbox_files(self):
         tools = "iconbar, systemtray, clock" if self.with_tray else "iconbar, clock"
@@ -290,14 +278,7 @@ class Desktop:
         return wait_for(self.tray_host, 10, "a tray host to own _NET_SYSTEM_TRAY_S0")
 
     def _stop(self, process, grace=1.0):
-        # Fluxbox can deadlock on TERM: it gets a second, then KILL.
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=grace)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        xserver.stop_process(process, grace)
         if process in self.processes:
             self.processes.remove(process)
 

@@ -1,0 +1,38 @@
+"""A private X server for one run, shared by the end-to-end tests and the cost measurements in
+bench/: Xvfb picks a free display number itself, so several runs can share a machine."""
+
+import os
+import subprocess
+
+
+def start_xvfb(width, height):
+    """Starts Xvfb with one screen of `width` x `height` at 24 bits; returns the process and the
+    display name once the server accepts connections."""
+    read_end, write_end = os.pipe()
+    args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+            "-nolisten", "tcp", "-noreset"]
+    process = subprocess.Popen(args, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        # The server writes its display number once it accepts connections.
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                stop_process(process)
+                raise RuntimeError("Xvfb ended before it was ready")
+            number += chunk
+    return process, ":" + number.decode().strip()
+
+
+def stop_process(process, grace=1.0):
+    """TERM, then KILL after `grace` seconds (some window managers hang on TERM), for a process
+    the caller started."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
