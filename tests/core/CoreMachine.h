@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ inline int NoQuota(int, const char*, int, char*) {
     return -1;
 }
 
+// The core's tests never wait for a quota refusal to expire.
+inline std::int64_t StoppedClock() { return 0; }
+
 class CoreMachine {
 public:
     // `disks` fixed disks: the first at "/" (C:), the others at /d1, /d2, ... (D:, E:, ...); each
@@ -56,7 +60,7 @@ public:
         tree_.Write("proc/self/mountinfo", mountInfo);
         SetMemory(1000, 630, 2048, 1024);
         sysroot_.emplace(tree_.Root());
-        kernel::SetSystemCallsForTests({&ScriptedStatVfs, &NoQuota});
+        kernel::SetSystemCallsForTests({&ScriptedStatVfs, &NoQuota, &StoppedClock});
     }
     ~CoreMachine() { scriptedVolumes.clear(); }
     CoreMachine(const CoreMachine&) = delete;

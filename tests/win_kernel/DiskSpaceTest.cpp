@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -27,9 +28,13 @@ struct ScriptedDisk {
     std::string lastStatPath;
 
     bool quotaFails = true;
+    int quotaError = ESRCH;  // quotas are off
     struct dqblk quota {};
     std::string quotaDevice;
     int quotaId = -1;
+    int quotaCalls = 0;
+
+    std::int64_t clockMillis = 1000;
 };
 ScriptedDisk script;
 
@@ -46,15 +51,18 @@ int ScriptedStatVfs(const char* path, struct statvfs* info) {
 
 int ScriptedQuotaCtl(int command, const char* special, int id, char* address) {
     EXPECT_EQ(command, static_cast<int>(QCMD(Q_GETQUOTA, USRQUOTA)));
+    ++script.quotaCalls;
     script.quotaDevice = special;
     script.quotaId = id;
     if (script.quotaFails) {
-        errno = ESRCH;  // quotas are off
+        errno = script.quotaError;
         return -1;
     }
     std::memcpy(address, &script.quota, sizeof script.quota);
     return 0;
 }
+
+std::int64_t ScriptedClock() { return script.clockMillis; }
 
 class DiskSpace : public ::testing::Test {
 protected:
@@ -66,7 +74,7 @@ protected:
         script.info.f_bfree = 1200;
         script.info.f_bavail = 1000;
         script.info.f_fsid = 77;
-        quorvel::kernel::SetSystemCallsForTests({&ScriptedStatVfs, &ScriptedQuotaCtl});
+        quorvel::kernel::SetSystemCallsForTests({&ScriptedStatVfs, &ScriptedQuotaCtl, &ScriptedClock});
     }
 
     static bool Read(const char* rootPath, ULONGLONG& available, ULONGLONG& total, ULONGLONG& totalFree) {
@@ -142,6 +150,51 @@ INSTANTIATE_TEST_SUITE_P(
                       QuotaCase{"NoHardLimit", false, QIF_ALL, 0, 10, 9 * 1024, 4096000},
                       QuotaCase{"LimitsNotValid", false, QIF_USAGE, 1, 0, 0, 4096000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal (quotas off, no quota support, no device node) is believed for a while; an answer is
+// never kept, since a limit may be set at any time where quotas are on.
+struct QuotaMemoryCase {
+    const char* name;
+    bool quotaFails;
+    int error;
+    std::int64_t laterMillis;  // when the second reading comes
+    int callsForTwoReadings;
+};
+
+class QuotaMemory : public DiskSpace, public ::testing::WithParamInterface<QuotaMemoryCase> {};
+
+TEST_P(QuotaMemory, AsksAgainOnlyAsOftenAsNeeded) {
+    const QuotaMemoryCase& c = GetParam();
+    script.quotaFails = c.quotaFails;
+    script.quotaError = c.error;
+    script.quota.dqb_valid = QIF_ALL;
+    script.quota.dqb_bhardlimit = 1000;
+    ULONGLONG available = 0, total = 0, totalFree = 0;
+    ASSERT_TRUE(Read("C:\\", available, total, totalFree));
+    const int statCallsAfterFirst = script.statCalls;
+    script.clockMillis += c.laterMillis;
+    ASSERT_TRUE(Read("C:\\", available, total, totalFree));
+    EXPECT_EQ(script.quotaCalls, c.callsForTwoReadings);
+    EXPECT_EQ(script.statCalls, statCallsAfterFirst + 1);  // the free space itself is read every time
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quotas, QuotaMemory,
+    ::testing::Values(QuotaMemoryCase{"QuotasOffWithinAMinute", true, ESRCH, 59999, 1},
+                      QuotaMemoryCase{"QuotasOffAMinuteLater", true, ESRCH, 60000, 2},
+                      QuotaMemoryCase{"NoQuotaSupportWithinAMinute", true, ENOSYS, 500, 1},
+                      QuotaMemoryCase{"NoDeviceNodeWithinAMinute", true, ENOENT, 500, 1},
+                      QuotaMemoryCase{"QuotasOnHalfASecondLater", false, 0, 500, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The remembered refusal belongs to the drive's device: another drive is still asked.
+TEST_F(DiskSpace, ARefusalIsRememberedPerDevice) {
+    ULARGE_INTEGER available;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &available, nullptr, nullptr));
+    ASSERT_TRUE(GetDiskFreeSpaceExA("F:\\", &available, nullptr, nullptr));
+    ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &available, nullptr, nullptr));
+    EXPECT_EQ(script.quotaCalls, 2);
+}
 
 TEST_F(DiskSpace, AFailedStatvfsIsAFailedCall) {
     script.statFails = true;

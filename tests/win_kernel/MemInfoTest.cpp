@@ -7,8 +7,11 @@
 #include "platform/win/kernel/MemInfo.h"
 #include "tests/win_kernel/SysrootFixture.h"
 
+using quorvel::kernel::HasEveryField;
 using quorvel::kernel::MemoryStatusFromMemInfo;
 using quorvel::kernel::ParseMemInfo;
+using quorvel::testing::ScopedSysroot;
+using quorvel::testing::TempTree;
 
 namespace {
 
@@ -71,6 +74,58 @@ TEST_P(MemInfoCases, GiveTheMemoryRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, MemInfoCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MemInfoFields, AreCompleteOnlyWithAllSeven) {
+    EXPECT_TRUE(HasEveryField(ParseMemInfo(kKernelOrder)));
+    EXPECT_FALSE(HasEveryField(ParseMemInfo("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 20 kB\n"
+                                            "SwapTotal: 8 kB\nSwapFree: 4 kB\n")));
+    EXPECT_FALSE(HasEveryField(ParseMemInfo("MemTotal: lots kB\n" + kKernelOrder.substr(kKernelOrder.find('\n') + 1))));
+}
+
+// Memory status of a meminfo file under a fresh system root.
+MEMORYSTATUSEX StatusNow() {
+    MEMORYSTATUSEX status;
+    EXPECT_TRUE(GlobalMemoryStatusEx(&status));
+    return status;
+}
+
+// The file is read in pieces; a piece may end inside a line, and a field cut there must wait for
+// the rest of its line.
+TEST(GlobalMemoryStatusEx, ReadsPastALineCutBetweenPieces) {
+    TempTree tree;
+    std::string text = "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 630 kB\nBuffers: 10 kB\nCached: 20 kB\n";
+    while (text.size() < 4064) text += "Filler: 1 kB\n";
+    text.resize(4064);
+    // A read of 4096 bytes ends after "SwapFree: 10".
+    text += "\nSwapTotal: 2048 kB\nSwapFree: 1024 kB\n";
+    tree.Write("proc/meminfo", text);
+    ScopedSysroot root(tree.Root());
+    const MEMORYSTATUSEX status = StatusNow();
+    EXPECT_EQ(status.ullTotalPageFile, 2048 * KiB);
+    EXPECT_EQ(status.ullAvailPageFile, 1024 * KiB);
+}
+
+// Every reading is taken afresh, from a file that stays open between readings.
+TEST(GlobalMemoryStatusEx, EachReadingSeesTheFileAsItIsNow) {
+    TempTree tree;
+    ScopedSysroot root(tree.Root());
+    EXPECT_EQ(StatusNow().ullTotalPhys, 0u);  // not there yet
+    tree.Write("proc/meminfo", kKernelOrder);
+    EXPECT_EQ(StatusNow().ullAvailPhys, 630 * KiB);
+    tree.Write("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 250 kB\n");
+    const MEMORYSTATUSEX shorter = StatusNow();
+    EXPECT_EQ(shorter.ullAvailPhys, 250 * KiB);
+    EXPECT_EQ(shorter.ullTotalPageFile, 0u);  // nothing left over from the longer text
+}
+
+TEST(GlobalMemoryStatusEx, ReadsThisMachineTwiceInARow) {
+    ScopedSysroot root("");
+    const MEMORYSTATUSEX first = StatusNow();
+    const MEMORYSTATUSEX second = StatusNow();
+    EXPECT_GT(first.ullTotalPhys, 0u);
+    EXPECT_EQ(second.ullTotalPhys, first.ullTotalPhys);
+    EXPECT_GT(second.ullAvailPhys, 0u);
+}
 
 TEST(GlobalMemoryStatusEx, ReadsTheMeminfoOfTheSystemRoot) {
     quorvel::testing::ScopedSysroot root(quorvel::testing::FixtureRoot("desktop"));

@@ -1,7 +1,5 @@
 // GetDriveTypeA, GetDiskFreeSpaceExA and GetVolumeInformationA over the drive-letter map.
-#include <sys/quota.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +9,7 @@
 
 #include "platform/win/Kernel.h"
 #include "platform/win/kernel/DriveLetters.h"
+#include "platform/win/kernel/Quota.h"
 #include "platform/win/kernel/SystemCalls.h"
 #include "platform/win/kernel/VolumeLabels.h"
 
@@ -21,22 +20,6 @@ namespace {
 ULONGLONG SaturatingProduct(ULONGLONG a, ULONGLONG b) {
     ULONGLONG product = 0;
     return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<ULONGLONG>::max() : product;
-}
-
-// What is left of the user's hard block limit on the drive; the largest value when no quota
-// applies (quotas off, no device node, or any other refusal). The soft limit is only a warning
-// threshold and does not count.
-ULONGLONG RemainingQuota(const DriveEntry& drive) {
-    constexpr ULONGLONG none = std::numeric_limits<ULONGLONG>::max();
-    if (drive.QuotaDevice.empty()) return none;
-    struct dqblk quota {};
-    if (Calls().QuotaCtl(QCMD(Q_GETQUOTA, USRQUOTA), drive.QuotaDevice.c_str(), static_cast<int>(::getuid()),
-                         reinterpret_cast<char*>(&quota)) != 0)
-        return none;
-    if ((quota.dqb_valid & QIF_BLIMITS) == 0 || quota.dqb_bhardlimit == 0) return none;
-    const ULONGLONG limit = SaturatingProduct(quota.dqb_bhardlimit, QIF_DQBLKSIZE);
-    const ULONGLONG used = (quota.dqb_valid & QIF_SPACE) != 0 ? quota.dqb_curspace : 0;
-    return limit > used ? limit - used : 0;
 }
 
 void SetErrorFromErrno(int error) {

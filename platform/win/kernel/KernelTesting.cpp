@@ -1,6 +1,8 @@
 #include "platform/win/kernel/KernelTesting.h"
 
 #include "platform/win/kernel/DriveLetters.h"
+#include "platform/win/kernel/MemInfo.h"
+#include "platform/win/kernel/Quota.h"
 #include "platform/win/kernel/SystemRoot.h"
 #include "platform/win/kernel/UserLocale.h"
 
@@ -9,6 +11,8 @@ namespace quorvel::kernel {
 void ResetKernelForTests() {
     ForgetSystemRoot();
     ForgetDriveLetters();
+    ForgetMemInfoFile();
+    ForgetQuotaRefusals();
     ForgetUserLocale();
     RestoreCalls();
 }

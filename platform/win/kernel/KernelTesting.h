@@ -6,11 +6,12 @@
 
 namespace quorvel::kernel {
 
-// Forgets the system root, the drive-letter map and the user's locale as read so far (the next
-// call reads $QUORVEL_SYSROOT and the locale variables again) and restores the real calls.
+// Forgets the system root, the drive-letter map, the user's locale, the open meminfo file and the
+// quota refusals as read so far (the next call reads $QUORVEL_SYSROOT and the locale variables
+// again) and restores the real calls.
 void ResetKernelForTests();
 
-// statvfs and quotactl stand-ins; ResetKernelForTests puts the real ones back.
+// statvfs, quotactl and clock stand-ins; ResetKernelForTests puts the real ones back.
 inline void SetSystemCallsForTests(const SystemCalls& calls) { SetCalls(calls); }
 
 }  // namespace quorvel::kernel

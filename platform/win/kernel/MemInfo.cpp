@@ -68,8 +68,15 @@ MemInfo ParseMemInfo(std::string_view text) {
         std::optional<std::uint64_t>* field = FieldFor(info, line.substr(0, colon));
         if (field == nullptr || field->has_value()) continue;
         *field = ParseAmount(line.substr(colon + 1));
+        // The fields come near the top of the file's fifty-odd lines: the rest need not be looked at.
+        if (HasEveryField(info)) break;
     }
     return info;
+}
+
+bool HasEveryField(const MemInfo& info) {
+    return info.MemTotal && info.MemFree && info.MemAvailable && info.Buffers && info.Cached && info.SwapTotal &&
+           info.SwapFree;
 }
 
 MEMORYSTATUSEX MemoryStatusFromMemInfo(const MemInfo& info) {

@@ -1,4 +1,5 @@
-// The /proc/meminfo text and the memory record made from it; pure functions, so they can be fuzzed.
+// The /proc/meminfo text and the memory record made from it (pure functions, so they can be
+// fuzzed), and the open file the readings come from.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,16 @@ struct MemInfo {
 // than kB (or none) and values beyond 64 bits are skipped; of repeated names the first counts.
 MemInfo ParseMemInfo(std::string_view text);
 
+// True when the text gave every field, so that reading further cannot change the record.
+bool HasEveryField(const MemInfo& info);
+
 // The memory record: load = (total - available) * 100 / total truncated, available from
 // MemAvailable or else MemFree + Buffers + Cached, never above the total; a missing total gives
 // 0 everywhere rather than a division by zero.
 MEMORYSTATUSEX MemoryStatusFromMemInfo(const MemInfo& info);
+
+// Closes the meminfo file that the memory readings keep open, so that the next reading opens it
+// again under the system root of that moment.
+void ForgetMemInfoFile();
 
 }  // namespace quorvel::kernel

@@ -1,6 +1,7 @@
 #include "platform/win/kernel/SystemCalls.h"
 
 #include <sys/quota.h>
+#include <time.h>
 
 namespace quorvel::kernel {
 
@@ -12,7 +13,13 @@ int RealQuotaCtl(int command, const char* special, int id, char* address) {
     return ::quotactl(command, special, id, address);
 }
 
-constexpr SystemCalls kRealCalls{&RealStatVfs, &RealQuotaCtl};
+std::int64_t RealMonotonicMillis() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+constexpr SystemCalls kRealCalls{&RealStatVfs, &RealQuotaCtl, &RealMonotonicMillis};
 SystemCalls currentCalls = kRealCalls;
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -46,26 +45,21 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    // Pseudo files report size 0, so read until the end rather than trusting fstat.
-    constexpr std::size_t chunk = 4096;
+    // Pseudo files report size 0, so read until the end rather than trusting fstat. Only what was
+    // read is appended: growing the string to its capacity first would clear every byte of it.
+    char chunk[4096];
     bool ok = true;
     for (;;) {
-        const std::size_t used = text.size();
-        if (text.capacity() - used < chunk) text.reserve(std::max(used + chunk, 2 * text.capacity()));
-        text.resize(text.capacity());
-        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
-        if (got < 0 && errno == EINTR) {
-            text.resize(used);
-            continue;
-        }
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             ok = got == 0;
-            text.resize(used);
             break;
         }
-        text.resize(used + static_cast<std::size_t>(got));
+        text.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);
+    if (!ok) text.clear();
     return ok;
 }
 
