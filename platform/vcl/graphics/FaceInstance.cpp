@@ -3,7 +3,12 @@
 
 #include FT_SYNTHESIS_H
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -56,12 +61,52 @@ FT_UInt EmForCellHeight(FT_Face face, int cellHeight) {
     return static_cast<FT_UInt>(std::max(1L, em));
 }
 
+int DescriptorOf(FT_Stream stream) { return static_cast<int>(stream->descriptor.value); }
+
+// FreeType's read callback; a count of 0 asks only whether the offset may be sought to.
+unsigned long ReadAt(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset <= stream->size ? 0 : 1;
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(DescriptorOf(stream), buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+// Called by FreeType when the face goes, or when opening it fails.
+void CloseStream(FT_Stream stream) {
+    ::close(DescriptorOf(stream));
+    delete stream;
+}
+
 }  // namespace
+
+FT_Error FaceInstance::OpenFace(FT_Library library, const std::string& path, int index, FT_Face* face) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FT_Err_Cannot_Open_Resource;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(info.st_size);
+    stream->descriptor.value = fd;
+    stream->read = ReadAt;
+    stream->close = CloseStream;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    return FT_Open_Face(library, &args, index, face);
+}
 
 std::unique_ptr<FaceInstance> FaceInstance::Open(FT_Library library, const std::string& path, int index,
                                                  int pixelHeight, bool embolden) {
     FT_Face face = nullptr;
-    if (FT_New_Face(library, path.c_str(), index, &face) != 0) return nullptr;
+    if (OpenFace(library, path, index, &face) != 0) return nullptr;
     const bool scalable = FT_IS_SCALABLE(face);
     const bool sized = scalable ? FT_Set_Pixel_Sizes(face, 0, EmForCellHeight(face, pixelHeight)) == 0
                                 : SelectNearestStrike(face, pixelHeight);

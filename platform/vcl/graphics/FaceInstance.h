@@ -14,6 +14,9 @@ namespace fonts {
 
 class FaceInstance {
 public:
+    // Opens a face that reads its file on demand instead of mapping all of it: only the tables
+    // and glyphs FreeType actually reads take memory.
+    static FT_Error OpenFace(FT_Library library, const std::string& path, int index, FT_Face* face);
     // nullptr when the file cannot be opened or sized.
     static std::unique_ptr<FaceInstance> Open(FT_Library library, const std::string& path, int index,
                                               int pixelHeight, bool embolden);
