@@ -23,7 +23,7 @@ function(quorvel_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${T_LABELS}"
-               ENVIRONMENT "QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=detect_leaks=1")
+               ENVIRONMENT "QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=detect_leaks=1;XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/cache-${name}")
 endfunction()
 
 # Coverage instrumentation for the libFuzzer targets reaches into the libraries they test.

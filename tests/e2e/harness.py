@@ -6,8 +6,9 @@ The program under test is the backend probe (--probe) or, with --binary or QUORV
 the real program. With QUORVEL_E2E_TRACE=1 in its environment it prints one line per observable
 event on stdout; the tests read "tray 0x0201", "dblclick", "menu CLOSE1" and "broadcast received".
 
-Every process it starts runs in its own temporary HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR on its
-own display, so several runs can share a machine; it stops only the processes it started.
+Every process it starts runs in its own temporary HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
+XDG_RUNTIME_DIR on its own display, so several runs can share a machine; it stops only the
+processes it started.
 """
 
 import argparse
@@ -193,7 +194,8 @@ class Desktop:
     def env(self):
         env = dict(os.environ)
         env.update(DISPLAY=self.display, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   XDG_RUNTIME_DIR=self.runtime, QUORVEL_E2E_TRACE="1")
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"), XDG_RUNTIME_DIR=self.runtime,
+                   QUORVEL_E2E_TRACE="1")
         env.pop("XAUTHORITY", None)
         return env
 

@@ -1,8 +1,7 @@
-// Choosing faces for font descriptions: fontconfig matching, fonts the application added itself,
-// the sans fallback for missing faces, the symbol font's stand-in, and per-character fallback.
+// Choosing faces for font descriptions: fontconfig's answers (kept between runs in the match
+// cache), fonts the application added itself, the sans fallback for missing faces, the symbol
+// font's stand-in, and per-character fallback.
 #include "platform/vcl/graphics/FontEngine.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +11,8 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/graphics/FaceInstance.h"
+#include "platform/vcl/graphics/FontEngineTesting.h"
+#include "platform/vcl/graphics/FontconfigMatcher.h"
 
 namespace fonts {
 namespace {
@@ -34,23 +35,19 @@ char32_t SymbolToUnicode(char32_t ch) {
     }
 }
 
-// A face file and how to open it.
-struct FaceFile {
-    std::string path;
-    int index = 0;
-    std::string family;
-    bool bold = false;    // the face itself is bold
-    bool italic = false;
-};
-
 // Stands for "looked up, nothing draws it" in the per-font character caches.
 const Glyph kNoGlyph;
 
 class Engine {
 public:
-    static Engine& Instance() {
-        static Engine engine;
+    static std::unique_ptr<Engine>& Slot() {
+        static std::unique_ptr<Engine> engine;
         return engine;
+    }
+    static Engine& Instance() {
+        auto& engine = Slot();
+        if (!engine) engine.reset(new Engine);
+        return *engine;
     }
     ~Engine() {
         // Faces must go before the library that owns them.
@@ -62,18 +59,20 @@ public:
     ResolvedFont& Resolve(const TFont& font);
     const Glyph* Fallback(const ResolvedFont& font, char32_t ch);
     void AddApplicationFont(const std::string& path);
+    FontconfigMatcher& Fontconfig() { return fontconfig_; }
 
 private:
-    Engine() {
-        fontconfigReady_ = FcInit() == FcTrue;
+    Engine() : cache_(DefaultMatchCachePath()) {
         if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     }
-    bool Match(const std::string& family, bool bold, bool italic, int pixelHeight, char32_t needed,
-               FaceFile& out) const;
+    MatchAnswer Match(const MatchRequest& request);
     FaceInstance* Instance(const FaceFile& file, int pixelHeight, bool bold);
 
     FT_Library library_ = nullptr;
-    bool fontconfigReady_ = false;
+    FontconfigMatcher fontconfig_;
+    MatchCache cache_;
+    bool cacheLoaded_ = false;
+    bool cacheRebased_ = false;
     std::vector<FaceFile> applicationFonts_;
     std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<FaceInstance>> instances_;
     std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<ResolvedFont>>
@@ -81,51 +80,27 @@ private:
     std::map<std::tuple<char32_t, int, bool>, FaceInstance*> fallbacks_;
 };
 
-// Asks fontconfig for a face of the family (a sans face when it has none); with `needed` set,
-// for one that has that character. False when fontconfig has nothing usable.
-bool Engine::Match(const std::string& family, bool bold, bool italic, int pixelHeight, char32_t needed,
-                   FaceFile& out) const {
-    if (!fontconfigReady_) return false;
-    FcPattern* pattern = FcPatternCreate();
-    if (!family.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelHeight);
-    if (needed != 0) {
-        FcCharSet* charset = FcCharSetCreate();
-        FcCharSetAddChar(charset, needed);
-        FcPatternAddCharSet(pattern, FC_CHARSET, charset);
-        FcCharSetDestroy(charset);
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match == nullptr) return false;
-
-    bool found = false;
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcCharSet* has = nullptr;
-        const bool hasChar = needed == 0 || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
-                                              FcCharSetHasChar(has, needed));
-        if (hasChar) {
-            found = true;
-            out.path = reinterpret_cast<const char*>(file);
-            FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
-            FcChar8* name = nullptr;
-            if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
-                out.family = reinterpret_cast<const char*>(name);
-            int weight = FC_WEIGHT_REGULAR;
-            FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-            out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+// Answers from the cache file while it holds; otherwise from fontconfig, remembering the answer.
+// The program's own fonts change fontconfig's answers, so with any of them the file is left alone.
+MatchAnswer Engine::Match(const MatchRequest& request) {
+    const bool cacheable = applicationFonts_.empty();
+    if (cacheable) {
+        if (!cacheLoaded_) {
+            cacheLoaded_ = true;
+            cache_.Load(CurrentMatchSettings());
         }
+        if (const MatchAnswer* known = cache_.Find(request)) return *known;
     }
-    FcPatternDestroy(match);
-    return found;
+    MatchAnswer answer = fontconfig_.Match(request);
+    if (cacheable && fontconfig_.Start()) {
+        if (!cacheRebased_) {
+            cacheRebased_ = true;
+            cache_.Rebase(CurrentMatchSettings(), fontconfig_.Inputs());
+        }
+        cache_.Store(request, answer);
+        cache_.Save();  // a folder we cannot write to only means fontconfig answers next time too
+    }
+    return answer;
 }
 
 FaceInstance* Engine::Instance(const FaceFile& file, int pixelHeight, bool bold) {
@@ -158,10 +133,16 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
     if (own != nullptr) {
         entry.face = Instance(*own, height, bold);
         matched = *own;
-    } else if (Match(font.Name(), bold, italic, height, 0, matched)) {
+    } else if (MatchAnswer answer = Match({font.Name(), bold, italic, height, 0}); answer.found) {
+        matched = answer.face;
         entry.face = Instance(matched, height, bold);
     }
-    if (entry.face == nullptr && Match("", bold, italic, height, 0, matched)) entry.face = Instance(matched, height, bold);
+    if (entry.face == nullptr && !font.Name().empty()) {
+        if (MatchAnswer answer = Match({"", bold, italic, height, 0}); answer.found) {
+            matched = answer.face;
+            entry.face = Instance(matched, height, bold);
+        }
+    }
 
     const bool symbol = font.Charset() == SYMBOL_CHARSET || wanted == "wingdings";
     entry.symbolToUnicode = symbol && Lower(matched.family) != wanted;
@@ -178,8 +159,8 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
 const Glyph* Engine::Fallback(const ResolvedFont& font, char32_t ch) {
     auto& slot = fallbacks_[{ch, font.pixelHeight, font.bold}];
     if (slot == nullptr) {
-        FaceFile file;
-        if (Match("", font.bold, false, font.pixelHeight, ch, file)) slot = Instance(file, font.pixelHeight, font.bold);
+        if (MatchAnswer answer = Match({"", font.bold, false, font.pixelHeight, ch}); answer.found)
+            slot = Instance(answer.face, font.pixelHeight, font.bold);
     }
     const Glyph* glyph = slot != nullptr ? slot->GlyphForChar(ch) : nullptr;
     if (glyph == nullptr && font.face != nullptr) glyph = &font.face->MissingGlyph();
@@ -187,12 +168,12 @@ const Glyph* Engine::Fallback(const ResolvedFont& font, char32_t ch) {
 }
 
 void Engine::AddApplicationFont(const std::string& path) {
-    if (fontconfigReady_) FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
+    fontconfig_.AddApplicationFont(path);
     // fontconfig may refuse the file (bitmap fonts are commonly rejected by the system's rules),
     // so the family is also remembered here from the file itself.
     if (library_ == nullptr) return;
     FT_Face face = nullptr;
-    if (FT_New_Face(library_, path.c_str(), 0, &face) != 0)
+    if (FaceInstance::OpenFace(library_, path, 0, &face) != 0)
         throw EOutOfResources(Format("Cannot load font file %s", path.c_str()));
     FaceFile file;
     file.path = path;
@@ -231,6 +212,19 @@ void CheckSetup() {
 }
 
 void AddApplicationFont(const std::string& path) { Engine::Instance().AddApplicationFont(path); }
+
+namespace testing {
+
+bool FontconfigStarted() { return Engine::Slot() && Engine::Instance().Fontconfig().Started(); }
+
+void RestartEngine() {
+    auto& engine = Engine::Slot();
+    if (!engine) return;
+    engine->Fontconfig().Stop();
+    engine.reset();
+}
+
+}  // namespace testing
 
 }  // namespace fonts
 

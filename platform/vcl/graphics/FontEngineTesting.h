@@ -1,0 +1,13 @@
+// What tests may ask of the font engine beyond its public face.
+#pragma once
+
+namespace fonts::testing {
+
+// Whether fontconfig has been loaded since the engine (re)started.
+bool FontconfigStarted();
+
+// Drops every face, glyph and answer and unloads fontconfig, as a new process would start.
+// Fonts resolved before are gone: only for tests that resolve afresh afterwards.
+void RestartEngine();
+
+}  // namespace fonts::testing

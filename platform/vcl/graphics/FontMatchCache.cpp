@@ -1,0 +1,276 @@
+// The font match cache file: reading it with suspicion, checking that it still holds, and
+// replacing it in one step.
+//
+// The file is text, one record a line, fields separated by tabs:
+//   quorvel font matches 1
+//   set     NAME VALUE                       a setting the answers were made under
+//   input   MTIME_NS SIZE PATH               a configuration file or folder, or a font folder
+//   answer  FAMILY BOLD ITALIC PIXELS CHAR FOUND PATH INDEX FACE_FAMILY FACE_BOLD MTIME_NS SIZE
+//   end
+#include "platform/vcl/graphics/FontMatchCache.h"
+
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <string_view>
+
+namespace fonts {
+namespace {
+
+constexpr std::string_view kHeader = "quorvel font matches 1";
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxLineBytes = 8192;
+constexpr std::size_t kMaxRecords = 8192;
+
+// The environment fontconfig reads its configuration and the default language from.
+constexpr const char* kEnvironment[] = {
+    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+    "FC_LANG",         "LANGUAGE",        "LC_ALL",             "LC_CTYPE", "LANG",
+};
+
+// Tabs and line ends would break the record; NUL would cut the path short.
+bool Storable(std::string_view text) { return text.find_first_of(std::string_view("\t\n\r\0", 4)) == std::string_view::npos; }
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t tab = line.find('\t');
+        fields.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos) return fields;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseFlag(std::string_view text, bool& out) {
+    if (text != "0" && text != "1") return false;
+    out = text == "1";
+    return true;
+}
+
+bool ParseStamp(std::string_view mtime, std::string_view size, std::string_view path, PathStamp& out) {
+    out.path = std::string(path);
+    return !path.empty() && ParseNumber(mtime, out.mtimeNs) && ParseNumber(size, out.size);
+}
+
+bool ReadSmallFile(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+              static_cast<std::size_t>(info.st_size) <= kMaxFileBytes;
+    if (ok) {
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (ok && done < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            ok = got > 0;
+            if (ok) done += static_cast<std::size_t>(got);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates the folder and any missing parent, each private to the user.
+bool MakeFolders(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    const std::string parent = FolderOf(folder);
+    if (parent != folder && !MakeFolders(parent)) return false;
+    if (::mkdir(folder.c_str(), 0700) == 0) return true;
+    return errno == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+std::string StampFields(const PathStamp& stamp) {
+    return std::to_string(stamp.mtimeNs) + "\t" + std::to_string(stamp.size);
+}
+
+}  // namespace
+
+PathStamp StampOf(const std::string& path) {
+    PathStamp stamp{path, -1, -1};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        stamp.mtimeNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        stamp.size = static_cast<std::int64_t>(info.st_size);
+    }
+    return stamp;
+}
+
+MatchSettings CurrentMatchSettings() {
+    MatchSettings settings;
+    settings.emplace_back("fontconfig", std::to_string(FcGetVersion()));
+    for (const char* name : kEnvironment) {
+        const char* value = std::getenv(name);
+        // "-" for unset keeps an unset variable apart from an empty one.
+        settings.emplace_back(name, value != nullptr ? "=" + std::string(value) : "-");
+    }
+    // fontconfig takes the default language from the process's locale when FC_LANG is unset.
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    settings.emplace_back("locale", locale != nullptr ? locale : "");
+    // Configuration may match on the program's name.
+    settings.emplace_back("program", program_invocation_short_name);
+    return settings;
+}
+
+std::string DefaultMatchCachePath() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/quorvel/font-matches";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/quorvel/font-matches";
+    return {};
+}
+
+bool MatchCache::Load(const MatchSettings& settings) {
+    entries_.clear();
+    inputs_.clear();
+    settings_.clear();
+    std::string text;
+    if (path_.empty() || !ReadSmallFile(path_, text) || !Parse(text, settings)) {
+        entries_.clear();
+        inputs_.clear();
+        settings_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool MatchCache::Parse(const std::string& text, const MatchSettings& settings) {
+    std::string_view rest(text);
+    bool header = false;
+    bool ended = false;
+    std::size_t records = 0;
+    MatchSettings seen;
+    while (!rest.empty()) {
+        const std::size_t newline = rest.find('\n');
+        if (newline == std::string_view::npos || newline > kMaxLineBytes || ended || ++records > kMaxRecords)
+            return false;
+        const std::string_view line = rest.substr(0, newline);
+        rest.remove_prefix(newline + 1);
+        if (!header) {
+            if (line != kHeader) return false;
+            header = true;
+            continue;
+        }
+        const std::vector<std::string_view> field = SplitTabs(line);
+        if (field[0] == "end" && field.size() == 1) {
+            ended = true;
+        } else if (field[0] == "set" && field.size() == 3) {
+            seen.emplace_back(std::string(field[1]), std::string(field[2]));
+        } else if (field[0] == "input" && field.size() == 4) {
+            PathStamp stamp;
+            if (!ParseStamp(field[1], field[2], field[3], stamp) || StampOf(stamp.path) != stamp) return false;
+            inputs_.push_back(stamp);
+        } else if (field[0] == "answer" && field.size() == 13) {
+            MatchRequest request;
+            Entry entry;
+            request.family = std::string(field[1]);
+            std::uint32_t needed = 0;
+            if (!ParseFlag(field[2], request.bold) || !ParseFlag(field[3], request.italic) ||
+                !ParseNumber(field[4], request.pixelHeight) || !ParseNumber(field[5], needed) ||
+                !ParseFlag(field[6], entry.answer.found) || !ParseNumber(field[8], entry.answer.face.index) ||
+                !ParseFlag(field[10], entry.answer.face.bold))
+                return false;
+            request.needed = needed;
+            entry.answer.face.path = std::string(field[7]);
+            entry.answer.face.family = std::string(field[9]);
+            if (entry.answer.found && !ParseStamp(field[11], field[12], field[7], entry.file)) return false;
+            entries_[request] = entry;
+        } else {
+            return false;
+        }
+    }
+    if (!ended || seen != settings) return false;
+    settings_ = std::move(seen);
+    return true;
+}
+
+const MatchAnswer* MatchCache::Find(const MatchRequest& request) const {
+    const auto found = entries_.find(request);
+    if (found == entries_.end()) return nullptr;
+    const Entry& entry = found->second;
+    if (entry.answer.found && StampOf(entry.file.path) != entry.file) return nullptr;
+    return &entry.answer;
+}
+
+void MatchCache::Rebase(const MatchSettings& settings, std::vector<PathStamp> inputs) {
+    if (settings != settings_ || inputs != inputs_) entries_.clear();
+    settings_ = settings;
+    inputs_ = std::move(inputs);
+}
+
+void MatchCache::Store(const MatchRequest& request, const MatchAnswer& answer) {
+    if (!Storable(request.family) || !Storable(answer.face.path) || !Storable(answer.face.family)) return;
+    Entry entry{answer, {}};
+    if (answer.found) {
+        entry.file = StampOf(answer.face.path);
+        if (entry.file.mtimeNs < 0) return;  // gone already: nothing to vouch for it next time
+    }
+    entries_[request] = entry;
+}
+
+bool MatchCache::Save() const {
+    if (path_.empty()) return false;
+    std::string text(kHeader);
+    text += '\n';
+    for (const auto& [name, value] : settings_) {
+        if (!Storable(name) || !Storable(value)) return false;
+        text += "set\t" + name + "\t" + value + "\n";
+    }
+    for (const PathStamp& input : inputs_) {
+        if (!Storable(input.path) || input.path.empty()) return false;
+        text += "input\t" + StampFields(input) + "\t" + input.path + "\n";
+    }
+    for (const auto& [request, entry] : entries_) {
+        const FaceFile& face = entry.answer.face;
+        text += "answer\t" + request.family + "\t" + (request.bold ? "1" : "0") + "\t" + (request.italic ? "1" : "0") +
+                "\t" + std::to_string(request.pixelHeight) + "\t" +
+                std::to_string(static_cast<std::uint32_t>(request.needed)) + "\t" +
+                (entry.answer.found ? "1" : "0") + "\t" + face.path + "\t" + std::to_string(face.index) + "\t" +
+                face.family + "\t" + (face.bold ? "1" : "0") + "\t" + StampFields(entry.file) + "\n";
+    }
+    text += "end\n";
+    if (text.size() > kMaxFileBytes) return false;
+
+    if (!MakeFolders(FolderOf(path_))) return false;
+    std::string temporary = path_ + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text);
+    const bool closed = ::close(fd) == 0;
+    // Readers see the old file or the new one, never a part of either.
+    if (written && closed && ::rename(temporary.c_str(), path_.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+}  // namespace fonts

@@ -1,0 +1,33 @@
+// fontconfig behind a small door: it is loaded only when an answer is really needed, since
+// loading its configuration costs more than everything else the program does at start.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/vcl/graphics/FontMatchCache.h"
+
+namespace fonts {
+
+class FontconfigMatcher {
+public:
+    // Loads fontconfig on first use; false when it cannot be loaded.
+    bool Start();
+    bool Started() const { return started_; }
+    // Asks fontconfig for a face (a sans face when the family has none); starts it if needed.
+    MatchAnswer Match(const MatchRequest& request);
+    // Lets fontconfig know a font file of the program's own, now or once it starts.
+    void AddApplicationFont(const std::string& path);
+    // The configuration files and folders and the font folders of the loaded configuration, as
+    // they stat now, with the user's usual configuration places even while they are missing.
+    std::vector<PathStamp> Inputs() const;
+    // Unloads fontconfig, so that the next answer loads it afresh.
+    void Stop();
+
+private:
+    bool started_ = false;
+    bool ready_ = false;
+    std::vector<std::string> applicationFonts_;
+};
+
+}  // namespace fonts

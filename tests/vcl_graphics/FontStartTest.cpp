@@ -1,0 +1,155 @@
+// A start finds its faces in the match cache without loading fontconfig, and anything that could
+// change fontconfig's answers sends the next start back to it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/graphics/FaceInstance.h"
+#include "platform/vcl/graphics/FontEngine.h"
+#include "platform/vcl/graphics/FontEngineTesting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void Touch(const fs::path& path) {
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+    timespec times[2] = {info.st_atim, info.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A font configuration of our own with the test font as its only face, and home, configuration
+// and cache folders in a temporary tree, set before the engine starts.
+class FontStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "quorvel-font-start-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        fs::create_directories(root / "fonts");
+        fs::create_directories(root / "home");
+        const char* data = std::getenv("QUORVEL_TEST_DATA");
+        fs::copy_file(fs::path(data != nullptr ? data : "tests/data") / "fonts" / "QuorvelTest.bdf",
+                      root / "fonts" / "QuorvelTest.bdf");
+        Write(root / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + (root / "fonts").string() +
+                                       "</dir>\n<cachedir>" + (root / "fc-cache").string() +
+                                       "</cachedir>\n</fontconfig>\n");
+        setenv("FONTCONFIG_FILE", (root / "fonts.conf").c_str(), 1);
+        setenv("HOME", (root / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        fonts::testing::RestartEngine();
+    }
+    void TearDown() override {
+        fonts::testing::RestartEngine();
+        fs::remove_all(root);
+    }
+
+    // Resolves the standard font and one character the test font lacks, as a start would.
+    static void Start() {
+        fonts::testing::RestartEngine();
+        const TFont standard;
+        const fonts::ResolvedFont& font = fonts::Resolve(standard);
+        ASSERT_NE(font.face, nullptr);
+        EXPECT_EQ(font.face->FamilyName(), "Quorvel Test");
+        EXPECT_NE(fonts::GlyphFor(font, U'7'), nullptr);
+        fonts::GlyphFor(font, U'\u263A');  // no face has it: that answer is kept too
+    }
+    static bool StartedFontconfig() {
+        Start();
+        return fonts::testing::FontconfigStarted();
+    }
+
+    fs::path root;
+};
+
+TEST_F(FontStart, SecondStartAnswersWithoutFontconfig) {
+    EXPECT_TRUE(StartedFontconfig());
+    EXPECT_TRUE(fs::exists(root / "cache" / "quorvel" / "font-matches"));
+    EXPECT_FALSE(StartedFontconfig());
+    EXPECT_FALSE(StartedFontconfig());
+}
+
+TEST_F(FontStart, ChangesFontconfigWouldSeeSendTheNextStartBackToIt) {
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"configuration edited", [&] { Touch(root / "fonts.conf"); }},
+        {"font folder touched", [&] { Touch(root / "fonts"); }},
+        {"font installed", [&] { fs::copy_file(root / "fonts" / "QuorvelTest.bdf", root / "fonts" / "Copy.bdf"); }},
+        {"user configuration folder created", [&] { fs::create_directories(root / "config" / "fontconfig"); }},
+        {"data folder set", [&] { setenv("XDG_DATA_HOME", (root / "data").c_str(), 1); }},
+        {"language set", [&] { setenv("FC_LANG", "de", 1); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        StartedFontconfig();
+        ASSERT_FALSE(StartedFontconfig());
+        change.apply();
+        EXPECT_TRUE(StartedFontconfig());
+        EXPECT_FALSE(StartedFontconfig());  // the answers were written again
+    }
+    unsetenv("FC_LANG");
+}
+
+TEST_F(FontStart, DamagedCacheIsIgnoredAndRewritten) {
+    const fs::path cache = root / "cache" / "quorvel" / "font-matches";
+    StartedFontconfig();
+    Write(cache, "quorvel font matches 1\nanswer\t\x01\x02\n");
+    EXPECT_TRUE(StartedFontconfig());
+    std::ifstream in(cache);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "quorvel font matches 1");
+    EXPECT_FALSE(StartedFontconfig());
+}
+
+TEST_F(FontStart, CacheFolderThatCannotBeWrittenStillDraws) {
+    Write(root / "blocker", "a file where the cache folder would go");
+    setenv("XDG_CACHE_HOME", (root / "blocker" / "cache").c_str(), 1);
+    EXPECT_TRUE(StartedFontconfig());
+    EXPECT_TRUE(StartedFontconfig());
+}
+
+TEST_F(FontStart, ApplicationFontsNeedNoFontconfig) {
+    StartedFontconfig();
+    fonts::testing::RestartEngine();
+    AddApplicationFontFile((root / "fonts" / "QuorvelTest.bdf").string());
+    TFont own;
+    own.SetName("Quorvel Test");
+    const fonts::ResolvedFont& font = fonts::Resolve(own);
+    ASSERT_NE(font.face, nullptr);
+    EXPECT_EQ(font.face->FamilyName(), "Quorvel Test");
+    EXPECT_NE(fonts::GlyphFor(font, U'7'), nullptr);
+    EXPECT_FALSE(fonts::testing::FontconfigStarted());
+}
+
+// Faces read their files on demand; a file that is no font must be refused without leaving its
+// descriptor open (the sanitizers would see its reader leaked or released twice).
+TEST_F(FontStart, FileThatIsNoFontIsRefused) {
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = openFiles();
+    for (const fs::path& path : {root / "fonts.conf", root / "missing.ttf", root / "fonts"}) {
+        EXPECT_THROW(AddApplicationFontFile(path.string()), EOutOfResources) << path;
+    }
+    EXPECT_EQ(openFiles(), before);
+}
+
+}  // namespace
