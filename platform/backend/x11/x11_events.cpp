@@ -27,9 +27,14 @@ std::optional<Millis> earliest(std::optional<Millis> a, std::optional<Millis> b)
 
 WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
     Display* display = display_.get();
+    // Whether the connection may hold something unread. XPending flushes and then reads, and a
+    // read that finds nothing still costs a system call; after a poll that timed out there is
+    // nothing to find, since nothing touched the connection while it slept. On entry there may
+    // be: the caller's requests to flush, and events that came in with their replies.
+    bool mayHaveInput = true;
     for (;;) {
         bool delivered = false;
-        while (usable() && XPending(display) > 0) {
+        while (usable() && (mayHaveInput ? XPending(display) : XEventsQueued(display, QueuedAlready)) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             delivered = dispatch(event) || delivered;
@@ -41,12 +46,15 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
             }
             return WaitResult::DisplayLost;
         }
-        tray_->runTimers(now());
+        const Millis beforeTimers = now();
+        const std::optional<Millis> trayDue = tray_->nextDeadline();
+        tray_->runTimers(beforeTimers);
         if (delivered) return WaitResult::Events;
 
         const Millis current = now();
         if (deadline && current >= *deadline) return WaitResult::Timeout;
-        XFlush(display);
+        // XPending above has flushed everything but what the tray's timers may just have sent.
+        if (trayDue && *trayDue <= beforeTimers) XFlush(display);
 
         pollfd fds[2] = {{display_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         const int ready = poll(fds, 2, pollTimeout(earliest(deadline, tray_->nextDeadline()), current));
@@ -57,6 +65,7 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
         }
         // A readable connection is read by XPending above; at end of file Xlib reports the I/O
         // error and the connection counts as lost.
+        mayHaveInput = ready != 0;
     }
 }
 

@@ -216,8 +216,9 @@ void X11Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
     if (!window || !usable() || !window->presenter) return;
     const Rect area = clipToWindow(dirty, frame.width, frame.height);
     if (area.empty()) return;
+    // Not flushed here: a tick may repaint several gauges, and the event loop flushes them
+    // together before it sleeps (an Xlib flush also tries to read, which costs a system call).
     window->presenter->present(frame, area);
-    XFlush(display_.get());
 }
 
 bool X11Backend::grabPointer(WindowId id) {
