@@ -43,15 +43,16 @@ std::optional<std::uint64_t> ParseAmount(std::string_view text) {
     return std::nullopt;
 }
 
+// Most of the file's lines are not wanted: one length test turns nearly all of them away.
 std::optional<std::uint64_t>* FieldFor(MemInfo& info, std::string_view name) {
-    if (name == "MemTotal") return &info.MemTotal;
-    if (name == "MemFree") return &info.MemFree;
-    if (name == "MemAvailable") return &info.MemAvailable;
-    if (name == "Buffers") return &info.Buffers;
-    if (name == "Cached") return &info.Cached;
-    if (name == "SwapTotal") return &info.SwapTotal;
-    if (name == "SwapFree") return &info.SwapFree;
-    return nullptr;
+    switch (name.size()) {
+    case 6: return name == "Cached" ? &info.Cached : nullptr;
+    case 7: return name == "MemFree" ? &info.MemFree : name == "Buffers" ? &info.Buffers : nullptr;
+    case 8: return name == "MemTotal" ? &info.MemTotal : name == "SwapFree" ? &info.SwapFree : nullptr;
+    case 9: return name == "SwapTotal" ? &info.SwapTotal : nullptr;
+    case 12: return name == "MemAvailable" ? &info.MemAvailable : nullptr;
+    default: return nullptr;
+    }
 }
 
 }  // namespace
