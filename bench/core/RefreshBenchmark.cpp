@@ -1,6 +1,8 @@
 // The cost of one refresh of every item on this machine, against the bare system calls that
 // refresh has to make: one /proc/meminfo read per memory item, one more for the swap size, and
-// one statvfs per fixed drive. Gauges have no parent here, so nothing is painted.
+// one statvfs per fixed drive; each meminfo read either as open, read to the end and close, or as
+// one read from the start of a file kept open, as the program does. Gauges have no parent here,
+// so nothing is painted.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -49,22 +51,45 @@ void BM_RefreshAll(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAll);
 
-void BM_RawSystemCalls(benchmark::State& state) {
+std::vector<std::string> FixedMountPoints() {
     std::vector<std::string> mountPoints;
     for (const auto& drive : quorvel::kernel::DriveLetters()) {
         if (drive.Type == DRIVE_FIXED) mountPoints.push_back(drive.Path);
     }
+    return mountPoints;
+}
+
+void StatEach(const std::vector<std::string>& mountPoints) {
+    for (const std::string& path : mountPoints) {
+        struct statvfs info {};
+        benchmark::DoNotOptimize(::statvfs(path.c_str(), &info));
+    }
+}
+
+void BM_RawSystemCalls(benchmark::State& state) {
+    const std::vector<std::string> mountPoints = FixedMountPoints();
     char buffer[8192];
     for (auto _ : state) {
         for (int read = 0; read < 4; ++read) ReadMeminfo(buffer, sizeof buffer);
-        for (const std::string& path : mountPoints) {
-            struct statvfs info {};
-            benchmark::DoNotOptimize(::statvfs(path.c_str(), &info));
-        }
+        StatEach(mountPoints);
         benchmark::ClobberMemory();
     }
     state.counters["drives"] = static_cast<double>(mountPoints.size());
 }
 BENCHMARK(BM_RawSystemCalls);
+
+void BM_RawSystemCallsMeminfoKeptOpen(benchmark::State& state) {
+    const std::vector<std::string> mountPoints = FixedMountPoints();
+    const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    char buffer[4096];
+    for (auto _ : state) {
+        for (int read = 0; read < 4; ++read) benchmark::DoNotOptimize(::pread(fd, buffer, sizeof buffer, 0));
+        StatEach(mountPoints);
+        benchmark::ClobberMemory();
+    }
+    ::close(fd);
+    state.counters["drives"] = static_cast<double>(mountPoints.size());
+}
+BENCHMARK(BM_RawSystemCallsMeminfoKeptOpen);
 
 }  // namespace
