@@ -10,7 +10,6 @@
 #include "platform/vcl/graphics/FontMatchCache.h"
 
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,7 +127,6 @@ PathStamp StampOf(const std::string& path) {
 
 MatchSettings CurrentMatchSettings() {
     MatchSettings settings;
-    settings.emplace_back("fontconfig", std::to_string(FcGetVersion()));
     for (const char* name : kEnvironment) {
         const char* value = std::getenv(name);
         // "-" for unset keeps an unset variable apart from an empty one.

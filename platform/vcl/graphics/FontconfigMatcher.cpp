@@ -1,19 +1,87 @@
-// Matching faces with fontconfig, and the list of what its answers depend on.
+// Matching faces with fontconfig, and the list of what its answers depend on. The library is
+// opened at run time: a start answered from the cache never maps it, nor the XML parser it needs.
 #include "platform/vcl/graphics/FontconfigMatcher.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
+#include <link.h>
 
 #include <cstdlib>
 
 namespace fonts {
+
+// fontconfig's entry points, looked up when the library is opened.
+struct FontconfigMatcher::Api {
+    decltype(&FcInit) Init;
+    decltype(&FcFini) Fini;
+    decltype(&FcPatternCreate) PatternCreate;
+    decltype(&FcPatternDestroy) PatternDestroy;
+    decltype(&FcPatternAddString) PatternAddString;
+    decltype(&FcPatternAddInteger) PatternAddInteger;
+    decltype(&FcPatternAddDouble) PatternAddDouble;
+    decltype(&FcPatternAddCharSet) PatternAddCharSet;
+    decltype(&FcPatternGetString) PatternGetString;
+    decltype(&FcPatternGetInteger) PatternGetInteger;
+    decltype(&FcPatternGetCharSet) PatternGetCharSet;
+    decltype(&FcCharSetCreate) CharSetCreate;
+    decltype(&FcCharSetAddChar) CharSetAddChar;
+    decltype(&FcCharSetHasChar) CharSetHasChar;
+    decltype(&FcCharSetDestroy) CharSetDestroy;
+    decltype(&FcConfigSubstitute) ConfigSubstitute;
+    decltype(&FcDefaultSubstitute) DefaultSubstitute;
+    decltype(&FcFontMatch) FontMatch;
+    decltype(&FcConfigAppFontAddFile) ConfigAppFontAddFile;
+    decltype(&FcConfigGetConfigFiles) ConfigGetConfigFiles;
+    decltype(&FcConfigGetConfigDirs) ConfigGetConfigDirs;
+    decltype(&FcConfigGetFontDirs) ConfigGetFontDirs;
+    decltype(&FcStrListNext) StrListNext;
+    decltype(&FcStrListDone) StrListDone;
+};
+
 namespace {
+
+constexpr const char* kLibraryName = "libfontconfig.so.1";
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& out) {
+    out = reinterpret_cast<Function>(::dlsym(library, name));
+    return out != nullptr;
+}
+
+bool BindAll(void* library, FontconfigMatcher::Api& fc) {
+    return Bind(library, "FcInit", fc.Init) && Bind(library, "FcFini", fc.Fini) &&
+           Bind(library, "FcPatternCreate", fc.PatternCreate) && Bind(library, "FcPatternDestroy", fc.PatternDestroy) &&
+           Bind(library, "FcPatternAddString", fc.PatternAddString) &&
+           Bind(library, "FcPatternAddInteger", fc.PatternAddInteger) &&
+           Bind(library, "FcPatternAddDouble", fc.PatternAddDouble) &&
+           Bind(library, "FcPatternAddCharSet", fc.PatternAddCharSet) &&
+           Bind(library, "FcPatternGetString", fc.PatternGetString) &&
+           Bind(library, "FcPatternGetInteger", fc.PatternGetInteger) &&
+           Bind(library, "FcPatternGetCharSet", fc.PatternGetCharSet) &&
+           Bind(library, "FcCharSetCreate", fc.CharSetCreate) && Bind(library, "FcCharSetAddChar", fc.CharSetAddChar) &&
+           Bind(library, "FcCharSetHasChar", fc.CharSetHasChar) && Bind(library, "FcCharSetDestroy", fc.CharSetDestroy) &&
+           Bind(library, "FcConfigSubstitute", fc.ConfigSubstitute) &&
+           Bind(library, "FcDefaultSubstitute", fc.DefaultSubstitute) && Bind(library, "FcFontMatch", fc.FontMatch) &&
+           Bind(library, "FcConfigAppFontAddFile", fc.ConfigAppFontAddFile) &&
+           Bind(library, "FcConfigGetConfigFiles", fc.ConfigGetConfigFiles) &&
+           Bind(library, "FcConfigGetConfigDirs", fc.ConfigGetConfigDirs) &&
+           Bind(library, "FcConfigGetFontDirs", fc.ConfigGetFontDirs) && Bind(library, "FcStrListNext", fc.StrListNext) &&
+           Bind(library, "FcStrListDone", fc.StrListDone);
+}
+
+// The file the library was loaded from: a new fontconfig may answer differently.
+std::string LibraryFile(void* library) {
+    link_map* map = nullptr;
+    if (::dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr) return kLibraryName;
+    return map->l_name;
+}
 
 const FcChar8* Text(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
 
-void AppendStamps(FcStrList* list, std::vector<PathStamp>& out) {
+void AppendStamps(const FontconfigMatcher::Api& fc, FcStrList* list, std::vector<PathStamp>& out) {
     if (list == nullptr) return;
-    while (const FcChar8* path = FcStrListNext(list)) out.push_back(StampOf(reinterpret_cast<const char*>(path)));
-    FcStrListDone(list);
+    while (const FcChar8* path = fc.StrListNext(list)) out.push_back(StampOf(reinterpret_cast<const char*>(path)));
+    fc.StrListDone(list);
 }
 
 // Where a user's own configuration usually lives. fontconfig lists only files it has read, so a
@@ -36,12 +104,23 @@ std::vector<std::string> UserConfigPlaces() {
 
 }  // namespace
 
+FontconfigMatcher::FontconfigMatcher() = default;
+FontconfigMatcher::~FontconfigMatcher() = default;
+
 bool FontconfigMatcher::Start() {
     if (started_) return ready_;
     started_ = true;
-    ready_ = FcInit() == FcTrue;
+    if (!fc_) {
+        // Never closed: fontconfig keeps its configuration for the life of the process.
+        void* library = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+        auto api = std::make_unique<Api>();
+        if (library == nullptr || !BindAll(library, *api)) return false;
+        fc_ = std::move(api);
+        libraryFile_ = LibraryFile(library);
+    }
+    ready_ = fc_->Init() == FcTrue;
     if (ready_) {
-        for (const std::string& path : applicationFonts_) FcConfigAppFontAddFile(nullptr, Text(path));
+        for (const std::string& path : applicationFonts_) fc_->ConfigAppFontAddFile(nullptr, Text(path));
     }
     return ready_;
 }
@@ -49,63 +128,64 @@ bool FontconfigMatcher::Start() {
 MatchAnswer FontconfigMatcher::Match(const MatchRequest& request) {
     MatchAnswer answer;
     if (!Start()) return answer;
-    FcPattern* pattern = FcPatternCreate();
-    if (!request.family.empty()) FcPatternAddString(pattern, FC_FAMILY, Text(request.family));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, request.pixelHeight);
+    FcPattern* pattern = fc_->PatternCreate();
+    if (!request.family.empty()) fc_->PatternAddString(pattern, FC_FAMILY, Text(request.family));
+    fc_->PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    fc_->PatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc_->PatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc_->PatternAddDouble(pattern, FC_PIXEL_SIZE, request.pixelHeight);
     if (request.needed != 0) {
-        FcCharSet* charset = FcCharSetCreate();
-        FcCharSetAddChar(charset, request.needed);
-        FcPatternAddCharSet(pattern, FC_CHARSET, charset);
-        FcCharSetDestroy(charset);
+        FcCharSet* charset = fc_->CharSetCreate();
+        fc_->CharSetAddChar(charset, request.needed);
+        fc_->PatternAddCharSet(pattern, FC_CHARSET, charset);
+        fc_->CharSetDestroy(charset);
     }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc_->ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc_->DefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc_->FontMatch(nullptr, pattern, &result);
+    fc_->PatternDestroy(pattern);
     if (match == nullptr) return answer;
 
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    if (fc_->PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
         FcCharSet* has = nullptr;
-        answer.found = request.needed == 0 || (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
-                                               FcCharSetHasChar(has, request.needed));
+        answer.found = request.needed == 0 || (fc_->PatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                                               fc_->CharSetHasChar(has, request.needed));
     }
     if (answer.found) {
         FaceFile& face = answer.face;
         face.path = reinterpret_cast<const char*>(file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &face.index);
+        fc_->PatternGetInteger(match, FC_INDEX, 0, &face.index);
         FcChar8* name = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        if (fc_->PatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
             face.family = reinterpret_cast<const char*>(name);
         int weight = FC_WEIGHT_REGULAR;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        fc_->PatternGetInteger(match, FC_WEIGHT, 0, &weight);
         face.bold = weight >= FC_WEIGHT_DEMIBOLD;
     }
-    FcPatternDestroy(match);
+    fc_->PatternDestroy(match);
     return answer;
 }
 
 void FontconfigMatcher::AddApplicationFont(const std::string& path) {
     applicationFonts_.push_back(path);
-    if (ready_) FcConfigAppFontAddFile(nullptr, Text(path));
+    if (ready_) fc_->ConfigAppFontAddFile(nullptr, Text(path));
 }
 
 std::vector<PathStamp> FontconfigMatcher::Inputs() const {
     std::vector<PathStamp> inputs;
     if (!ready_) return inputs;
-    AppendStamps(FcConfigGetConfigFiles(nullptr), inputs);
-    AppendStamps(FcConfigGetConfigDirs(nullptr), inputs);
-    AppendStamps(FcConfigGetFontDirs(nullptr), inputs);
+    AppendStamps(*fc_, fc_->ConfigGetConfigFiles(nullptr), inputs);
+    AppendStamps(*fc_, fc_->ConfigGetConfigDirs(nullptr), inputs);
+    AppendStamps(*fc_, fc_->ConfigGetFontDirs(nullptr), inputs);
+    inputs.push_back(StampOf(libraryFile_));
     for (const std::string& place : UserConfigPlaces()) inputs.push_back(StampOf(place));
     return inputs;
 }
 
 void FontconfigMatcher::Stop() {
-    if (ready_) FcFini();
+    if (ready_) fc_->Fini();
     started_ = false;
     ready_ = false;
 }

@@ -2,6 +2,7 @@
 // loading its configuration costs more than everything else the program does at start.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,12 @@ namespace fonts {
 
 class FontconfigMatcher {
 public:
+    struct Api;
+    FontconfigMatcher();
+    ~FontconfigMatcher();
+    FontconfigMatcher(const FontconfigMatcher&) = delete;
+    FontconfigMatcher& operator=(const FontconfigMatcher&) = delete;
+
     // Loads fontconfig on first use; false when it cannot be loaded.
     bool Start();
     bool Started() const { return started_; }
@@ -19,12 +26,15 @@ public:
     // Lets fontconfig know a font file of the program's own, now or once it starts.
     void AddApplicationFont(const std::string& path);
     // The configuration files and folders and the font folders of the loaded configuration, as
-    // they stat now, with the user's usual configuration places even while they are missing.
+    // they stat now, with the user's usual configuration places even while they are missing, and
+    // the library itself.
     std::vector<PathStamp> Inputs() const;
     // Unloads fontconfig, so that the next answer loads it afresh.
     void Stop();
 
 private:
+    std::unique_ptr<Api> fc_;  // set once the library is open
+    std::string libraryFile_;
     bool started_ = false;
     bool ready_ = false;
     std::vector<std::string> applicationFonts_;
