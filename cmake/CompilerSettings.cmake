@@ -22,8 +22,16 @@ function(quorvel_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}"
-               ENVIRONMENT "QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=detect_leaks=1;XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/cache-${name}")
+    PROPERTIES LABELS "${T_LABELS}")
+  # The discovery flattens list-valued properties (only the first variable of an ENVIRONMENT
+  # list would arrive), so the environment is set on the discovered tests by a script of our
+  # own that CTest runs after the discovery's. Each test program gets a cache folder of its own.
+  set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${env_script}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=detect_leaks=1;XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/cache-${name}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()
 
 # Coverage instrumentation for the libFuzzer targets reaches into the libraries they test.
