@@ -29,8 +29,6 @@ X11Backend::X11Backend(const char* displayName) : display_(displayName) {
     atoms_.intern(display, display_.screen());
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) throw std::runtime_error("X11: cannot create the wake-up descriptor");
-    arrowCursor_ = XCreateFontCursor(display, XC_left_ptr);
-    crossCursor_ = XCreateFontCursor(display, XC_crosshair);
     sharedMemory_ = sharedMemoryUsable(display);
     if (sharedMemory_) shmCompletionEvent_ = XShmGetEventBase(display) + ShmCompletion;
     // MANAGER announcements of tray hosts arrive on the root window.
@@ -45,9 +43,18 @@ X11Backend::~X11Backend() {
         window->presenter.reset();
         XDestroyWindow(display_.get(), window->xid);
     }
-    XFreeCursor(display_.get(), arrowCursor_);
-    XFreeCursor(display_.get(), crossCursor_);
+    for (const ::Cursor cursor : {arrowCursor_, crossCursor_}) {
+        if (cursor != None) XFreeCursor(display_.get(), cursor);
+    }
     close(wakeFd_);
+}
+
+// Made on first use: the first cursor loads the cursor theme (three libraries and a search of
+// the icon folders), which a start that shows no cursor of its own need not wait for.
+::Cursor X11Backend::cursorFor(Cursor shape) {
+    ::Cursor& slot = shape == Cursor::Cross ? crossCursor_ : arrowCursor_;
+    if (slot == None) slot = XCreateFontCursor(display_.get(), shape == Cursor::Cross ? XC_crosshair : XC_left_ptr);
+    return slot;
 }
 
 X11Window* X11Backend::find(WindowId window) {

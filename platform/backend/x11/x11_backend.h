@@ -71,6 +71,7 @@ public:
 
 private:
     X11Window* find(WindowId window);
+    ::Cursor cursorFor(Cursor shape);
     X11Window* findByXid(Window xid);
     bool usable() const { return !display_.lost(); }
 

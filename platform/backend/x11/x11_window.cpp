@@ -207,7 +207,7 @@ void X11Backend::activate(WindowId id) {
 void X11Backend::setCursor(WindowId id, Cursor cursor) {
     X11Window* window = find(id);
     if (!window || !usable() || window->spec.kind == WindowKind::Hidden) return;
-    XDefineCursor(display_.get(), window->xid, cursor == Cursor::Cross ? crossCursor_ : arrowCursor_);
+    XDefineCursor(display_.get(), window->xid, cursorFor(cursor));
     XFlush(display_.get());
 }
 
