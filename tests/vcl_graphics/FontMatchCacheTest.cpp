@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/vcl/graphics/FontMatchCache.h"
+#include "tests/vcl_graphics/TouchFile.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ std::string Read(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Moves a path's modification time one second on, as an edit would.
-void Touch(const fs::path& path) {
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
-    timespec times[2] = {info.st_atim, info.st_mtim};
-    times[1].tv_sec += 1;
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 // A configuration file, a font folder holding a font file, and a place that does not exist yet.

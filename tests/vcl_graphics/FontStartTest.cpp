@@ -15,20 +15,13 @@
 #include "platform/vcl/graphics/FaceInstance.h"
 #include "platform/vcl/graphics/FontEngine.h"
 #include "platform/vcl/graphics/FontEngineTesting.h"
+#include "tests/vcl_graphics/TouchFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-void Touch(const fs::path& path) {
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
-    timespec times[2] = {info.st_atim, info.st_mtim};
-    times[1].tv_sec += 1;
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
 
 // A font configuration of our own with the test font as its only face, and home, configuration
 // and cache folders in a temporary tree, set before the engine starts.

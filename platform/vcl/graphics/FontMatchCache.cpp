@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/win/kernel/PrivateFiles.h"
+
 namespace fonts {
 namespace {
 
@@ -81,32 +83,6 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
     }
     ::close(fd);
     return ok;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Creates the folder and any missing parent, each private to the user.
-bool MakeFolders(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    const std::string parent = FolderOf(folder);
-    if (parent != folder && !MakeFolders(parent)) return false;
-    if (::mkdir(folder.c_str(), 0700) == 0) return true;
-    return errno == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 std::string StampFields(const PathStamp& stamp) {
@@ -259,11 +235,11 @@ bool MatchCache::Save() const {
     text += "end\n";
     if (text.size() > kMaxFileBytes) return false;
 
-    if (!MakeFolders(FolderOf(path_))) return false;
+    if (!quorvel::kernel::MakePrivateFolders(quorvel::kernel::FolderOf(path_))) return false;
     std::string temporary = path_ + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, text);
+    const bool written = quorvel::kernel::WriteAll(fd, text);
     const bool closed = ::close(fd) == 0;
     // Readers see the old file or the new one, never a part of either.
     if (written && closed && ::rename(temporary.c_str(), path_.c_str()) == 0) return true;

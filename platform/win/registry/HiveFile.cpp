@@ -13,7 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/kernel/PrivateFiles.h"
+
 namespace regstore {
+
+using quorvel::kernel::FolderOf;
+using quorvel::kernel::MakePrivateFolders;
+using quorvel::kernel::WriteAll;
 
 namespace {
 
@@ -42,12 +48,6 @@ private:
     int fd_;
 };
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
@@ -66,17 +66,6 @@ std::string FollowLinks(std::string path) {
         path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
     }
     return path;
-}
-
-// Creates the folder and any missing parent, each private to the user.
-bool MakeFolders(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    const std::string parent = FolderOf(folder);
-    if (parent != folder && !MakeFolders(parent)) return false;
-    if (::mkdir(folder.c_str(), 0700) == 0) return true;
-    // Made by another process meanwhile, or in the way as something that is not a folder.
-    return errno == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Write permission in the mode bits as well as for this process: root passes every access check,
@@ -103,16 +92,6 @@ LSTATUS ReadWholeFile(HiveContents& hive) {
         if (got < 0) return ERROR_READ_FAULT;
         hive.text.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t put = ::write(fd, text.data(), text.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
 }
 
 // A new file of exactly text, on disk before this returns; false if it exists already.
@@ -167,7 +146,7 @@ LSTATUS ReadHive(HiveContents& hive) {
 
 LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change) {
     const std::string ownPath = HivePath();
-    if (!MakeFolders(FolderOf(ownPath))) return ERROR_ACCESS_DENIED;
+    if (!MakePrivateFolders(FolderOf(ownPath))) return ERROR_ACCESS_DENIED;
     HiveContents hive{FollowLinks(ownPath), false, {}};
     const std::string folder = FolderOf(hive.path);
 
