@@ -3,48 +3,41 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/support/FuzzInput.h"
 #include "platform/vcl/graphics/FontMatchCache.h"
 
 namespace {
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
+using fuzzing::Require;
 
-// The high bytes stand for pieces of the format, so that short inputs reach deep into the reader.
+// Pieces of the format for the high bytes.
 std::string Expand(std::string_view input) {
-    static constexpr std::string_view kTokens[] = {"quorvel font matches 1\n",
-                                                   "answer\t",
-                                                   "input\t",
-                                                   "set\t",
-                                                   "end\n",
-                                                   "\t",
-                                                   "\n",
-                                                   "0\t",
-                                                   "1\t",
-                                                   "-1\t-1\t",
-                                                   "/nonexistent/font.ttf",
-                                                   "DejaVu Sans\t",
-                                                   "13\t",
-                                                   "4294967295\t",
-                                                   "99999999999999999999\t",
-                                                   "\r\n"};
-    std::string text;
-    for (char c : input) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0xF0) {
-            text += kTokens[byte - 0xF0];
-        } else {
-            text += c;
-        }
-    }
-    return text;
+    static constexpr std::array<std::string_view, 16> kTokens = {
+        "quorvel font matches 1\n",
+        "answer\t",
+        "input\t",
+        "set\t",
+        "end\n",
+        "\t",
+        "\n",
+        "0\t",
+        "1\t",
+        "-1\t-1\t",
+        "/nonexistent/font.ttf",
+        "DejaVu Sans\t",
+        "13\t",
+        "4294967295\t",
+        "99999999999999999999\t",
+        "\r\n",
+    };
+    return fuzzing::ExpandTokens(input, kTokens);
 }
 
 // A plain array, so that it still exists when the exit handler removes the folder.

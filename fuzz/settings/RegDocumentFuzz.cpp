@@ -1,49 +1,42 @@
 // Feeds any bytes to the REGEDIT4 reader and checks what a store must guarantee of its text:
 // writing back what was read gives a clean file with the same values, the text of a clean file
 // is kept exactly, and a value set on top reads back as set.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/support/FuzzInput.h"
 #include "platform/win/registry/RegDocument.h"
 
 namespace {
 
+using fuzzing::Require;
+
 const std::string kKey = "HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel";
 
-void Require(bool condition) {
-    if (!condition) std::abort();
-}
-
-// The high bytes stand for pieces of the format, so that short inputs reach deep into the reader.
+// Pieces of the format for the high bytes.
 std::string Expand(std::string_view input) {
-    static constexpr std::string_view kTokens[] = {"REGEDIT4\n",
-                                                   "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n",
-                                                   "\"Show Title\"",
-                                                   "=dword:",
-                                                   "=hex:",
-                                                   "=hex(2):",
-                                                   "=\"",
-                                                   "\\\"",
-                                                   "\\\\",
-                                                   ",\\\n  ",
-                                                   "\r\n",
-                                                   "\n",
-                                                   "@",
-                                                   "=-",
-                                                   "[-",
-                                                   "; c\n"};
-    std::string text;
-    for (char c : input) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0xF0) {
-            text += kTokens[byte - 0xF0];
-        } else {
-            text += c;
-        }
-    }
-    return text;
+    static constexpr std::array<std::string_view, 16> kTokens = {
+        "REGEDIT4\n",
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n",
+        "\"Show Title\"",
+        "=dword:",
+        "=hex:",
+        "=hex(2):",
+        "=\"",
+        "\\\"",
+        "\\\\",
+        ",\\\n  ",
+        "\r\n",
+        "\n",
+        "@",
+        "=-",
+        "[-",
+        "; c\n",
+    };
+    return fuzzing::ExpandTokens(input, kTokens);
 }
 
 // A value made from the input: any type, any bytes, a name without line breaks.
