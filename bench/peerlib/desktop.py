@@ -13,21 +13,10 @@ from peerlib.xlib import Display
 # The tests' own way to start a private X server serves here too.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                                 "tests", "e2e"))
-from xserver import start_xvfb, stop_process  # noqa: E402,F401  (stop_process: for the scripts)
+from xserver import start_xvfb, stop_process, wait_for  # noqa: E402,F401  (re-exported for the scripts)
 
 SCREEN = (1024, 768)
 POLL = 0.002
-
-
-def wait_for(condition, timeout, what, poll=0.02):
-    end = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise TimeoutError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(poll)
 
 
 class Desktop:

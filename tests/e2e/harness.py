@@ -37,14 +37,7 @@ options = argparse.Namespace(setup="fluxbox", probe=None, binary=None)
 
 def wait_for(condition, timeout, what):
     """Polls `condition` until it returns a true value; fails the test after `timeout` seconds."""
-    end = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise AssertionError(f"timed out after {timeout:.1f} s waiting for {what}")
-        time.sleep(POLL)
+    return xserver.wait_for(condition, timeout, what, POLL)
 
 
 class _Xlib:

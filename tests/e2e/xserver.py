@@ -1,8 +1,23 @@
-"""A private X server for one run, shared by the end-to-end tests and the cost measurements in
-bench/: Xvfb picks a free display number itself, so several runs can share a machine."""
+"""A private X server for one run, and polling for what it shows, shared by the end-to-end tests
+and the cost measurements in bench/: Xvfb picks a free display number itself, so several runs can
+share a machine."""
 
 import os
 import subprocess
+import time
+
+
+def wait_for(condition, timeout, what, poll=0.02):
+    """Polls `condition` until it returns a true value, which it returns; after `timeout` seconds
+    raises AssertionError (a failed test, in the tests)."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(poll)
 
 
 def start_xvfb(width, height):
