@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr std::uint32_t kShadow = 0x808080;
-constexpr std::uint32_t kHighlight = 0xFFFFFF;
-constexpr std::uint32_t kDarkShadow = 0x404040;
-constexpr std::uint32_t kLight = 0xE0E0E0;
+constexpr std::uint32_t kShadow = testsupport::kEdgeShadow;
+constexpr std::uint32_t kHighlight = testsupport::kEdgeHighlight;
+constexpr std::uint32_t kDarkShadow = testsupport::kEdgeDarkShadow;
+constexpr std::uint32_t kLight = testsupport::kEdgeLight;
 constexpr std::uint32_t kTeal = 0x008080;
 constexpr std::uint32_t kLime = 0x00FF00;
 constexpr std::uint32_t kBlack = 0x000000;

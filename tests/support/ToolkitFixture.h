@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,12 @@ protected:
 private:
     backend::HeadlessBackend* display_ = nullptr;
 };
+
+// The system colours of raised and sunken edges, as pixels read back from a surface.
+inline constexpr std::uint32_t kEdgeShadow = 0x808080;
+inline constexpr std::uint32_t kEdgeHighlight = 0xFFFFFF;
+inline constexpr std::uint32_t kEdgeDarkShadow = 0x404040;
+inline constexpr std::uint32_t kEdgeLight = 0xE0E0E0;
 
 // The family name of the project's bitmap test font ("63%" is 20 pixels wide, cells 13 high).
 inline constexpr const char* kTestFontName = "Quorvel Test";

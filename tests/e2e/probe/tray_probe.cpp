@@ -7,24 +7,15 @@
 //   popup                        the menu is about to open
 //   menu CLOSE1                  its item ran (the probe then ends)
 //   wm_user                      WM_USER reached the icon manager's window
-#include <cstdarg>
 #include <cstdio>
 #include <exception>
 
 #include "TrayIcon/TrayIcon.h"
 #include "platform/vcl/Display.h"
 #include "platform/vcl/Forms.h"
+#include "tests/e2e/probe/ProbeTrace.h"
 
 namespace {
-
-[[gnu::format(printf, 1, 2)]] void trace(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
-}
 
 WNDPROC managerProc = nullptr;
 

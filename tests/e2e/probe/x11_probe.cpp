@@ -3,13 +3,13 @@
 // activation broadcast. It prints one line per observable event on stdout.
 //   x11_probe             run
 //   x11_probe --broadcast send the activation message to the running instance and end
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/backend/x11/X11Backend.h"
+#include "tests/e2e/probe/ProbeTrace.h"
 
 using namespace backend;
 
@@ -24,15 +24,6 @@ constexpr std::uint32_t green = 0x008000, lime = 0x00FF00, silver = 0xC0C0C0, na
 constexpr unsigned wmLButtonDown = 0x0201, wmLButtonUp = 0x0202, wmRButtonDown = 0x0204;
 constexpr const char* instanceName = "Quorvel by Orvanek";
 constexpr Millis raiseInterval = 500;
-
-[[gnu::format(printf, 1, 2)]] void trace(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
-}
 
 bool inside(Rect r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
