@@ -76,7 +76,7 @@ enum class MouseAction { Press, Release, Move };
 enum class MouseButton { None, Left, Right, Middle };
 
 // Mouse input in root (screen) coordinates; the toolkit computes window-relative positions from
-// the positions it gave its windows.
+// where it knows its windows to be.
 struct MouseEvent {
     MouseAction action = MouseAction::Move;
     MouseButton button = MouseButton::None;
@@ -124,6 +124,10 @@ public:
     virtual void inputTray(TrayId icon, const TrayMouseEvent& event) = 0;
     // The window manager asks the window to close (its close button or a close shortcut).
     virtual void inputCloseRequest(WindowId window) = 0;
+    // Where the window really is now (screen coordinates), when that differs from what the
+    // program asked for: a move or resize by the window manager or the user through it. The
+    // answers to the program's own requests settle here too, once they stop lagging behind.
+    virtual void inputBounds(WindowId window, Rect bounds) = 0;
     // The display connection is gone; the program should end.
     virtual void inputDisplayLost() = 0;
 };
@@ -149,6 +153,8 @@ public:
     virtual void setBounds(WindowId window, Rect bounds) = 0;
     virtual void setStayOnTop(WindowId window, bool stayOnTop) = 0;
     virtual void setTaskbar(WindowId window, bool taskbar) = 0;
+    // The picture taskbars and window switchers show for the window; an empty one removes it.
+    virtual void setIcon(WindowId window, const Image& icon) = 0;
     // Maps the window; with activate it takes the keyboard focus, without it never does.
     virtual void show(WindowId window, bool activate) = 0;
     virtual void hide(WindowId window) = 0;
@@ -162,6 +168,9 @@ public:
     // Grabs the pointer for a popup: every mouse event goes to `window` until released.
     virtual bool grabPointer(WindowId window) = 0;
     virtual void releasePointer() = 0;
+    // Sends every key to `window` (an open menu) until released; false when refused.
+    virtual bool grabKeyboard(WindowId window) = 0;
+    virtual void releaseKeyboard() = 0;
 
     // The desktop.
     virtual Point pointerPosition() = 0;

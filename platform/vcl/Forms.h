@@ -89,10 +89,13 @@ protected:
     void TextChanged() override;
 
 private:
+    friend class TApplication;
     static LRESULT FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void PaintArea(const TRect& area);
     void Present(const TRect& area);
     void ResizeFramebuffer();
+    void FollowWindow();
+    void UpdateWindowIcon();
     void MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void KeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void UpdateCursor(TControl* control);
@@ -165,6 +168,7 @@ public:
 private:
     friend class TCustomForm;
     void AddForm(TCustomForm* form);
+    void IconChanged();
     void RemoveForm(TCustomForm* form);
     static LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

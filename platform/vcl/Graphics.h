@@ -180,6 +180,8 @@ public:
     // Takes a picture given as 0xAARRGGBB pixels.
     void SetImage(int width, int height, std::vector<std::uint32_t> argb);
     HICON Handle() const { return handle_; }
+    // Runs after every new picture.
+    std::function<void(TObject*)> OnChange;
 
 private:
     HICON handle_ = 0;

@@ -185,6 +185,12 @@ void PresentWindowPixels(HWND window, const std::uint32_t* pixels, int width, in
 // Sends every mouse event to the window (popup menus) until released.
 BOOL GrabPointer(HWND window);
 void ReleasePointer();
+// Sends every key to the window (popup menus) until released; FALSE when another client holds
+// the keyboard.
+BOOL GrabKeyboard(HWND window);
+void ReleaseKeyboard();
+// The picture taskbars show for a top-level window (WM_SETICON); 0 for none.
+void SetWindowIcon(HWND window, HICON icon);
 
 BOOL GetCursorPos(POINT* point);
 UINT GetDoubleClickTime();

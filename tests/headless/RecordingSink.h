@@ -63,6 +63,10 @@ public:
             buttonName(event.button));
     }
     void inputCloseRequest(backend::WindowId window) override { add("close " + std::to_string(window)); }
+    void inputBounds(backend::WindowId window, backend::Rect bounds) override {
+        add("bounds " + std::to_string(window) + " " + std::to_string(bounds.left) + "," +
+            std::to_string(bounds.top) + "," + std::to_string(bounds.right) + "," + std::to_string(bounds.bottom));
+    }
     void inputDisplayLost() override { add("display lost"); }
 
     // The lines logged since the last call.

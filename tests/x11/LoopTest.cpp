@@ -24,8 +24,10 @@ struct RecordingSink final : EventSink {
     void inputMessage(WindowId, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
     void inputTray(TrayId, const TrayMouseEvent&) override {}
     void inputCloseRequest(WindowId) override {}
+    void inputBounds(WindowId window, Rect bounds) override { moved.emplace_back(window, bounds); }
     void inputDisplayLost() override { ++lost; }
     std::vector<std::pair<WindowId, Rect>> exposed;
+    std::vector<std::pair<WindowId, Rect>> moved;
     int lost = 0;
 };
 

@@ -92,7 +92,9 @@ void HeadlessBackend::dispatch(const Input& input) {
     if (const auto* pointer = std::get_if<PointerInput>(&input)) {
         dispatchPointer(pointer->event);
     } else if (const auto* key = std::get_if<KeyInput>(&input)) {
-        if (focused_ != 0 && sink_ != nullptr) sink_->inputKey(focused_, key->event);
+        // A keyboard grab takes the keys whatever has the focus.
+        const WindowId target = keyboardGrab_ != 0 ? keyboardGrab_ : focused_;
+        if (target != 0 && sink_ != nullptr) sink_->inputKey(target, key->event);
     } else if (const auto* focus = std::get_if<FocusChange>(&input)) {
         if (find(focus->window) != nullptr && sink_ != nullptr)
             sink_->inputFocus(focus->window, focus->focused);
@@ -107,6 +109,11 @@ void HeadlessBackend::dispatch(const Input& input) {
             sink_->inputTray(tray->icon, tray->event);
     } else if (const auto* close = std::get_if<CloseRequest>(&input)) {
         if (find(close->window) != nullptr && sink_ != nullptr) sink_->inputCloseRequest(close->window);
+    } else if (const auto* move = std::get_if<WindowManagerMove>(&input)) {
+        HeadlessWindow* window = find(move->window);
+        if (window == nullptr) return;
+        place(*window, move->bounds);
+        if (sink_ != nullptr) sink_->inputBounds(move->window, move->bounds);
     }
 }
 

@@ -28,6 +28,7 @@ struct HeadlessWindow {
     bool taskbar = false;
     bool takesFocus = false;
     Cursor cursor = Cursor::Arrow;
+    Image icon;  // as the taskbar would show it; empty for none
     // The presented pixels (0x00RRGGBB), bounds.width() x bounds.height(); black until presented.
     std::vector<std::uint32_t> framebuffer;
     int presentCount = 0;
@@ -86,7 +87,12 @@ struct TrayInput {
 struct CloseRequest {
     WindowId window = 0;
 };
-using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, CloseRequest>;
+struct WindowManagerMove {
+    WindowId window = 0;
+    Rect bounds;
+};
+using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, CloseRequest,
+                           WindowManagerMove>;
 struct Pending {
     Millis time = 0;
     Input input;
@@ -114,6 +120,7 @@ public:
     void setBounds(WindowId window, Rect bounds) override;
     void setStayOnTop(WindowId window, bool stayOnTop) override;
     void setTaskbar(WindowId window, bool taskbar) override;
+    void setIcon(WindowId window, const Image& icon) override;
     void show(WindowId window, bool activate) override;
     void hide(WindowId window) override;
     void raise(WindowId window) override;
@@ -122,6 +129,8 @@ public:
     void present(WindowId window, const PixelView& frame, Rect dirty) override;
     bool grabPointer(WindowId window) override;
     void releasePointer() override;
+    bool grabKeyboard(WindowId window) override;
+    void releaseKeyboard() override;
 
     Point pointerPosition() override;
     Size screenSize() override;
@@ -170,6 +179,11 @@ public:
                        std::intptr_t lParam);
     // The window manager's close button or shortcut on a window.
     void requestClose(WindowId window);
+    // The window manager moves or sizes a window on its own (the user's Alt+drag, a tiling
+    // layout, a keyboard move): the window goes there, and the program is told.
+    void moveByWindowManager(WindowId window, Rect bounds);
+    // Another client holds the keyboard: grabs are refused while set.
+    void setKeyboardTaken(bool taken) { keyboardTaken_ = taken; }
     // A broadcast by another process: it reaches every window of ours, hidden ones included.
     void injectBroadcast(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
@@ -186,6 +200,7 @@ public:
     int presentCount(WindowId window) const;
     std::int64_t presentedPixels(WindowId window) const;
     WindowId grabbedWindow() const { return grab_; }
+    WindowId keyboardGrabWindow() const { return keyboardGrab_; }
     unsigned buttonsHeld() const { return buttons_; }
     const std::vector<WindowId>& foregroundRequests() const { return foregroundRequests_; }
     const std::vector<TrayLogEntry>& trayLog() const { return trayLog_; }
@@ -210,6 +225,7 @@ private:
     static int band(const HeadlessWindow& window);
     void toTopOfBand(HeadlessWindow& window);
     bool canFocus(const HeadlessWindow& window) const;
+    void place(HeadlessWindow& window, Rect bounds);
     void setFocus(WindowId window);
 
     void queue(Input input, Millis time);
@@ -243,6 +259,8 @@ private:
     bool control_ = false;
     bool alt_ = false;
     WindowId grab_ = 0;
+    WindowId keyboardGrab_ = 0;
+    bool keyboardTaken_ = false;
     // The implicit grab of a button hold: from the first press to the last release every pointer
     // event goes to the window that got the press (0: the press was outside our windows).
     bool holding_ = false;

@@ -95,6 +95,15 @@ bool HeadlessBackend::grabPointer(WindowId window) {
 
 void HeadlessBackend::releasePointer() { grab_ = 0; }
 
+bool HeadlessBackend::grabKeyboard(WindowId window) {
+    const HeadlessWindow* w = find(window);
+    if (w == nullptr || !w->visible || keyboardTaken_) return false;
+    keyboardGrab_ = window;
+    return true;
+}
+
+void HeadlessBackend::releaseKeyboard() { keyboardGrab_ = 0; }
+
 // Routes one pointer event: to the grabbing window, else during a button hold to the window that
 // got the first press, else to the topmost visible window under the pointer. A press on a window
 // that accepts the focus gives it the focus, as a click-to-focus window manager does.

@@ -83,6 +83,7 @@ void HeadlessBackend::destroyWindow(WindowId window) {
     // Gone windows get no focus-out; the focus simply goes to no window of ours.
     if (focused_ == window) focused_ = 0;
     if (grab_ == window) grab_ = 0;
+    if (keyboardGrab_ == window) keyboardGrab_ = 0;
     if (holding_ && holdOwner_ == window) holding_ = false;
 }
 
@@ -91,16 +92,22 @@ void HeadlessBackend::setTitle(WindowId window, std::string_view title) {
 }
 
 void HeadlessBackend::setBounds(WindowId window, Rect bounds) {
-    HeadlessWindow* w = find(window);
-    if (w == nullptr) return;
-    const Size from = sizeOf(w->bounds);
+    if (HeadlessWindow* w = find(window)) place(*w, bounds);
+}
+
+void HeadlessBackend::place(HeadlessWindow& w, Rect bounds) {
+    const Size from = sizeOf(w.bounds);
     const Size to = sizeOf(bounds);
-    w->bounds = bounds;
+    w.bounds = bounds;
     if (from == to) return;
-    w->framebuffer = resized(w->framebuffer, from, to);
+    w.framebuffer = resized(w.framebuffer, from, to);
     // A resized window has lost its content as far as the window system is concerned.
-    if (w->visible && to.width > 0 && to.height > 0)
-        queue(headless_detail::Exposure{window, Rect{0, 0, to.width, to.height}}, now_);
+    if (w.visible && to.width > 0 && to.height > 0)
+        queue(headless_detail::Exposure{w.id, Rect{0, 0, to.width, to.height}}, now_);
+}
+
+void HeadlessBackend::moveByWindowManager(WindowId window, Rect bounds) {
+    script(headless_detail::WindowManagerMove{window, bounds});
 }
 
 void HeadlessBackend::setStayOnTop(WindowId window, bool stayOnTop) {
@@ -112,6 +119,10 @@ void HeadlessBackend::setStayOnTop(WindowId window, bool stayOnTop) {
 
 void HeadlessBackend::setTaskbar(WindowId window, bool taskbar) {
     if (HeadlessWindow* w = find(window)) w->taskbar = taskbar;
+}
+
+void HeadlessBackend::setIcon(WindowId window, const Image& icon) {
+    if (HeadlessWindow* w = find(window)) w->icon = icon;
 }
 
 // Mapping puts the window on top of its band. Only a window that accepts the focus from the
@@ -136,6 +147,7 @@ void HeadlessBackend::hide(WindowId window) {
     if (focused_ == window) setFocus(0);
     // The window system ends grabs whose window stops being viewable.
     if (grab_ == window) grab_ = 0;
+    if (keyboardGrab_ == window) keyboardGrab_ = 0;
     if (holding_ && holdOwner_ == window) holding_ = false;
 }
 

@@ -14,7 +14,7 @@ namespace backend::x11 {
     X(_NET_ACTIVE_WINDOW) X(_NET_CLIENT_LIST) X(_NET_SUPPORTING_WM_CHECK)             \
     X(_NET_SUPPORTED) X(_MOTIF_WM_HINTS) X(_XEMBED) X(_XEMBED_INFO)                   \
     X(_NET_SYSTEM_TRAY_OPCODE) X(_NET_SYSTEM_TRAY_VISUAL) X(_XSETTINGS_SETTINGS)       \
-    X(WM_WINDOW_ROLE)
+    X(WM_WINDOW_ROLE) X(_NET_WM_ICON)
 
 struct Atoms {
 #define QUORVEL_X11_DECLARE_ATOM(name) Atom name = None;

@@ -12,6 +12,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/x11/x11_atoms.h"
 #include "platform/backend/x11/x11_display.h"
+#include "platform/backend/x11/x11_geometry.h"
 #include "platform/backend/x11/x11_present.h"
 #include "platform/backend/x11/x11_server_clock.h"
 #include "platform/backend/x11/x11_tray.h"
@@ -21,8 +22,11 @@ namespace backend::x11 {
 struct X11Window {
     WindowId id = 0;
     Window xid = None;
-    WindowSpec spec;  // kind, title, bounds and flags as last set
+    WindowSpec spec;  // kind, title and flags as last set; bounds as last set or reported
     bool shown = false;
+    // Inside a window manager's frame: real ConfigureNotify events are relative to it.
+    bool reparented = false;
+    GeometryTracker geometry;
     // The server's word on how much of the window is covered; -1 until it has spoken since the map.
     int visibility = -1;
     std::unique_ptr<Presenter> presenter;
@@ -42,6 +46,7 @@ public:
     void setBounds(WindowId window, Rect bounds) override;
     void setStayOnTop(WindowId window, bool stayOnTop) override;
     void setTaskbar(WindowId window, bool taskbar) override;
+    void setIcon(WindowId window, const Image& icon) override;
     void show(WindowId window, bool activate) override;
     void hide(WindowId window) override;
     void raise(WindowId window) override;
@@ -50,6 +55,8 @@ public:
     void present(WindowId window, const PixelView& frame, Rect dirty) override;
     bool grabPointer(WindowId window) override;
     void releasePointer() override;
+    bool grabKeyboard(WindowId window) override;
+    void releaseKeyboard() override;
 
     Point pointerPosition() override;
     Size screenSize() override;
@@ -78,6 +85,7 @@ private:
     // x11_events.cpp: one event to the sink (or to the tray); true if the sink got something.
     bool dispatch(XEvent& event);
     bool dispatchMouse(XEvent& event);
+    bool configured(X11Window& window, const XConfigureEvent& event);
     void drainWakeups();
 
     // x11_messages.cpp
@@ -89,6 +97,7 @@ private:
     std::map<WindowId, std::unique_ptr<X11Window>> windows_;
     WindowId nextWindowId_ = 1;
     WindowId grabWindow_ = 0;
+    WindowId keyboardGrabWindow_ = 0;
     std::unique_ptr<TrayManager> tray_;
     ServerClock serverClock_;
     std::set<Atom> registered_;

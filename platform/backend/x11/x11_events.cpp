@@ -95,6 +95,11 @@ bool X11Backend::dispatch(XEvent& event) {
     case VisibilityNotify:
         window->visibility = event.xvisibility.state;
         return false;
+    case ReparentNotify:
+        window->reparented = event.xreparent.parent != display_.root();
+        return false;
+    case ConfigureNotify:
+        return configured(*window, event.xconfigure);
     case Expose: {
         const XExposeEvent& e = event.xexpose;
         sink_->inputExpose(window->id, {e.x, e.y, e.x + e.width, e.y + e.height});
@@ -134,6 +139,24 @@ bool X11Backend::dispatch(XEvent& event) {
     default:
         return false;
     }
+}
+
+// Real notifications of a window in a frame give its place in the frame; the window manager's
+// synthetic ones, sent whenever it moves the frame, give the place on the screen.
+bool X11Backend::configured(X11Window& window, const XConfigureEvent& event) {
+    if (!window.shown || window.spec.kind == WindowKind::Hidden) return false;
+    Rect bounds{event.x, event.y, event.x + event.width, event.y + event.height};
+    if (!event.send_event && window.reparented) {
+        int x = 0, y = 0;
+        Window child = None;
+        if (!XTranslateCoordinates(display_.get(), window.xid, display_.root(), 0, 0, &x, &y, &child)) return false;
+        bounds = {x, y, x + event.width, y + event.height};
+    }
+    const std::optional<Rect> follow = window.geometry.configured(bounds, now());
+    if (!follow || *follow == window.spec.bounds) return false;
+    window.spec.bounds = *follow;
+    sink_->inputBounds(window.id, *follow);
+    return true;
 }
 
 bool X11Backend::dispatchMouse(XEvent& event) {

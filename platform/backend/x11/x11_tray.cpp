@@ -97,6 +97,7 @@ void TrayManager::modify(TrayId id, const TrayIconSpec& spec) {
     for (Window window : {icon.embedded, icon.standalone}) {
         if (window) setIdentity(display_, atoms_, window, titleOf(spec));
     }
+    if (icon.standalone) setWindowIcon(display_, atoms_, icon.standalone, spec.icon);
     if (icon.docked) paintEmbedded(icon);
     if (icon.standaloneShown) paint(icon, icon.standalone);
     if (hoverIcon_ == id && tooltip_.visible()) tooltip_.show(spec.tip, hoverPoint_);
@@ -196,8 +197,10 @@ void TrayManager::destroyEmbedded(Icon& icon) {
 
 void TrayManager::showStandalone(Icon& icon) {
     if (icon.standaloneShown) return;
-    const Rect bounds{DisplayWidth(display_, screen_) - standaloneSize - standaloneMargin, standaloneMargin,
-                      DisplayWidth(display_, screen_) - standaloneMargin, standaloneMargin + standaloneSize};
+    // In the top-right corner, or where the user has moved it since.
+    const Point corner = icon.standalonePlace.value_or(
+        Point{DisplayWidth(display_, screen_) - standaloneSize - standaloneMargin, standaloneMargin});
+    const Rect bounds{corner.x, corner.y, corner.x + standaloneSize, corner.y + standaloneSize};
     if (!icon.standalone) {
         XSetWindowAttributes attributes{};
         attributes.event_mask = iconEventMask;
@@ -207,6 +210,7 @@ void TrayManager::showStandalone(Icon& icon) {
                                         CWEventMask | CWBackPixel, &attributes);
         setIdentity(display_, atoms_, icon.standalone, titleOf(icon.spec));
         setRole(display_, atoms_, icon.standalone);
+        setWindowIcon(display_, atoms_, icon.standalone, icon.spec.icon);
     }
     // In a screen corner, above other windows, never focused, without a taskbar entry: a hidden
     // main window can always be brought back from here.
@@ -365,6 +369,10 @@ bool TrayManager::handleEvent(const XEvent& event, Millis now) {
         if (Icon* icon = findByWindow(event.xconfigure.window); icon) {
             if (icon->embedded == event.xconfigure.window) {
                 icon->embeddedSize = {event.xconfigure.width, event.xconfigure.height};
+            } else if (event.xconfigure.send_event && icon->standaloneShown) {
+                // The window manager's word on where the stand-alone window is (the user may
+                // have moved it): it comes back there after a spell in a tray host.
+                icon->standalonePlace = Point{event.xconfigure.x, event.xconfigure.y};
             }
             return true;
         }

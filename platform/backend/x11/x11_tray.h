@@ -54,6 +54,7 @@ private:
         Size embeddedSize{};
         Window standalone = None;
         bool standaloneShown = false;
+        std::optional<Point> standalonePlace;
     };
 
     void findHost();

@@ -21,6 +21,19 @@ constexpr long activeWindowSourcePager = 2;
 
 unsigned dimension(int value) { return static_cast<unsigned>(std::max(value, 1)); }
 
+// Another client (the window manager finishing a click or a key binding) may hold the pointer or
+// the keyboard for a moment.
+template <typename Grab>
+bool grabPatiently(Grab grab) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int result = grab();
+        if (result == GrabSuccess) return true;
+        if (result != AlreadyGrabbed && result != GrabFrozen) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 ManagedHints managedHints(const WindowSpec& spec, bool activate) {
     return {spec.bounds, spec.stayOnTop, spec.taskbar, spec.takesFocus, activate};
 }
@@ -79,6 +92,7 @@ void X11Backend::destroyWindow(WindowId id) {
     const auto it = windows_.find(id);
     if (it == windows_.end()) return;
     if (grabWindow_ == id) releasePointer();
+    if (keyboardGrabWindow_ == id) releaseKeyboard();
     if (usable()) {
         it->second->presenter.reset();
         XDestroyWindow(display_.get(), it->second->xid);
@@ -98,11 +112,15 @@ void X11Backend::setTitle(WindowId id, std::string_view title) {
 void X11Backend::setBounds(WindowId id, Rect bounds) {
     X11Window* window = find(id);
     if (!window || !usable() || window->spec.bounds == bounds) return;
+    const bool resized = window->spec.bounds.width() != bounds.width() || window->spec.bounds.height() != bounds.height();
     window->spec.bounds = bounds;
     if (window->spec.kind == WindowKind::Hidden) return;
+    // The size is fixed for the window manager: it must know the new one before the request.
+    if (resized && window->spec.kind == WindowKind::Normal) setSizeHints(display_.get(), window->xid, bounds);
     // With north-west gravity and no frame, the window manager puts the client exactly there.
     XMoveResizeWindow(display_.get(), window->xid, bounds.left, bounds.top, dimension(bounds.width()),
                       dimension(bounds.height()));
+    window->geometry.requested(bounds, now());
     XFlush(display_.get());
 }
 
@@ -140,6 +158,7 @@ void X11Backend::show(WindowId id, bool activateIt) {
     Display* display = display_.get();
     const Rect& b = window->spec.bounds;
     if (!window->shown) {
+        window->geometry.requested(b, now());
         if (window->spec.kind == WindowKind::Popup) {
             XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()), dimension(b.height()));
             XMapRaised(display, window->xid);
@@ -204,6 +223,13 @@ void X11Backend::activate(WindowId id) {
     XFlush(display);
 }
 
+void X11Backend::setIcon(WindowId id, const Image& icon) {
+    X11Window* window = find(id);
+    if (!window || !usable() || window->spec.kind == WindowKind::Hidden) return;
+    setWindowIcon(display_.get(), atoms_, window->xid, icon);
+    XFlush(display_.get());
+}
+
 void X11Backend::setCursor(WindowId id, Cursor cursor) {
     X11Window* window = find(id);
     if (!window || !usable() || window->spec.kind == WindowKind::Hidden) return;
@@ -225,18 +251,31 @@ bool X11Backend::grabPointer(WindowId id) {
     X11Window* window = find(id);
     if (!window || !usable() || !window->shown) return false;
     constexpr unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    // Another client (the window manager finishing a click) may hold the pointer for a moment.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int result = XGrabPointer(display_.get(), window->xid, True, mask, GrabModeAsync, GrabModeAsync,
-                                        None, None, CurrentTime);
-        if (result == GrabSuccess) {
-            grabWindow_ = id;
-            return true;
-        }
-        if (result != AlreadyGrabbed && result != GrabFrozen) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    const bool grabbed = grabPatiently([&] {
+        return XGrabPointer(display_.get(), window->xid, True, mask, GrabModeAsync, GrabModeAsync, None, None,
+                            CurrentTime);
+    });
+    if (grabbed) grabWindow_ = id;
+    return grabbed;
+}
+
+bool X11Backend::grabKeyboard(WindowId id) {
+    X11Window* window = find(id);
+    if (!window || !usable() || !window->shown) return false;
+    // Every key to the menu, whichever window has the focus.
+    const bool grabbed = grabPatiently([&] {
+        return XGrabKeyboard(display_.get(), window->xid, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    });
+    if (grabbed) keyboardGrabWindow_ = id;
+    return grabbed;
+}
+
+void X11Backend::releaseKeyboard() {
+    if (!keyboardGrabWindow_) return;
+    keyboardGrabWindow_ = 0;
+    if (!usable()) return;
+    XUngrabKeyboard(display_.get(), CurrentTime);
+    XFlush(display_.get());
 }
 
 void X11Backend::releasePointer() {

@@ -4,9 +4,12 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/backend/x11/x11_display.h"
+#include "platform/backend/x11/x11_icon_image.h"
 #include "platform/backend/x11/x11_props.h"
 
 namespace backend::x11 {
@@ -16,6 +19,8 @@ constexpr long motifDecorationsFlag = 2;
 constexpr long netWmStateRemove = 0;
 constexpr long netWmStateAdd = 1;
 constexpr long sourceApplication = 1;
+// What panels, taskbars and window switchers ask for most.
+constexpr int iconSizes[] = {16, 32, 48};
 
 bool isAscii(std::string_view text) {
     for (char c : text) {
@@ -80,15 +85,37 @@ void setPreMapHints(Display* display, const Atoms& atoms, Window window, const M
     wmHints.initial_state = NormalState;
     XSetWMHints(display, window, &wmHints);
 
+    setSizeHints(display, window, hints.bounds);
+}
+
+void setSizeHints(Display* display, Window window, Rect bounds) {
     // User-given position and north-west gravity: the window manager keeps the exact position.
     XSizeHints sizeHints{};
-    sizeHints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
-    sizeHints.x = hints.bounds.left;
-    sizeHints.y = hints.bounds.top;
-    sizeHints.width = hints.bounds.width();
-    sizeHints.height = hints.bounds.height();
+    sizeHints.flags = USPosition | PPosition | USSize | PSize | PWinGravity | PMinSize | PMaxSize;
+    sizeHints.x = bounds.left;
+    sizeHints.y = bounds.top;
+    sizeHints.width = std::max(bounds.width(), 1);
+    sizeHints.height = std::max(bounds.height(), 1);
+    sizeHints.min_width = sizeHints.max_width = sizeHints.width;
+    sizeHints.min_height = sizeHints.max_height = sizeHints.height;
     sizeHints.win_gravity = NorthWestGravity;
     XSetWMNormalHints(display, window, &sizeHints);
+}
+
+void setWindowIcon(Display* display, const Atoms& atoms, Window window, const Image& icon) {
+    if (icon.width <= 0 || icon.height <= 0) {
+        XDeleteProperty(display, window, atoms._NET_WM_ICON);
+        return;
+    }
+    std::vector<long> data;
+    for (const int size : iconSizes) {
+        const Rect fit = fitIcon({icon.width, icon.height}, {size, size});
+        const Image scaled = scaleImage(icon, fit.width(), fit.height());
+        data.push_back(scaled.width);
+        data.push_back(scaled.height);
+        for (const std::uint32_t pixel : scaled.argb) data.push_back(static_cast<long>(pixel));
+    }
+    setCardinals(display, window, atoms._NET_WM_ICON, data);
 }
 
 void requestWmState(Display* display, const Atoms& atoms, Window root, Window window, bool add,

@@ -25,6 +25,14 @@ struct ManagedHints {
 // withdraw, so this runs before every map, not once.
 void setPreMapHints(Display* display, const Atoms& atoms, Window window, const ManagedHints& hints);
 
+// WM_NORMAL_HINTS: the exact position, and a fixed size (minimum = maximum), which tiling window
+// managers take as a window to float at its own size and place. Before every resize as well, so
+// that the window manager lets it happen.
+void setSizeHints(Display* display, Window window, Rect bounds);
+
+// _NET_WM_ICON: the picture at the sizes taskbars and window switchers use; empty removes it.
+void setWindowIcon(Display* display, const Atoms& atoms, Window window, const Image& icon);
+
 // Adds or removes up to two _NET_WM_STATE atoms of a mapped window through the window manager.
 void requestWmState(Display* display, const Atoms& atoms, Window root, Window window, bool add,
                     Atom first, Atom second);

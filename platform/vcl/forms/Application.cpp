@@ -17,6 +17,12 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
     CreateWindowParams params;
     params.windowClass = WindowClass::Hidden;
     handle_ = CreateToolkitWindow(params, &TApplication::AppWndProc);
+    icon_->OnChange = [this](TObject*) { IconChanged(); };
+}
+
+// Forms without a picture of their own show the application's.
+void TApplication::IconChanged() {
+    for (TCustomForm* form : forms_) form->UpdateWindowIcon();
 }
 
 TApplication::~TApplication() {

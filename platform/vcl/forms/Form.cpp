@@ -37,6 +37,7 @@ RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), icon_(std::make_unique<TIcon>()) {
     // A new form is hidden and has no window until it is shown or its handle is asked for.
     TWinControl::SetVisible(false);
+    icon_->OnChange = [this](TObject*) { UpdateWindowIcon(); };
     SetParentFont(false);
     Font()->SetColor(clWindowText);
 }
@@ -63,7 +64,16 @@ HWND TCustomForm::Handle() {
     handle_ = CreateToolkitWindow(params, &TCustomForm::FormWindowProc);
     SetWindowLongA(handle_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ResizeFramebuffer();
+    UpdateWindowIcon();
     return handle_;
+}
+
+// A form without a picture of its own shows the application's, as on Windows.
+void TCustomForm::UpdateWindowIcon() {
+    if (!handle_) return;
+    HICON icon = icon_->Handle();
+    if (!icon && Application) icon = Application->Icon()->Handle();
+    SetWindowIcon(handle_, icon);
 }
 
 LRESULT TCustomForm::FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -87,6 +97,22 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!handle_) return;
     SetWindowPos(handle_, 0, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (resized) {
+        ResizeFramebuffer();
+        InvalidateFormRect(ClientRect());
+    }
+}
+
+// The window was moved or sized by someone else: Left, Top and the size follow it, as they do on
+// Windows when the user moves a window, without asking for the window to move again. The window
+// is read now rather than from the message, so a move the program made since is not undone.
+void TCustomForm::FollowWindow() {
+    RECT window;
+    if (!handle_ || !GetWindowRect(handle_, &window)) return;
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    const bool resized = width != Width() || height != Height();
+    TWinControl::SetBounds(window.left, window.top, width, height);
     if (resized) {
         ResizeFramebuffer();
         InvalidateFormRect(ClientRect());
@@ -280,6 +306,10 @@ LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             Close();
+            return 0;
+        case WM_MOVE:
+        case WM_SIZE:
+            FollowWindow();
             return 0;
         case WM_CANCELMODE:
             captureControl_ = nullptr;

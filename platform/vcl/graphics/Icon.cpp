@@ -20,10 +20,12 @@ bool TIcon::Empty() const { return Width() <= 0 || Height() <= 0; }
 void TIcon::SetImage(int width, int height, std::vector<std::uint32_t> argb) {
     ReleaseIconImage(handle_);
     handle_ = 0;
-    if (width <= 0 || height <= 0) return;
-    // A short pixel array is padded with transparent pixels rather than read past its end.
-    argb.resize(static_cast<std::size_t>(width) * height, 0);
-    handle_ = RegisterIconImage(IconImage{width, height, std::move(argb)});
+    if (width > 0 && height > 0) {
+        // A short pixel array is padded with transparent pixels rather than read past its end.
+        argb.resize(static_cast<std::size_t>(width) * height, 0);
+        handle_ = RegisterIconImage(IconImage{width, height, std::move(argb)});
+    }
+    if (OnChange) OnChange(this);
 }
 
 void TIcon::Assign(const TIcon* source) {

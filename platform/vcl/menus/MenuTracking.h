@@ -64,6 +64,7 @@ private:
     std::vector<std::uint32_t> pixels_;
     int hot_ = -1;
     bool closed_ = false;
+    bool keyboardGrabbed_ = false;
     TMenuItem* choice_ = nullptr;
 };
 

@@ -75,9 +75,13 @@ MenuWindow::MenuWindow(std::vector<TMenuItem*> items, TPoint at) : items_(std::m
     ShowWindow(handle_, SW_SHOWNOACTIVATE);
     // Every press, wherever it lands, comes here: one outside the menu closes it.
     GrabPointer(handle_);
+    // The menu never has the focus, so Escape reaches it only through a grab; without one the
+    // mouse still works.
+    keyboardGrabbed_ = GrabKeyboard(handle_) != FALSE;
 }
 
 MenuWindow::~MenuWindow() {
+    if (keyboardGrabbed_) ReleaseKeyboard();
     ReleasePointer();
     SetWindowLongA(handle_, GWL_USERDATA, 0);
     DestroyWindow(handle_);

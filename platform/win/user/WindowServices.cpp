@@ -245,8 +245,9 @@ void WindowServices::inputMouse(backend::WindowId native, const backend::MouseEv
     if (event.buttonsHeld & 4) keys |= MK_MBUTTON;
     if (event.shift) keys |= MK_SHIFT;
     if (event.control) keys |= MK_CONTROL;
-    // Client coordinates from the position this process gave the window, not from the display's
-    // window-relative fields: window-manager moves lag behind, and a drag must not overshoot.
+    // Client coordinates from where the window is as far as this process knows: its own latest
+    // request, or the window manager's move reported since. Not from the display's
+    // window-relative fields: those lag behind the program's own moves, and a drag would overshoot.
     const int x = event.root.x - record->bounds.left;
     const int y = event.root.y - record->bounds.top;
     post(MSG{record->handle, message, keys, MAKELPARAM(x, y), static_cast<DWORD>(event.time)});
@@ -290,6 +291,25 @@ void WindowServices::inputTray(backend::TrayId icon, const backend::TrayMouseEve
 
 void WindowServices::inputCloseRequest(backend::WindowId native) {
     if (WindowRecord* record = findNative(native)) post(MSG{record->handle, WM_CLOSE, 0, 0, 0});
+}
+
+// As Windows tells a window that the user moved or sized it: the new place at once for the
+// mouse, WM_MOVE and WM_SIZE for its procedure, in order with the input that follows.
+void WindowServices::inputBounds(backend::WindowId native, backend::Rect bounds) {
+    WindowRecord* record = findNative(native);
+    if (!record) return;
+    const RECT was = record->bounds;
+    const RECT now{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    const bool moved = now.left != was.left || now.top != was.top;
+    const bool resized = now.right - now.left != was.right - was.left || now.bottom - now.top != was.bottom - was.top;
+    if (!moved && !resized) return;
+    record->bounds = now;
+    const DWORD time = static_cast<DWORD>(display_.now());
+    if (moved) post(MSG{record->handle, WM_MOVE, 0, MAKELPARAM(now.left, now.top), time});
+    if (resized) {
+        post(MSG{record->handle, WM_SIZE, 0, MAKELPARAM(now.right - now.left, now.bottom - now.top), time});
+        invalidate(*record, nullptr);
+    }
 }
 
 void WindowServices::inputDisplayLost() {

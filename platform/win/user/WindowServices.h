@@ -32,6 +32,7 @@ struct WindowRecord {
     bool displayVisible = false;
     bool displayTaskbar = false;
     bool activatePending = false;
+    HICON icon = 0;
 };
 
 struct TimerRecord {
@@ -83,6 +84,7 @@ public:
                       std::intptr_t lParam) override;
     void inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) override;
     void inputCloseRequest(backend::WindowId window) override;
+    void inputBounds(backend::WindowId window, backend::Rect bounds) override;
     void inputDisplayLost() override;
 
 private:

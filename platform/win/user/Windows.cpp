@@ -1,6 +1,7 @@
 // Window creation, window procedures and window state.
 #include <algorithm>
 
+#include "platform/win/Icons.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/user/WindowServices.h"
 
@@ -231,4 +232,28 @@ BOOL GrabPointer(HWND window) {
 
 void ReleasePointer() {
     if (backend::Backend* display = liveDisplay()) display->releasePointer();
+}
+
+BOOL GrabKeyboard(HWND window) {
+    WindowRecord* record = services().find(window);
+    if (!record || !record->native) return FALSE;
+    services().flush();
+    backend::Backend* display = liveDisplay();
+    return display && display->grabKeyboard(record->native) ? TRUE : FALSE;
+}
+
+void ReleaseKeyboard() {
+    if (backend::Backend* display = liveDisplay()) display->releaseKeyboard();
+}
+
+void SetWindowIcon(HWND window, HICON icon) {
+    WindowRecord* record = services().find(window);
+    if (!record || record->icon == icon) return;
+    record->icon = icon;
+    if (!record->native) return;
+    backend::Backend* display = liveDisplay();
+    if (!display) return;
+    backend::Image image;
+    if (const IconImage* picture = IconImageOf(icon)) image = backend::Image{picture->width, picture->height, picture->argb};
+    display->setIcon(record->native, image);
 }

@@ -148,6 +148,9 @@ public:
         if (window == main_) trace("focus %s", focused ? "in" : "out");
     }
     void inputCloseRequest(WindowId) override { trace("close request"); }
+    void inputBounds(WindowId window, Rect bounds) override {
+        if (window == main_) bounds_ = bounds;
+    }
     void inputDisplayLost() override { trace("display lost"); }
 
 private:

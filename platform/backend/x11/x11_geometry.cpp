@@ -1,0 +1,38 @@
+#include "platform/backend/x11/x11_geometry.h"
+
+#include <algorithm>
+
+namespace backend::x11 {
+namespace {
+
+// Enough for any drag between two answers; more means the answers stopped coming.
+constexpr std::size_t maxPending = 64;
+
+}  // namespace
+
+void GeometryTracker::requested(Rect bounds, Millis now) {
+    if (pending_.size() == maxPending) pending_.pop_front();
+    pending_.push_back({bounds, now});
+}
+
+std::optional<Rect> GeometryTracker::configured(Rect bounds, Millis now) {
+    std::erase_if(pending_, [now](const Request& r) { return now - r.time > answerTimeout; });
+    const auto answered = std::find_if(pending_.begin(), pending_.end(),
+                                       [&bounds](const Request& r) { return r.bounds == bounds; });
+    if (answered != pending_.end()) {
+        // The answer to one of our requests, and so to every earlier one.
+        pending_.erase(pending_.begin(), answered + 1);
+        confirmed_ = bounds;
+        if (pending_.empty()) return bounds;
+        return std::nullopt;
+    }
+    // While requests are under way, a report of the place last confirmed is the window manager
+    // repeating itself (it answers a restack with the current geometry), not a move.
+    if (!pending_.empty() && confirmed_ == bounds) return std::nullopt;
+    // Someone else moved it, or the window manager placed our request elsewhere: its word is final.
+    pending_.clear();
+    confirmed_ = bounds;
+    return bounds;
+}
+
+}  // namespace backend::x11
