@@ -179,6 +179,8 @@ class Desktop:
                 self._start_openbox()
                 if self.with_tray:
                     self.start_tray()
+            elif self.setup == "i3":
+                self._start_i3()
             return self
         except BaseException:
             self.stop()
@@ -211,7 +213,8 @@ class Desktop:
                     f"session.appsFile: {folder}/apps\n"
                     f"session.menuFile: {folder}/menu\n",
             "overlay": "background: none\n",
-            "keys": "", "apps": "", "menu": "[begin] (fluxbox)\n[end]\n",
+            # Fluxbox's own default binding, which an empty keys file would drop.
+            "keys": "OnWindow Mod1 Mouse1 :StartMoving\n", "apps": "", "menu": "[begin] (fluxbox)\n[end]\n",
             "startup": "", "windowmenu": "",
         }
         for name, text in files.items():
@@ -230,6 +233,31 @@ class Desktop:
     def _start_openbox(self):
         self.wm = self._spawn(["openbox", "--sm-disable"])
         self._wait_wm()
+
+    def _i3_config(self):
+        """i3's own default configuration, without what it starts besides itself (the first-run
+        wizard, the status line, applets) and, unless asked for, without the bar and its tray."""
+        lines = []
+        with open("/etc/i3/config") as f:
+            for line in f:
+                if line.lstrip().startswith(("exec", "status_command")):
+                    continue
+                lines.append(line)
+        text = "".join(lines)
+        if not self.with_tray:
+            text = text[:text.index("\nbar {")] + "\n"
+        path = os.path.join(self.home, ".config", "i3", "config")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def _start_i3(self):
+        self.wm = self._spawn(["i3", "-c", self._i3_config()])
+        self._wait_wm()
+        if self.with_tray:
+            self.tray = self.wm
+            self.wait_tray_host()
 
     def start_tray(self):
         """Starts the set-up's tray host: fluxbox's own (with fluxbox) or trayer."""
@@ -465,7 +493,7 @@ class DesktopTest(unittest.TestCase):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--setup", choices=["fluxbox", "openbox"], default="fluxbox")
+    parser.add_argument("--setup", choices=["fluxbox", "openbox", "i3"], default="fluxbox")
     parser.add_argument("--probe", help="the backend probe program")
     parser.add_argument("--binary", help="the program under test (default: the probe)")
     known, rest = parser.parse_known_args()

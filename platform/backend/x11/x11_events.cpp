@@ -153,7 +153,20 @@ bool X11Backend::configured(X11Window& window, const XConfigureEvent& event) {
         bounds = {x, y, x + event.width, y + event.height};
     }
     const std::optional<Rect> follow = window.geometry.configured(bounds, now());
-    if (!follow || *follow == window.spec.bounds) return false;
+    if (!follow) return false;
+    if (window.placing && window.reparented) {
+        window.placing = false;
+        // i3 puts a new floating window's frame where the window asked to be, as though it had
+        // a title bar, and takes the title bar away afterwards; asked again, it places it exactly.
+        if (follow->left != window.spec.bounds.left || follow->top != window.spec.bounds.top) {
+            const Rect& b = window.spec.bounds;
+            XMoveResizeWindow(display_.get(), window.xid, b.left, b.top, static_cast<unsigned>(b.width()),
+                              static_cast<unsigned>(b.height()));
+            window.geometry.requested(b, now());
+            return false;
+        }
+    }
+    if (*follow == window.spec.bounds) return false;
     window.spec.bounds = *follow;
     sink_->inputBounds(window.id, *follow);
     return true;

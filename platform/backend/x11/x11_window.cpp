@@ -166,6 +166,7 @@ void X11Backend::show(WindowId id, bool activateIt) {
             setPreMapHints(display, atoms_, window->xid, managedHints(window->spec, activateIt));
             XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()), dimension(b.height()));
             XMapWindow(display, window->xid);
+            window->placing = true;
         }
         window->shown = true;
         window->visibility = -1;
@@ -183,6 +184,7 @@ void X11Backend::hide(WindowId id) {
         XUnmapWindow(display_.get(), window->xid);
     }
     window->shown = false;
+    window->placing = false;
     window->visibility = -1;
     XFlush(display_.get());
 }
