@@ -53,6 +53,36 @@ class _Xlib:
         self.lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
+    def move_resize_request(self, display, window, x, y):
+        """Asks the window manager, as a pager does, to move `window` (_NET_MOVERESIZE_WINDOW with
+        north-west gravity, x and y given)."""
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                        ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+        dpy = self.lib.XOpenDisplay(display.encode())
+        if not dpy:
+            raise AssertionError(f"cannot open {display}")
+        try:
+            self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+            self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                            ctypes.c_void_p]
+            self.lib.XFlush.argtypes = [ctypes.c_void_p]
+            event = ClientMessage()
+            event.type = 33  # ClientMessage
+            event.window = window
+            event.message_type = self.lib.XInternAtom(dpy, b"_NET_MOVERESIZE_WINDOW", 0)
+            event.format = 32
+            north_west, x_and_y, from_pager = 1, (1 << 8) | (1 << 9), 2 << 12
+            event.data[:] = [north_west | x_and_y | from_pager, x, y, 0, 0]
+            substructure = (1 << 19) | (1 << 20)
+            self.lib.XSendEvent(dpy, self.lib.XDefaultRootWindow(dpy), 0, substructure, ctypes.byref(event))
+            self.lib.XFlush(dpy)
+        finally:
+            self.lib.XCloseDisplay(dpy)
+
     def selection_owner(self, display, selection):
         dpy = self.lib.XOpenDisplay(display.encode())
         if not dpy:
@@ -347,6 +377,11 @@ class Desktop:
             return None
         field = lambda name: int(re.search(rf"{name}:\s+(-?\d+)", out).group(1))
         return Geometry(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
+
+    def move_by_window_manager(self, window, x, y):
+        """The window manager moves `window` at another client's request, as pagers and taskbars
+        ask it to."""
+        _xlib.move_resize_request(self.display, window, x, y)
 
     def viewable(self, window):
         return "IsViewable" in self.tool("xwininfo", "-id", str(window), check=False)

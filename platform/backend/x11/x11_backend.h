@@ -26,8 +26,10 @@ struct X11Window {
     bool shown = false;
     // Inside a window manager's frame: real ConfigureNotify events are relative to it.
     bool reparented = false;
-    // Mapped, and the window manager has not yet said where it put the window.
+    // Asked to map, and the window manager has not yet said where it put the window; it has
+    // until placedBy (0: not mapped yet).
     bool placing = false;
+    Millis placedBy = 0;
     GeometryTracker geometry;
     // The server's word on how much of the window is covered; -1 until it has spoken since the map.
     int visibility = -1;

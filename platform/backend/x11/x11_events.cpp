@@ -17,6 +17,9 @@ int pollTimeout(std::optional<Millis> until, Millis now) {
     return static_cast<int>(std::clamp<Millis>(*until - now, 0, INT_MAX));
 }
 
+// How long after the map a report still tells where the window manager placed the window.
+constexpr Millis placementGrace = 250;
+
 std::optional<Millis> earliest(std::optional<Millis> a, std::optional<Millis> b) {
     if (!a) return b;
     if (!b) return a;
@@ -98,6 +101,10 @@ bool X11Backend::dispatch(XEvent& event) {
     case ReparentNotify:
         window->reparented = event.xreparent.parent != display_.root();
         return false;
+    case MapNotify:
+        // The placement comes with the map or just after it (i3: after); a move later is a move.
+        if (window->placing) window->placedBy = now() + placementGrace;
+        return false;
     case ConfigureNotify:
         return configured(*window, event.xconfigure);
     case Expose: {
@@ -154,6 +161,7 @@ bool X11Backend::configured(X11Window& window, const XConfigureEvent& event) {
     }
     const std::optional<Rect> follow = window.geometry.configured(bounds, now());
     if (!follow) return false;
+    if (window.placing && window.placedBy && now() > window.placedBy) window.placing = false;
     if (window.placing && window.reparented) {
         window.placing = false;
         // i3 puts a new floating window's frame where the window asked to be, as though it had

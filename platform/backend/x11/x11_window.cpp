@@ -167,6 +167,7 @@ void X11Backend::show(WindowId id, bool activateIt) {
             XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()), dimension(b.height()));
             XMapWindow(display, window->xid);
             window->placing = true;
+            window->placedBy = 0;
         }
         window->shown = true;
         window->visibility = -1;
