@@ -115,8 +115,9 @@ LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change) 
     hive.path = FollowLinks(ownPath);
     const std::string folder = FolderOf(hive.path);
 
-    // Serialises read-change-write with other processes that change the hive the same way.
-    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Serialises read-change-write with other processes that change the hive the same way. Never
+    // waits on a fifo put where the folder should be.
+    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (folderFd.get() < 0) return ERROR_ACCESS_DENIED;
     while (::flock(folderFd.get(), LOCK_EX) != 0) {
         if (errno != EINTR) return ERROR_ACCESS_DENIED;
