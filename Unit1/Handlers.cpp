@@ -28,9 +28,14 @@ void TDiskSpace::Panel1MouseDown(TObject*, TMouseButton Button, TShiftState, int
 
 void TDiskSpace::Panel1MouseUp(TObject*, TMouseButton, TShiftState, int, int) { ReleaseButton(Panel6); }
 
+// Ending is never refused: a store that cannot be written (full disk, read-only file) is said
+// once, and the program ends all the same. A second request that comes while the error box is up
+// ends the program without saving or saying it again.
 void TDiskSpace::Panel3Click(TObject*) {
-    // A failing save ends here: the window stays, the error box tells why.
-    SaveSettings();
+    if (!Ending) {
+        Ending = true;
+        SaveSettingsShowingErrors();
+    }
     TrayNotifyIcon1->SetIconVisible(false);
     Close();
 }

@@ -44,6 +44,8 @@ public:
     // True while the main window is in charge; false during FormCreate until the window is
     // topmost, and while the options dialog is open.
     bool MainActive = false;
+    // Set by the first request to end the program ("X", C L O S E), which saves the settings.
+    bool Ending = false;
     // The height ArrangeItems works out before ApplyTitleVisibility adjusts it.
     std::int32_t LayoutHeight = 0;
 

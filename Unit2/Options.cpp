@@ -149,9 +149,9 @@ void TOptions::Panel3Click(TObject*) {
         if (slot.Present) slot.Shown = SourceBoxes[slot.Source]->Checked();
     }
     CompactMode = !CB1->Checked();
-    // A failing save leaves by exception before the result is set: the dialog stays open with
-    // the choices already applied in memory.
-    SaveSettings();
+    // A store that cannot be written is said, and the choices still apply to this run: the
+    // dialog closes and the main window comes back laid out by them.
+    SaveSettingsShowingErrors();
     SetModalResult(mrOk);
 }
 

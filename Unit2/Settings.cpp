@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/MonitorSlots.h"
+#include "platform/vcl/Forms.h"
 
 TRegistry* Settings = nullptr;
 
@@ -40,8 +41,15 @@ void LoadSettings() {
     } catch (...) {
         TitleHidden = false;
     }
-    // Not guarded: a mask of the wrong type reaches the caller with every Shown flag untouched.
-    const std::string mask = Settings->ReadString(DriveEnableShow);
+    // A mask of the wrong type would stop the start half way at every run, since nothing but a
+    // save rewrites it: say so, then go on with the default (everything shown). The next save
+    // stores it as a string again.
+    std::string mask;
+    try {
+        mask = Settings->ReadString(DriveEnableShow);
+    } catch (const ERegistryException& error) {
+        Application->HandleException(error);
+    }
     for (std::size_t p = 0; p < MonitorSlots.size(); ++p) {
         if (MonitorSlots[p].Present) MonitorSlots[p].Shown = !(p < mask.size() && mask[p] == ' ');
     }
@@ -55,4 +63,12 @@ void SaveSettings() {
     Settings->WriteBool(ShowTitle, !TitleHidden);
     Settings->WriteBool(ShowProcents, !CompactMode);
     Settings->CloseKey();
+}
+
+void SaveSettingsShowingErrors() {
+    try {
+        SaveSettings();
+    } catch (const ERegistryException& error) {
+        Application->HandleException(error);
+    }
 }

@@ -48,3 +48,15 @@ LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, 
                          DWORD* lpcbData);
 LSTATUS RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
                        DWORD cbData);
+
+// One value for RegSetMultipleValuesA.
+struct REG_VALUE_ENTRY {
+    const char* lpValueName;
+    DWORD dwType;
+    const BYTE* lpData;
+    DWORD cbData;
+};
+// Not in the Windows API (which gets the same from a transacted key): stores several values of one
+// key in one replacement of the store, so that any reader sees all of them or none. The first
+// error of any value fails the whole call and nothing is stored.
+LSTATUS RegSetMultipleValuesA(HKEY hKey, const REG_VALUE_ENTRY* lpValues, DWORD dwCount);

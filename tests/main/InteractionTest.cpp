@@ -261,19 +261,5 @@ TEST_F(Interaction, OptionsDialogHidesTheWindowAndItsChoicesLayItOutAnew) {
     EXPECT_TRUE(Contains(StoredSettings(), "\"Drive Enable Show\"=\"@AB DEFGHIJKLMNOPQRSTUVWXYZ\"")) << StoredSettings();
 }
 
-// A save that fails leaves everything in place and says why.
-TEST_F(Interaction, FailingSaveKeepsTheWindowOpenWithTheErrorBox) {
-    BreakSettingsStore();
-    Start();
-    Click(*Form().Panel3);
-    RunFor(10);
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].caption, "Quorvel by Orvanek");
-    EXPECT_EQ(shownMessages[0].text, "Failed to set data for 'Drive Enable Show'");
-    EXPECT_FALSE(Application->Terminated());
-    EXPECT_NE(TrayIconId(), 0u);
-    EXPECT_TRUE(MainWindow().visible);
-}
-
 }  // namespace
 }  // namespace quorvel::testing

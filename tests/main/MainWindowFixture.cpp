@@ -73,6 +73,8 @@ std::string MainWindowTest::StoredSettings() const {
 
 void MainWindowTest::BreakSettingsStore() { home_.Write("config", "a file where the folder should be"); }
 
+std::string MainWindowTest::ConfigHome() const { return home_.Path("config"); }
+
 void MainWindowTest::Start() {
     ASSERT_EQ(StartMonitor(&Intact), TStartResult::Run);
     ASSERT_TRUE(DiskSpace != nullptr && Options != nullptr);

@@ -30,6 +30,8 @@ protected:
     void StoreHive(const std::string& text);
     // The settings folder becomes a plain file: every save fails.
     void BreakSettingsStore();
+    // The XDG_CONFIG_HOME of the test.
+    std::string ConfigHome() const;
 
     // The entry's steps up to the message loop, the loop's first show of the main form, and the
     // first show's one-shot tick.

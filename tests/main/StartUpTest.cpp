@@ -76,22 +76,64 @@ TEST_F(StartUp, TrayIconCarriesTheFormIconAndTheTip) {
     EXPECT_FALSE(Application->Icon()->Empty());
 }
 
-// A shown-items mask of the wrong type stops the creation handler where it is read: the error box
-// says why, the later steps do not run (no tray icon), and the program goes on.
-TEST_F(StartUp, UnreadableMaskEndsTheCreationHandlerWithTheErrorBox) {
-    StoreHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n"
-              "\"Show Title\"=dword:00000000\n\"Drive Enable Show\"=dword:00000001\n");
+struct WrongTypeCase {
+    const char* name;
+    std::string values;  // the lines under the key
+    std::vector<std::string> messages;
+    bool titleHidden;
+};
+
+class StartUpWithAWrongType : public MainWindowTest, public ::testing::WithParamInterface<WrongTypeCase> {};
+
+// A stored value of the wrong type never stops the start: a wrongly typed mask is said once in
+// the error box, a wrongly typed flag silently takes its default, and the start goes on with
+// the layout, the tray icon and the show. The next save stores every value with its own type.
+TEST_P(StartUpWithAWrongType, SaysWhatItMustAndFinishesTheStart) {
+    StoreHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n" + GetParam().values);
     Start();
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].caption, "Quorvel by Orvanek");
-    EXPECT_EQ(shownMessages[0].text, "Invalid data type for 'Drive Enable Show'");
-    EXPECT_TRUE(TitleHidden);
-    EXPECT_FALSE(Form().MainActive);
-    EXPECT_TRUE(display().trayIcons().empty());
-    RunFor(1000);
-    EXPECT_FALSE(Application->Terminated());
-    EXPECT_TRUE(Options != nullptr);
+    std::vector<std::string> said;
+    for (const auto& message : shownMessages) {
+        EXPECT_EQ(message.caption, "Quorvel by Orvanek");
+        said.push_back(message.text);
+    }
+    EXPECT_EQ(said, GetParam().messages);
+    EXPECT_EQ(TitleHidden, GetParam().titleHidden);
+    EXPECT_FALSE(CompactMode);
+    EXPECT_TRUE(Form().MainActive);
+    EXPECT_NE(TrayIconId(), 0u);
+    EXPECT_TRUE(MainWindow().visible);
+    EXPECT_EQ(WindowShown, 1);
+    // Laid out: every gauge shown, in full mode (not the 184 x 266 of the form as designed).
+    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + FullHeight(4)}));
+    EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
+
+    // "X" goes with a hidden title row; the tray menu is always there.
+    Form().CLOSE1->Click();
+    RunFor(10);
+    EXPECT_TRUE(Application->Terminated());
+    const std::string stored = StoredSettings();
+    EXPECT_NE(stored.find("\"Drive Enable Show\"=\"@ABCDEFGHIJKLMNOPQRSTUVWXYZ\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find(GetParam().titleHidden ? "\"Show Title\"=dword:00000000" : "\"Show Title\"=dword:00000001"),
+              std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find("\"Show Procents\"=dword:00000001"), std::string::npos) << stored;
 }
+
+const std::vector<std::string> kMaskSaid = {"Invalid data type for 'Drive Enable Show'"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StartUpWithAWrongType,
+    ::testing::Values(
+        WrongTypeCase{"MaskAsNumber", "\"Drive Enable Show\"=dword:00000001\n", kMaskSaid, false},
+        WrongTypeCase{"MaskAsNumberTitleHidden",
+                      "\"Show Title\"=dword:00000000\n\"Drive Enable Show\"=dword:00000001\n", kMaskSaid, true},
+        WrongTypeCase{"MaskAsBinary", "\"Drive Enable Show\"=hex:40,41,20\n", kMaskSaid, false},
+        WrongTypeCase{"TitleAsString", "\"Show Title\"=\"0\"\n", {}, false},
+        WrongTypeCase{"ProcentsAsBinary", "\"Show Procents\"=hex:00\n", {}, false},
+        WrongTypeCase{"AllThreeWrong",
+                      "\"Drive Enable Show\"=dword:0\n\"Show Title\"=hex(7):00,00\n\"Show Procents\"=\"\"\n",
+                      kMaskSaid, false}),
+    [](const ::testing::TestParamInfo<WrongTypeCase>& test) { return test.param.name; });
 
 TEST_F(StartUp, SecondInstanceBuildsNothingAndTouchesNothing) {
     const HANDLE running = CreateMutexA(nullptr, FALSE, InstanceName);

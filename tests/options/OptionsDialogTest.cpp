@@ -187,36 +187,20 @@ TEST_F(OptionsTest, CloseShowsWhereItIsPressed) {
     EXPECT_EQ(face(), 0xC0C0C0u);
 }
 
-// The store cannot be written: the dialog stays open with the error shown and the choices
-// already in the table; once the store is writable again, C L O S E closes it.
-TEST_F(OptionsTest, AFailingSaveKeepsTheDialogOpen) {
+// The store cannot be written: the error box says why, once, and C L O S E still applies the
+// choices and ends the dialog with OK; the store keeps what it had.
+TEST_F(OptionsTest, AFailingSaveIsSaidAndTheDialogStillCloses) {
     std::filesystem::remove(home.Root());
     WriteFileBytes(home.Root(), "a file where the settings folder should be");
     ClickOn(Box(3), TPoint{5, 8});
     ClickOn(Options->Panel3);
-    bool visibleAfterFailure = false;
-    TModalResult resultAfterFailure = -1;
-    std::set<int> hiddenAfterFailure;
-    TTimer check(nullptr);
-    check.SetInterval(1000);
-    check.OnTimer = [&](TObject*) {
-        check.SetEnabled(false);
-        visibleAfterFailure = Options->Visible();
-        resultAfterFailure = Options->ModalResult();
-        hiddenAfterFailure = HiddenSlots();
-        std::filesystem::remove(home.Root());
-        std::filesystem::create_directory(home.Root());
-        ClickOn(Options->Panel3);
-    };
     EXPECT_EQ(Options->ShowModal(), mrOk);
-
-    EXPECT_TRUE(visibleAfterFailure);
-    EXPECT_EQ(resultAfterFailure, mrNone);
-    EXPECT_EQ(hiddenAfterFailure, std::set<int>{3});
+    EXPECT_FALSE(Options->Visible());
+    EXPECT_EQ(HiddenSlots(), std::set<int>{3});
     ASSERT_EQ(shownMessages.size(), 1u);
     EXPECT_EQ(shownMessages[0].caption, "Quorvel by Orvanek");
     EXPECT_EQ(shownMessages[0].text, "Failed to set data for 'Drive Enable Show'");
-    EXPECT_NE(home.ReadHive().find("\"Drive Enable Show\"=\"@AB DEFGHIJKLMNOPQRSTUVWXYZ\""), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(home.Root()), "a file where the settings folder should be");
 }
 
 TEST_F(OptionsTest, DestroyingTheDialogFreesTheSettingsObject) {

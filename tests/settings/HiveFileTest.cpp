@@ -13,6 +13,7 @@
 #include "platform/win/RegistryApi.h"
 #include "platform/win/registry/HiveFile.h"
 #include "platform/win/registry/RegDocument.h"
+#include "tests/settings/FullDisk.h"
 #include "tests/settings/TempConfigHome.h"
 
 namespace fs = std::filesystem;
@@ -177,9 +178,72 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DamagedCase{"NoSignature", [] { return kReadable; }},
                     DamagedCase{"Binary", [] { return "REGEDIT4\n" + kReadable + RandomBytes(4096, 1); }},
                     DamagedCase{"CutMidLine", [] { return "REGEDIT4\n" + kReadable + "\"Drive Enable Show\"=\"@ABC"; }},
-                    DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(4 << 20, 'x') + "\n" + kReadable; }},
-                    DamagedCase{"Huge", [] { return "REGEDIT4\n" + kReadable + RandomBytes(24 << 20, 2); }}),
+                    DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(512 << 10, 'x') + "\n" + kReadable; }},
+                    DamagedCase{"BinaryUpToTheLimit",
+                                [] {
+                                    const std::string head = "REGEDIT4\n" + kReadable;
+                                    return head + RandomBytes(regstore::kMaxHiveSize - head.size(), 3);
+                                }}),
     [](const testing::TestParamInfo<DamagedCase>& test) { return test.param.name; });
+
+class TooLargeHive : public HiveFile, public testing::WithParamInterface<DamagedCase> {};
+
+// A file over the limit is not read at all (its values are not used); the first write keeps it
+// aside without copying, says so in one line, and writes a new file of the new value alone.
+TEST_P(TooLargeHive, IsReadAsEmptyAndKeptAsideAtTheFirstWrite) {
+    const std::string original = GetParam().text();
+    ASSERT_GT(original.size(), regstore::kMaxHiveSize);
+    home.WriteHive(original);
+    EXPECT_EQ(GetDword("Show Title"), -1);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SetDword("Show Procents", 1), ERROR_SUCCESS);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> entries = home.FolderEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_TRUE(entries[1].starts_with("HKEY_CURRENT_USER.reg.bad."));
+    const fs::path kept = home.Folder() / entries[1];
+    EXPECT_TRUE(ReadFileBytes(kept) == original);
+    EXPECT_EQ(ModeOf(kept), 0600u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    EXPECT_NE(said.find("larger than 1024 KiB"), std::string::npos) << said;
+    EXPECT_NE(said.find(kept.string()), std::string::npos) << said;
+    EXPECT_EQ(home.ReadHive(), "REGEDIT4\n\n[" + kKey + "]\n\"Show Procents\"=dword:00000001\n");
+}
+
+// The 50 MB file of many values is what the fault run used.
+INSTANTIATE_TEST_SUITE_P(
+    Files, TooLargeHive,
+    testing::Values(DamagedCase{"OneByteOver",
+                                [] {
+                                    const std::string head = "REGEDIT4\n" + kReadable + "; ";
+                                    return head + std::string(regstore::kMaxHiveSize + 1 - head.size() - 1, 'c') + "\n";
+                                }},
+                    DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(4 << 20, 'x') + "\n" + kReadable; }},
+                    DamagedCase{"Huge", [] { return "REGEDIT4\n" + kReadable + RandomBytes(24 << 20, 2); }},
+                    DamagedCase{"FiftyMegabytesOfValues",
+                                [] {
+                                    std::string text = "REGEDIT4\n" + kReadable;
+                                    const std::string line = "\"Other\"=\"" + std::string(90, 'v') + "\"\n";
+                                    text.reserve(50 << 20);
+                                    while (text.size() < (50u << 20)) text += line;
+                                    return text;
+                                }}),
+    [](const testing::TestParamInfo<DamagedCase>& test) { return test.param.name; });
+
+// A damaged file and a disk too full for the new one: every failed save leaves the folder as it
+// was, with no copy of the old file, empty or whole, beside it.
+TEST_F(HiveFile, FailedSavesOfADamagedFileLeaveNoCopies) {
+    const std::string damaged = "REGEDIT4\n" + kReadable + "\"Pad\"=\"" + std::string(4000, 'p') + "\"\n\"Cut\"=\"c";
+    home.WriteHive(damaged);
+    for (int click = 0; click < 3; ++click) {
+        FullDisk full(1024);
+        EXPECT_NE(SetDword("Show Title", 1), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(home.FolderEntries(), std::vector<std::string>{"HKEY_CURRENT_USER.reg"});
+    EXPECT_TRUE(home.ReadHive() == damaged);
+}
 
 TEST_F(HiveFile, ACleanFileIsNeverKeptAside) {
     home.WriteHive("REGEDIT4\n\n; mine\n" + kReadable);
@@ -320,5 +384,49 @@ TEST_F(HiveFile, AFullDiskLeavesTheOldFileWhole) {
     EXPECT_TRUE(home.ReadHive() == big);
     EXPECT_EQ(home.FolderEntries(), std::vector<std::string>{"HKEY_CURRENT_USER.reg"});
 }
+
+// The next writer removes the temporary files that writers killed before their rename left;
+// names that only look alike are not ours and stay.
+TEST_F(HiveFile, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
+    home.WriteHive(kStored);
+    WriteFileBytes(home.Folder() / ".HKEY_CURRENT_USER.reg.Ab12Cd", "REGEDIT4\n");
+    WriteFileBytes(home.Folder() / ".HKEY_CURRENT_USER.reg.x9Y8z7", "");
+    WriteFileBytes(home.Folder() / ".HKEY_CURRENT_USER.reg.mine", "kept");
+    WriteFileBytes(home.Folder() / "HKEY_CURRENT_USER.reg.Ab12Cd", "kept");
+    EXPECT_EQ(SetDword("Show Title", 1), ERROR_SUCCESS);
+    EXPECT_EQ(home.FolderEntries(), (std::vector<std::string>{".HKEY_CURRENT_USER.reg.mine", "HKEY_CURRENT_USER.reg",
+                                                              "HKEY_CURRENT_USER.reg.Ab12Cd"}));
+}
+
+struct OwnerCase {
+    const char* name;
+    bool fileExists;
+};
+
+class HiveOwner : public HiveFile, public testing::WithParamInterface<OwnerCase> {};
+
+// Run as root on a user's settings: the new file belongs to the user, as the old one did (or, with
+// none, as the user's folder does), so the user can still read and save it.
+TEST_P(HiveOwner, ARunAsRootLeavesTheFileToItsOwner) {
+    if (::getuid() != 0) GTEST_SKIP() << "only root can write a file for another owner";
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    fs::create_directories(home.Folder());
+    ASSERT_EQ(::chown(home.Folder().c_str(), kUser, kGroup), 0);
+    if (GetParam().fileExists) {
+        home.WriteHive(kStored);
+        ASSERT_EQ(::chown(home.HiveFile().c_str(), kUser, kGroup), 0);
+    }
+    EXPECT_EQ(SetDword("Show Procents", 1), ERROR_SUCCESS);
+    struct stat info {};
+    ASSERT_EQ(::stat(home.HiveFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kUser);
+    EXPECT_EQ(info.st_gid, kGroup);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(GetDword("Show Procents"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HiveOwner, testing::Values(OwnerCase{"Replaced", true}, OwnerCase{"New", false}),
+                         [](const testing::TestParamInfo<OwnerCase>& test) { return test.param.name; });
 
 }  // namespace

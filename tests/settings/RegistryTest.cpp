@@ -96,6 +96,8 @@ TEST_F(Registry, OpenKeyIsRelativeToTheOpenKeyUnlessItStartsWithABackslash) {
     EXPECT_EQ(home.ReadHive(), "REGEDIT4\n\n" + kSection + "\"Show Title\"=dword:00000001\n");
 }
 
+// Lazy writing: the values wait for the key to close and then reach the file together; until
+// then they read back from memory and the file is untouched.
 TEST_F(Registry, WritesStoreTypedValuesThatReadBack) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kSubKey, true));
@@ -103,27 +105,54 @@ TEST_F(Registry, WritesStoreTypedValuesThatReadBack) {
     reg.WriteBool("Show Title", false);
     reg.WriteBool("Show Procents", true);
     reg.WriteInteger("Count", -2);
+    reg.WriteInteger("count", -3);  // names are the same whatever their case: the last write counts
+    EXPECT_EQ(reg.ReadString("Drive Enable Show"), "@ BC");
+    EXPECT_EQ(reg.ReadInteger("Count"), -3);
+    EXPECT_FALSE(std::filesystem::exists(home.HiveFile()));
+
+    reg.CloseKey();
     EXPECT_EQ(home.ReadHive(), "REGEDIT4\n\n" + kSection +
                                    "\"Drive Enable Show\"=\"@ BC\"\n\"Show Title\"=dword:00000000\n"
-                                   "\"Show Procents\"=dword:00000001\n\"Count\"=dword:fffffffe\n");
+                                   "\"Show Procents\"=dword:00000001\n\"count\"=dword:fffffffd\n");
+    ASSERT_TRUE(reg.OpenKey(kSubKey, false));
     EXPECT_EQ(reg.ReadString("Drive Enable Show"), "@ BC");
     EXPECT_FALSE(reg.ReadBool("Show Title"));
     EXPECT_TRUE(reg.ReadBool("Show Procents"));
-    EXPECT_EQ(reg.ReadInteger("Count"), -2);
+    EXPECT_EQ(reg.ReadInteger("Count"), -3);
     EXPECT_TRUE(reg.ValueExists("count"));
     EXPECT_FALSE(reg.ValueExists("Other"));
 }
 
+TEST_F(Registry, WithoutLazyWritingEachWriteIsStoredAtOnce) {
+    TRegistry reg;
+    reg.LazyWrite = false;
+    ASSERT_TRUE(reg.OpenKey(kSubKey, true));
+    reg.WriteBool("Show Title", true);
+    EXPECT_EQ(home.ReadHive(), "REGEDIT4\n\n" + kSection + "\"Show Title\"=dword:00000001\n");
+}
+
+// The values that cannot be stored: with lazy writing the close raises, naming the first of
+// them, closes the key and drops them; without, the write itself raises.
 TEST_F(Registry, AWriteThatCannotBeStoredRaisesWithTheValueName) {
     std::filesystem::remove(home.Root());
     WriteFileBytes(home.Root(), "a file where the folder should be");
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kSubKey, true));
-    EXPECT_EQ(Outcome([&] {
-                  reg.WriteBool("Show Title", true);
-                  return std::string("written");
-              }),
-              "raises: Failed to set data for 'Show Title'");
+    for (const bool lazy : {true, false}) {
+        SCOPED_TRACE(lazy ? "lazy" : "at once");
+        TRegistry reg;
+        reg.LazyWrite = lazy;
+        ASSERT_TRUE(reg.OpenKey(kSubKey, true));
+        EXPECT_EQ(Outcome([&] {
+                      reg.WriteBool("Show Title", true);
+                      reg.WriteString("Drive Enable Show", "@");
+                      reg.CloseKey();
+                      return std::string("written");
+                  }),
+                  "raises: Failed to set data for 'Show Title'");
+        // Closed by the failing close; open still after a failing write.
+        EXPECT_EQ(reg.CurrentKey() == 0, lazy);
+        EXPECT_NO_THROW(reg.CloseKey());
+    }
+    EXPECT_EQ(ReadFileBytes(home.Root()), "a file where the folder should be");
 }
 
 TEST_F(Registry, DestructionClosesTheOpenKey) {

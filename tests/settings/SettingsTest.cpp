@@ -2,14 +2,20 @@
 // display flags, the order of reads and writes, and what failures leave behind.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "Unit2/Settings.h"
 #include "core/MonitorSlots.h"
+#include "tests/settings/FullDisk.h"
 #include "tests/settings/TempConfigHome.h"
+#include "tests/support/ToolkitFixture.h"
 
 namespace {
 
@@ -21,10 +27,13 @@ std::string StoredText(const std::string& mask, int showTitle, int showProcents)
            std::to_string(showTitle) + "\n\"Show Procents\"=dword:0000000" + std::to_string(showProcents) + "\n";
 }
 
-class SettingsStore : public testing::Test {
+// On the toolkit, so that what LoadSettings shows in the error box is recorded.
+class SettingsStore : public testsupport::ToolkitTest {
 protected:
     // The state FormCreate leaves before LoadSettings: present slots shown, compact preset.
     void SetUp() override {
+        ToolkitTest::SetUp();
+        Application->SetTitle("Quorvel by Orvanek");
         SetPresent(6);
         CompactMode = true;
         TitleHidden = false;
@@ -33,6 +42,7 @@ protected:
     void TearDown() override {
         delete Settings;
         Settings = nullptr;
+        ToolkitTest::TearDown();
     }
 
     static void SetPresent(int count) {
@@ -192,21 +202,22 @@ TEST_F(SettingsStore, AWronglyTypedFlagLeavesTheOtherValuesLoading) {
     EXPECT_FALSE(MonitorSlots[1].Shown);
 }
 
-// The mask is read unguarded, after the flags: its error reaches the caller with the flags set and
-// the Shown flags untouched.
-TEST_F(SettingsStore, AMaskStoredAsANumberRaisesAfterTheFlagsAreSet) {
+// A mask of the wrong type is said once in the error box; every present slot is then shown, the
+// flags load as stored, and the next save writes the mask as a string again.
+TEST_F(SettingsStore, AMaskOfTheWrongTypeIsSaidAndTakesItsDefault) {
     home.WriteHive("REGEDIT4\n\n" + kSection +
-                   "\"Drive Enable Show\"=dword:00000020\n\"Show Title\"=dword:00000000\n\"Show Procents\"=dword:1\n");
+                   "\"Drive Enable Show\"=dword:00000001\n\"Show Title\"=dword:00000000\n\"Show Procents\"=dword:1\n");
     Hide({2});
-    try {
-        LoadSettings();
-        ADD_FAILURE() << "LoadSettings did not raise";
-    } catch (const ERegistryException& error) {
-        EXPECT_EQ(error.Message(), "Invalid data type for 'Drive Enable Show'");
-    }
+    LoadSettings();
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].caption, "Quorvel by Orvanek");
+    EXPECT_EQ(shownMessages[0].text, "Invalid data type for 'Drive Enable Show'");
     EXPECT_FALSE(CompactMode);
     EXPECT_TRUE(TitleHidden);
-    EXPECT_EQ(HiddenPresentSlots(), std::set<int>{2});
+    EXPECT_EQ(HiddenPresentSlots(), std::set<int>{});
+
+    SaveSettings();
+    EXPECT_EQ(home.ReadHive(), StoredText(kAllShown, 0, 1));
 }
 
 // Saving changes only our three lines; a foreign key and a foreign value in our key stay as they
@@ -272,32 +283,74 @@ TEST_F(SettingsStore, AnUnwritableStoreFailsAtTheFirstWrite) {
     EXPECT_FALSE(TitleHidden);
 }
 
-// The disk fills up after the first value: the second write raises, the third is not tried, and
-// the key stays open.
-TEST_F(SettingsStore, AWriteFailingMidWayStopsTheLaterWrites) {
+// The disk has room for the first value but not for all three: a save is one replacement, so
+// none of them is stored; the error names the first value and the key is closed.
+TEST_F(SettingsStore, ADiskTooFullForTheWholeSaveStoresNoneOfIt) {
     const std::string before = "REGEDIT4\n\n" + kSection;
     home.WriteHive(before);
     const std::string afterFirst = before + "\"Drive Enable Show\"=\"" + kAllShown + "\"\n";
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = afterFirst.size();
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     std::string message;
-    try {
-        SaveSettings();
-    } catch (const ERegistryException& error) {
-        message = error.Message();
+    {
+        FullDisk full(afterFirst.size());
+        try {
+            SaveSettings();
+        } catch (const ERegistryException& error) {
+            message = error.Message();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(message, "Failed to set data for 'Show Title'");
-    EXPECT_EQ(home.ReadHive(), afterFirst);
-    EXPECT_NE(Settings->CurrentKey(), 0u);
+    EXPECT_EQ(message, "Failed to set data for 'Drive Enable Show'");
+    EXPECT_EQ(home.ReadHive(), before);
+    EXPECT_EQ(home.FolderEntries(), std::vector<std::string>{"HKEY_CURRENT_USER.reg"});
+    EXPECT_EQ(Settings->CurrentKey(), 0u);
     EXPECT_TRUE(CompactMode);
     EXPECT_EQ(HiddenPresentSlots(), std::set<int>{});
+}
+
+// What a reader finds: the three values of one save, never some from one and some from another.
+std::string Generation(const std::string& text) {
+    if (text == StoredText(kAllShown, 1, 1)) return "old";
+    if (text == StoredText(std::string(6, ' ') + kAllShown.substr(6), 0, 0)) return "new";
+    return "mixed: " + text;
+}
+
+// Writers killed at any moment of a save, many times over: the file always holds all the old
+// values or all the new ones, and the next writer removes what a killed one left behind.
+TEST_F(SettingsStore, AWriterKilledDuringASaveLeavesAllOldOrAllNew) {
+    CompactMode = false;
+    SaveSettings();
+    ASSERT_EQ(Generation(home.ReadHive()), "old");
+    std::mt19937 random(18);
+    std::uniform_int_distribution<int> delay(0, 30000);
+    int newSeen = 0;
+    for (int round = 0; round < 300; ++round) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // Back and forth between the two states until killed.
+            for (int i = 0;; ++i) {
+                for (int p = 0; p < 6; ++p) MonitorSlots[static_cast<std::size_t>(p)].Shown = i % 2 == 1;
+                TitleHidden = CompactMode = i % 2 == 0;
+                try {
+                    SaveSettings();
+                } catch (const ERegistryException&) {
+                    ::_exit(1);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed to save";
+        const std::string generation = Generation(home.ReadHive());
+        ASSERT_TRUE(generation == "old" || generation == "new") << "round " << round << ": " << generation;
+        newSeen += generation == "new";
+        // At most the one temporary file of the writer just killed.
+        ASSERT_LE(home.FolderEntries().size(), 2u) << "round " << round;
+    }
+    EXPECT_GT(newSeen, 0);
+    SaveSettings();
+    EXPECT_EQ(home.FolderEntries(), std::vector<std::string>{"HKEY_CURRENT_USER.reg"});
 }
 
 }  // namespace

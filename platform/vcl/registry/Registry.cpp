@@ -1,7 +1,6 @@
 #include "platform/vcl/Registry.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,13 +18,29 @@ namespace {
     throw ERegistryException(Format("Invalid data type for '%s'", name.c_str()));
 }
 
+// Value names compare without regard to ASCII case, as the registry compares them.
+bool SameValueName(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TRegistry::TRegistry() : TRegistry(KEY_ALL_ACCESS) {}
 
 TRegistry::TRegistry(REGSAM AAccess) : Access(AAccess) {}
 
-TRegistry::~TRegistry() { CloseKey(); }
+TRegistry::~TRegistry() {
+    try {
+        CloseKey();
+    } catch (const ERegistryException&) {
+        // Nobody is left to tell; whoever needs to know closes the key before.
+    }
+}
 
 void TRegistry::SetRootKey(HKEY Value) {
     if (Value == rootKey_) return;
@@ -48,35 +63,72 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate) {
     }
     if (status != ERROR_SUCCESS) return false;
     const std::string path = relative && currentKey_ != 0 ? currentPath_ + "\\" + subKey : subKey;
-    CloseKey();
+    try {
+        CloseKey();
+    } catch (const ERegistryException&) {
+        RegCloseKey(opened);
+        throw;
+    }
     currentKey_ = opened;
     currentPath_ = path;
     return true;
 }
 
+LSTATUS TRegistry::StoreValues(const std::vector<StoredValue>& values) const {
+    if (values.empty()) return ERROR_SUCCESS;
+    std::vector<REG_VALUE_ENTRY> entries;
+    entries.reserve(values.size());
+    for (const StoredValue& value : values) {
+        entries.push_back(REG_VALUE_ENTRY{value.name.c_str(), value.type,
+                                          reinterpret_cast<const BYTE*>(value.data.data()),
+                                          static_cast<DWORD>(value.data.size())});
+    }
+    return RegSetMultipleValuesA(currentKey_, entries.data(), static_cast<DWORD>(entries.size()));
+}
+
 void TRegistry::CloseKey() {
     if (currentKey_ == 0) return;
+    std::vector<StoredValue> waiting;
+    waiting.swap(pending_);
+    const LSTATUS stored = StoreValues(waiting);
     if (!LazyWrite) RegFlushKey(currentKey_);
     RegCloseKey(currentKey_);
     currentKey_ = 0;
     currentPath_.clear();
+    if (stored != ERROR_SUCCESS) RaiseSetDataFailed(waiting.front().name);
+}
+
+bool TRegistry::Fetch(const std::string& Name, StoredValue& value) const {
+    // The last write of a name is the one that counts.
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        if (SameValueName(it->name, Name)) {
+            value = *it;
+            return true;
+        }
+    }
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (RegQueryValueExA(currentKey_, Name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+    std::string data(size, '\0');
+    if (RegQueryValueExA(currentKey_, Name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    data.resize(size);
+    value = StoredValue{Name, type, std::move(data)};
+    return true;
 }
 
 bool TRegistry::ValueExists(const std::string& Name) const {
-    DWORD size = 0;
-    return RegQueryValueExA(currentKey_, Name.c_str(), nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
-}
-
-DWORD TRegistry::GetData(const std::string& Name, void* Buffer, DWORD& BufSize) const {
-    DWORD type = REG_NONE;
-    if (RegQueryValueExA(currentKey_, Name.c_str(), nullptr, &type, static_cast<BYTE*>(Buffer), &BufSize) !=
-        ERROR_SUCCESS) {
-        RaiseGetDataFailed(Name);
-    }
-    return type;
+    StoredValue value;
+    return Fetch(Name, value);
 }
 
 void TRegistry::PutData(const std::string& Name, const void* Buffer, DWORD BufSize, DWORD DataType) {
+    if (currentKey_ != 0 && LazyWrite) {
+        pending_.push_back(StoredValue{Name, DataType, std::string(static_cast<const char*>(Buffer), BufSize)});
+        return;
+    }
     if (RegSetValueExA(currentKey_, Name.c_str(), 0, DataType, static_cast<const BYTE*>(Buffer), BufSize) !=
         ERROR_SUCCESS) {
         RaiseSetDataFailed(Name);
@@ -85,25 +137,21 @@ void TRegistry::PutData(const std::string& Name, const void* Buffer, DWORD BufSi
 
 int TRegistry::ReadInteger(const std::string& Name) const {
     // A shorter REG_DWORD fills the low bytes; a longer value does not fit and fails to read.
-    std::uint8_t bytes[4] = {};
-    DWORD size = sizeof bytes;
-    if (GetData(Name, bytes, size) != REG_DWORD) RaiseInvalidDataType(Name);
-    const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-    return static_cast<int>(value);
+    StoredValue value;
+    if (!Fetch(Name, value) || value.data.size() > 4) RaiseGetDataFailed(Name);
+    if (value.type != REG_DWORD) RaiseInvalidDataType(Name);
+    std::uint32_t bits = 0;
+    for (std::size_t i = value.data.size(); i-- > 0;) bits = bits << 8 | static_cast<std::uint8_t>(value.data[i]);
+    return static_cast<int>(bits);
 }
 
 bool TRegistry::ReadBool(const std::string& Name) const { return ReadInteger(Name) != 0; }
 
 std::string TRegistry::ReadString(const std::string& Name) const {
-    DWORD size = 0;
-    if (RegQueryValueExA(currentKey_, Name.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS || size == 0) {
-        return {};
-    }
-    std::vector<char> buffer(size);
-    const DWORD type = GetData(Name, buffer.data(), size);
-    if (type != REG_SZ && type != REG_EXPAND_SZ) RaiseInvalidDataType(Name);
-    return std::string(buffer.data(), strnlen(buffer.data(), size));
+    StoredValue value;
+    if (!Fetch(Name, value) || value.data.empty()) return {};
+    if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) RaiseInvalidDataType(Name);
+    return value.data.substr(0, value.data.find('\0'));
 }
 
 void TRegistry::WriteBool(const std::string& Name, bool Value) { WriteInteger(Name, Value ? 1 : 0); }

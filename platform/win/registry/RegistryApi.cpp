@@ -147,16 +147,27 @@ LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpTy
 }
 
 LSTATUS RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
+    const REG_VALUE_ENTRY value{lpValueName, dwType, lpData, cbData};
+    return RegSetMultipleValuesA(hKey, &value, 1);
+}
+
+LSTATUS RegSetMultipleValuesA(HKEY hKey, const REG_VALUE_ENTRY* lpValues, DWORD dwCount) {
     const OpenKeyRecord* key = FindOpenKey(hKey);
     if (!key) return ERROR_INVALID_HANDLE;
     if ((key->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
-    const std::string name = lpValueName ? lpValueName : "";
-    if (!Storable(name) || (cbData > 0 && !lpData)) return ERROR_INVALID_PARAMETER;
-    regfile::RegValue value{name, dwType,
-                            cbData > 0 ? std::string(reinterpret_cast<const char*>(lpData), cbData) : std::string()};
+    if (dwCount > 0 && !lpValues) return ERROR_INVALID_PARAMETER;
+    std::vector<regfile::RegValue> values;
+    for (DWORD i = 0; i < dwCount; ++i) {
+        const REG_VALUE_ENTRY& entry = lpValues[i];
+        const std::string name = entry.lpValueName ? entry.lpValueName : "";
+        if (!Storable(name) || (entry.cbData > 0 && !entry.lpData)) return ERROR_INVALID_PARAMETER;
+        values.push_back(regfile::RegValue{
+            name, entry.dwType,
+            entry.cbData > 0 ? std::string(reinterpret_cast<const char*>(entry.lpData), entry.cbData) : std::string()});
+    }
     const std::string path = key->path;
     return regstore::UpdateHive([&](regfile::RegDocument& document) {
-        document.SetValue(path, std::move(value));
+        for (regfile::RegValue& value : values) document.SetValue(path, std::move(value));
         return ERROR_SUCCESS;
     });
 }
