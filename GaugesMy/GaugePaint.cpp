@@ -107,6 +107,8 @@ void TGauge::Paint() {
     SetImageOrigin(*WorkImage, Point(0, 0));
     Canvas()->SetCopyMode(cmSrcCopy);
     Canvas()->Draw(Visible.Left, Visible.Top, *WorkImage);
+    if (FShowText)
+        FShownCaption = Caption();
 }
 
 void TGauge::DrawTextKind(TBitmap& AnImage, const TRect& DrawRect) {

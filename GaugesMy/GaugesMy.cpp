@@ -77,6 +77,11 @@ std::int32_t TGauge::Percentage() const {
     return PercentOf(WrapSub(FCurValue, FMinValue), WrapSub(FMaxValue, FMinValue));
 }
 
+void TGauge::TextChanged() {
+    if (FShowText && Caption() != FShownCaption)
+        Refresh();
+}
+
 template <typename T>
 void TGauge::ChangeAndRefresh(T& Field, T Value) {
     if (Field == Value)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
@@ -47,6 +48,9 @@ public:
 
 protected:
     void Paint() override;
+    // The caption carries the figure the user reads: one that differs from what is on screen is
+    // painted at once, even when the percentage and colours stay the same.
+    void TextChanged() override;
 
 private:
     bool Loading() const;
@@ -73,6 +77,8 @@ private:
     TBorderStyle FBorderStyle = bsSingle;
     TColor FForeColor = clBlack;
     TColor FBackColor = clWhite;
+    // The caption as the last paint drew it.
+    std::string FShownCaption;
 };
 
 // 100 * Part / Whole truncated toward zero, without 32-bit overflow; 0 when Whole is 0.

@@ -3,6 +3,7 @@
 
 inline constexpr const char* ApplicationTitle = "Quorvel by Orvanek";
 inline constexpr const char* ApplicationHint = "by Orvanek";
-inline constexpr const char* ContactAddress = "quorvel-dev@lists.quorvel.org";
-inline constexpr const char* CopyrightLine = "(c) 2026 The Quorvel developers";
+// The subtitle ticker shows these two on the 140-pixel line under the title: keep them short.
+inline constexpr const char* ContactAddress = "dev@quorvel.org";
+inline constexpr const char* CopyrightLine = "(c) 2026 Orvanek";
 inline constexpr const char* ProgramVersion = "2.0";

@@ -20,7 +20,7 @@ using fuzzing::Require;
 // Pieces of the format for the high bytes.
 std::string Expand(std::string_view input) {
     static constexpr std::array<std::string_view, 16> kTokens = {
-        "quorvel font matches 1\n",
+        "quorvel font matches 2\n",
         "answer\t",
         "input\t",
         "set\t",

@@ -183,7 +183,7 @@ class SelfCheckTest(ProgramTest):
         copy = os.path.join(self.machine, "quorvel-modified")
         with open(self.program.binary, "rb") as f:
             image = bytearray(f.read())
-        at = image.find(b"(c) 2026 The Quorvel developers")
+        at = image.find(b"(c) 2026 Orvanek")
         self.assertGreater(at, 0)
         image[at + 4] ^= 1
         with open(copy, "wb") as f:

@@ -2,6 +2,9 @@
 // immediate repaints only when the gauge would look different, and the result on screen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "GaugesMy/GaugesMy.h"
 #include "tests/support/ToolkitFixture.h"
 
@@ -26,6 +29,30 @@ protected:
 
     std::uint32_t ScreenPixel(int X, int Y) { return display().pixel(WindowIdOf(Form), X, Y); }
 
+    using Shot = std::vector<std::uint32_t>;
+    // The gauge's 130 x 20 pixels as the window shows them.
+    Shot Screen() {
+        Shot Pixels;
+        for (int Y = 10; Y < 30; ++Y)
+            for (int X = 5; X < 135; ++X)
+                Pixels.push_back(ScreenPixel(X, Y));
+        return Pixels;
+    }
+    // A gauge of the same looks that never showed anything else, painted with `Caption`.
+    Shot Expected(const char* Caption) {
+        TGauge Reference(nullptr);
+        Reference.SetBounds(0, 0, 130, 20);
+        Reference.SetBackColor(Gauge.BackColor());
+        Reference.SetForeColor(Gauge.ForeColor());
+        Reference.Font()->Assign(*Gauge.Font());
+        Reference.SetProgress(Gauge.Progress());
+        Reference.SetCaption(Caption);
+        TBitmap Image;
+        Image.SetSize(130, 20);
+        Reference.PaintTo(Image.Canvas()->Surface(), Image.Canvas()->Surface().clip);
+        return Image.Pixels();
+    }
+
     TForm Form{nullptr};
     TGauge Gauge{nullptr};
 };
@@ -47,7 +74,7 @@ TEST_F(GaugeOnFormTest, TheRefreshCyclesUsualAssignmentsPaintOnlyOnChange) {
     for (int Tick = 0; Tick < 4; ++Tick) {
         Gauge.SetForeColor(clOlive);
         Gauge.Font()->SetColor(clYellow);
-        Gauge.SetCaption(Tick % 2 == 0 ? "C: 5120.0 Mb" : "C: 5121.0 Mb");
+        Gauge.SetCaption("C: 5120.0 Mb");
         Gauge.SetProgress(370 + Tick);  // stays at 37 %
         RunFor(500);
     }
@@ -57,6 +84,33 @@ TEST_F(GaugeOnFormTest, TheRefreshCyclesUsualAssignmentsPaintOnlyOnChange) {
     EXPECT_EQ(Gauge.PaintCount(), Before + 1);
     Gauge.SetProgress(380);
     EXPECT_EQ(Gauge.PaintCount(), Before + 2);
+}
+
+// Memory that falls steadily keeps the gauge red at the same percentage; only its caption
+// changes, and the screen must follow it.
+TEST_F(GaugeOnFormTest, AChangedCaptionAloneShowsAtOnce) {
+    Gauge.SetForeColor(clRed);
+    Gauge.Font()->SetColor(clWhite);
+    Gauge.SetProgress(52);
+    Gauge.SetCaption("RAM 3904.3 Mb");
+    RunFor(500);
+    const Shot Before = Screen();
+
+    const int Paints = Gauge.PaintCount();
+    Gauge.SetForeColor(clRed);
+    Gauge.Font()->SetColor(clWhite);
+    Gauge.SetCaption("RAM 3884.3 Mb");
+    Gauge.SetProgress(52);
+    EXPECT_EQ(Gauge.PaintCount(), Paints + 1);
+    const Shot After = Screen();
+    EXPECT_NE(After, Before);
+    EXPECT_EQ(After, Expected("RAM 3884.3 Mb"));
+
+    // The same caption again, and a loop with nothing new to show: no paint.
+    Gauge.SetCaption("RAM 3884.3 Mb");
+    RunFor(500);
+    EXPECT_EQ(Gauge.PaintCount(), Paints + 1);
+    EXPECT_EQ(Screen(), After);
 }
 
 TEST_F(GaugeOnFormTest, FontAndColourChangesRepaintInTheNextCycle) {

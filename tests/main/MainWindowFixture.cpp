@@ -84,6 +84,30 @@ void MainWindowTest::Start() {
     RunFor(20);
 }
 
+std::vector<std::uint32_t> MainWindowTest::ShownPixels(const TControl& control) {
+    const TPoint origin = control.OriginInForm();
+    const backend::WindowId window = WindowIdOf(*DiskSpace);
+    std::vector<std::uint32_t> pixels;
+    for (int y = origin.Y; y < origin.Y + control.Height(); ++y)
+        for (int x = origin.X; x < origin.X + control.Width(); ++x) pixels.push_back(display().pixel(window, x, y));
+    return pixels;
+}
+
+std::vector<std::uint32_t> MainWindowTest::PaintedLike(TGauge& gauge, const std::string& caption, bool showProc) {
+    TGauge like(nullptr);
+    like.SetBounds(0, 0, gauge.Width(), gauge.Height());
+    like.SetBackColor(gauge.BackColor());
+    like.SetForeColor(gauge.ForeColor());
+    like.SetShowProc(showProc);
+    like.Font()->Assign(*gauge.Font());
+    like.SetProgress(gauge.Progress());
+    like.SetCaption(caption);
+    TBitmap image;
+    image.SetSize(gauge.Width(), gauge.Height());
+    like.PaintTo(image.Canvas()->Surface(), image.Canvas()->Surface().clip);
+    return image.Pixels();
+}
+
 void MainWindowTest::After(int milliseconds, std::function<void()> action) {
     auto timer = std::make_unique<TTimer>(nullptr);
     TTimer* self = timer.get();

@@ -3,12 +3,14 @@
 // helpers to press, click and drag on the main window by screen position.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "GaugesMy/GaugesMy.h"
 #include "Unit1/Unit1.h"
 #include "app/Program.h"
 #include "tests/core/CoreMachine.h"
@@ -46,6 +48,12 @@ protected:
     void Click(const TControl& control, backend::MouseButton button = backend::MouseButton::Left);
     // Moves the clock past the double-click time, so the next press counts on its own.
     void Pause() { display().advance(600); }
+    // The pixels the main window shows over a control, row by row.
+    std::vector<std::uint32_t> ShownPixels(const TControl& control);
+    // A gauge that looks like `gauge` (size, colours, font, progress) but never showed anything
+    // else, painted with `caption` and with or without its percentage; row by row.
+    static std::vector<std::uint32_t> PaintedLike(TGauge& gauge, const std::string& caption, bool showProc);
+
     // Runs `action` once, `milliseconds` from now, from the message loop that runs then (also a
     // modal one: a test reaches into the options dialog this way).
     void After(int milliseconds, std::function<void()> action);

@@ -155,7 +155,7 @@ TEST_F(ProgramBinary, SelfCheckRefusesAModifiedImage) {
         {"intact", nullptr, 0},
         {"one byte of read-only data changed",
          [](std::string& bytes) {
-             const std::size_t at = bytes.find("(c) 2026 The Quorvel developers");
+             const std::size_t at = bytes.find("(c) 2026 Orvanek");
              ASSERT_NE(at, std::string::npos);
              bytes[at + 4] ^= 0x01;
          },

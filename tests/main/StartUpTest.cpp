@@ -70,7 +70,7 @@ TEST_F(StartUp, TrayIconCarriesTheFormIconAndTheTip) {
     Start();
     const auto icons = display().trayIcons();
     ASSERT_EQ(icons.size(), 1u);
-    EXPECT_EQ(icons[0].spec.tip, "Quorvel by Orvanek :))) quorvel-dev@lists.quorvel.org");
+    EXPECT_EQ(icons[0].spec.tip, "Quorvel by Orvanek :))) dev@quorvel.org");
     EXPECT_EQ(icons[0].spec.icon.width, Form().Icon()->Width());
     EXPECT_FALSE(Form().Icon()->Empty());
     EXPECT_FALSE(Application->Icon()->Empty());

@@ -158,7 +158,8 @@ TEST_F(FontMatchCache, DamagedOrForeignFilesAreIgnoredAndReplaced) {
     const std::string damaged[] = {
         "",
         std::string("\0\xff\xfe garbage\n", 13),
-        "quorvel font matches 2\n" + body,
+        "quorvel font matches 1\n" + body,  // an older program's choices
+        "quorvel font matches 3\n" + body,
         good + "answer\textra\n",
         good + "end\n",
         header + "set\tfontconfig\n" + body,

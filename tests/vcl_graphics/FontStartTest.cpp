@@ -103,12 +103,12 @@ TEST_F(FontStart, ChangesFontconfigWouldSeeSendTheNextStartBackToIt) {
 TEST_F(FontStart, DamagedCacheIsIgnoredAndRewritten) {
     const fs::path cache = root / "cache" / "quorvel" / "font-matches";
     StartedFontconfig();
-    Write(cache, "quorvel font matches 1\nanswer\t\x01\x02\n");
+    Write(cache, "quorvel font matches 2\nanswer\t\x01\x02\n");
     EXPECT_TRUE(StartedFontconfig());
     std::ifstream in(cache);
     std::string first;
     std::getline(in, first);
-    EXPECT_EQ(first, "quorvel font matches 1");
+    EXPECT_EQ(first, "quorvel font matches 2");
     EXPECT_FALSE(StartedFontconfig());
 }
 

@@ -130,6 +130,8 @@ FaceInstance::~FaceInstance() { FT_Done_Face(face_); }
 
 std::string FaceInstance::FamilyName() const { return face_->family_name ? face_->family_name : ""; }
 
+std::string FaceInstance::StyleName() const { return face_->style_name ? face_->style_name : ""; }
+
 unsigned FaceInstance::IndexOf(char32_t ch) const {
     unsigned index = FT_Get_Char_Index(face_, ch);
     // Symbol fonts keep their characters in the private use area at U+F000 + code.

@@ -32,6 +32,7 @@ public:
     int Ascent() const { return ascent_; }
     int CellHeight() const { return cellHeight_; }
     std::string FamilyName() const;
+    std::string StyleName() const;
 
 private:
     explicit FaceInstance(FT_Face face, bool embolden);

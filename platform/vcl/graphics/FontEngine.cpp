@@ -1,15 +1,18 @@
 // Choosing faces for font descriptions: fontconfig's answers (kept between runs in the match
-// cache), fonts the application added itself, the sans fallback for missing faces, the symbol
-// font's stand-in, and per-character fallback.
+// cache), fonts the application added itself, the sans fallback for missing faces chosen by its
+// widths as well as its looks, the symbol font's stand-in, and per-character fallback.
 #include "platform/vcl/graphics/FontEngine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <tuple>
 
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/graphics/DesignWidths.h"
 #include "platform/vcl/graphics/FaceInstance.h"
 #include "platform/vcl/graphics/FontEngineTesting.h"
 #include "platform/vcl/graphics/FontconfigMatcher.h"
@@ -37,6 +40,20 @@ char32_t SymbolToUnicode(char32_t ch) {
 
 // Stands for "looked up, nothing draws it" in the per-font character caches.
 const Glyph kNoGlyph;
+
+// How many of fontconfig's alike faces are measured for a stand-in; the rest look less alike.
+constexpr std::size_t kMaxLookAlikes = 16;
+
+// The advance of a text in one face, nothing when the face lacks one of its characters.
+std::optional<int> Advance(FaceInstance& face, std::u32string_view text) {
+    int width = 0;
+    for (char32_t ch : text) {
+        const Glyph* glyph = face.GlyphForChar(ch);
+        if (glyph == nullptr) return std::nullopt;
+        width += glyph->advance;
+    }
+    return width;
+}
 
 class Engine {
 public:
@@ -66,6 +83,7 @@ private:
         if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     }
     MatchAnswer Match(const MatchRequest& request);
+    MatchAnswer WithDesignWidths(const MatchRequest& request, MatchAnswer answer);
     FaceInstance* Instance(const FaceFile& file, int pixelHeight, bool bold);
 
     FT_Library library_ = nullptr;
@@ -91,7 +109,7 @@ MatchAnswer Engine::Match(const MatchRequest& request) {
         }
         if (const MatchAnswer* known = cache_.Find(request)) return *known;
     }
-    MatchAnswer answer = fontconfig_.Match(request);
+    MatchAnswer answer = WithDesignWidths(request, fontconfig_.Match(request));
     if (cacheable && fontconfig_.Start()) {
         if (!cacheRebased_) {
             cacheRebased_ = true;
@@ -100,6 +118,28 @@ MatchAnswer Engine::Match(const MatchRequest& request) {
         cache_.Store(request, answer);
         cache_.Save();  // a folder we cannot write to only means fontconfig answers next time too
     }
+    return answer;
+}
+
+// fontconfig picks a stand-in for a missing face by its looks alone. Where the forms were laid
+// out for the missing face's widths, the stand-in is the best-looking alike face that fits them,
+// or the narrowest when none does; the face itself, when installed, is always taken.
+MatchAnswer Engine::WithDesignWidths(const MatchRequest& request, MatchAnswer answer) {
+    const DesignWidths* design = DesignWidthsOf(request.family);
+    if (design == nullptr || !answer.found || request.needed != 0 || Lower(answer.face.family) == Lower(request.family))
+        return answer;
+    const std::vector<FaceFile> candidates = fontconfig_.LookAlikes(request, kMaxLookAlikes);
+    std::vector<std::optional<int>> excess;
+    for (const FaceFile& face : candidates) {
+        // Opened for measuring only: faces that lose keep no file open.
+        const auto probe = library_ != nullptr ? FaceInstance::Open(library_, face.path, face.index, request.pixelHeight,
+                                                                    request.bold && !face.bold)
+                                               : nullptr;
+        excess.push_back(probe == nullptr ? std::nullopt
+                                          : WidthExcess(*design, request.pixelHeight, request.bold,
+                                                        [&](std::u32string_view text) { return Advance(*probe, text); }));
+    }
+    if (const std::optional<std::size_t> pick = PickByWidths(excess)) answer.face = candidates[*pick];
     return answer;
 }
 

@@ -2,7 +2,7 @@
 // replacing it in one step.
 //
 // The file is text, one record a line, fields separated by tabs:
-//   quorvel font matches 1
+//   quorvel font matches 2
 //   set     NAME VALUE                       a setting the answers were made under
 //   input   MTIME_NS SIZE PATH               a configuration file or folder, or a font folder
 //   answer  FAMILY BOLD ITALIC PIXELS CHAR FOUND PATH INDEX FACE_FAMILY FACE_BOLD MTIME_NS SIZE
@@ -24,7 +24,10 @@
 namespace fonts {
 namespace {
 
-constexpr std::string_view kHeader = "quorvel font matches 1";
+// The number goes up whenever the same fontconfig answers lead to another choice of face, so
+// that a file written by an older program cannot keep a choice this one no longer makes (2: the
+// stand-ins for missing faces are chosen by their widths too).
+constexpr std::string_view kHeader = "quorvel font matches 2";
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxLineBytes = 8192;
 constexpr std::size_t kMaxRecords = 8192;

@@ -6,6 +6,8 @@
 #include <fontconfig/fontconfig.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace fonts {
@@ -30,6 +32,8 @@ struct FontconfigMatcher::Api {
     decltype(&FcConfigSubstitute) ConfigSubstitute;
     decltype(&FcDefaultSubstitute) DefaultSubstitute;
     decltype(&FcFontMatch) FontMatch;
+    decltype(&FcFontSort) FontSort;
+    decltype(&FcFontSetDestroy) FontSetDestroy;
     decltype(&FcConfigAppFontAddFile) ConfigAppFontAddFile;
     decltype(&FcConfigGetConfigFiles) ConfigGetConfigFiles;
     decltype(&FcConfigGetConfigDirs) ConfigGetConfigDirs;
@@ -62,6 +66,7 @@ bool BindAll(void* library, FontconfigMatcher::Api& fc) {
            Bind(library, "FcCharSetHasChar", fc.CharSetHasChar) && Bind(library, "FcCharSetDestroy", fc.CharSetDestroy) &&
            Bind(library, "FcConfigSubstitute", fc.ConfigSubstitute) &&
            Bind(library, "FcDefaultSubstitute", fc.DefaultSubstitute) && Bind(library, "FcFontMatch", fc.FontMatch) &&
+           Bind(library, "FcFontSort", fc.FontSort) && Bind(library, "FcFontSetDestroy", fc.FontSetDestroy) &&
            Bind(library, "FcConfigAppFontAddFile", fc.ConfigAppFontAddFile) &&
            Bind(library, "FcConfigGetConfigFiles", fc.ConfigGetConfigFiles) &&
            Bind(library, "FcConfigGetConfigDirs", fc.ConfigGetConfigDirs) &&
@@ -102,6 +107,48 @@ std::vector<std::string> UserConfigPlaces() {
     return places;
 }
 
+// The request as a pattern with the configuration's substitutions made; the caller frees it.
+FcPattern* MakePattern(const FontconfigMatcher::Api& fc, const MatchRequest& request) {
+    FcPattern* pattern = fc.PatternCreate();
+    if (!request.family.empty()) fc.PatternAddString(pattern, FC_FAMILY, Text(request.family));
+    fc.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    fc.PatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.PatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc.PatternAddDouble(pattern, FC_PIXEL_SIZE, request.pixelHeight);
+    if (request.needed != 0) {
+        FcCharSet* charset = fc.CharSetCreate();
+        fc.CharSetAddChar(charset, request.needed);
+        fc.PatternAddCharSet(pattern, FC_CHARSET, charset);
+        fc.CharSetDestroy(charset);
+    }
+    fc.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.DefaultSubstitute(pattern);
+    return pattern;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The file, family and style of a font fontconfig listed; false without a file.
+bool Describe(const FontconfigMatcher::Api& fc, const FcPattern* font, FaceFile& face) {
+    FcChar8* file = nullptr;
+    if (fc.PatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return false;
+    face.path = reinterpret_cast<const char*>(file);
+    fc.PatternGetInteger(font, FC_INDEX, 0, &face.index);
+    FcChar8* name = nullptr;
+    if (fc.PatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch) face.family = reinterpret_cast<const char*>(name);
+    int weight = FC_WEIGHT_REGULAR;
+    fc.PatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    face.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    int slant = FC_SLANT_ROMAN;
+    fc.PatternGetInteger(font, FC_SLANT, 0, &slant);
+    face.italic = slant != FC_SLANT_ROMAN;
+    return true;
+}
+
 }  // namespace
 
 FontconfigMatcher::FontconfigMatcher() = default;
@@ -128,44 +175,55 @@ bool FontconfigMatcher::Start() {
 MatchAnswer FontconfigMatcher::Match(const MatchRequest& request) {
     MatchAnswer answer;
     if (!Start()) return answer;
-    FcPattern* pattern = fc_->PatternCreate();
-    if (!request.family.empty()) fc_->PatternAddString(pattern, FC_FAMILY, Text(request.family));
-    fc_->PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    fc_->PatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    fc_->PatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    fc_->PatternAddDouble(pattern, FC_PIXEL_SIZE, request.pixelHeight);
-    if (request.needed != 0) {
-        FcCharSet* charset = fc_->CharSetCreate();
-        fc_->CharSetAddChar(charset, request.needed);
-        fc_->PatternAddCharSet(pattern, FC_CHARSET, charset);
-        fc_->CharSetDestroy(charset);
-    }
-    fc_->ConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    fc_->DefaultSubstitute(pattern);
+    FcPattern* pattern = MakePattern(*fc_, request);
     FcResult result = FcResultNoMatch;
     FcPattern* match = fc_->FontMatch(nullptr, pattern, &result);
     fc_->PatternDestroy(pattern);
     if (match == nullptr) return answer;
 
-    FcChar8* file = nullptr;
-    if (fc_->PatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FaceFile face;
+    if (Describe(*fc_, match, face)) {
         FcCharSet* has = nullptr;
         answer.found = request.needed == 0 || (fc_->PatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
                                                fc_->CharSetHasChar(has, request.needed));
     }
-    if (answer.found) {
-        FaceFile& face = answer.face;
-        face.path = reinterpret_cast<const char*>(file);
-        fc_->PatternGetInteger(match, FC_INDEX, 0, &face.index);
-        FcChar8* name = nullptr;
-        if (fc_->PatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
-            face.family = reinterpret_cast<const char*>(name);
-        int weight = FC_WEIGHT_REGULAR;
-        fc_->PatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        face.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    }
+    if (answer.found) answer.face = face;
     fc_->PatternDestroy(match);
     return answer;
+}
+
+std::vector<FaceFile> FontconfigMatcher::LookAlikes(const MatchRequest& request, std::size_t limit) {
+    std::vector<FaceFile> faces;
+    if (!Start()) return faces;
+    FcPattern* pattern = MakePattern(*fc_, request);
+    // The configuration put the families it deems alike after the asked-for one: the generic
+    // sans family spelt out.
+    std::vector<std::string> alike;
+    FcChar8* name = nullptr;
+    for (int i = 0; fc_->PatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        alike.push_back(Lower(reinterpret_cast<const char*>(name)));
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = fc_->FontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    fc_->PatternDestroy(pattern);
+    if (sorted == nullptr) return faces;
+    for (int i = 0; i < sorted->nfont && faces.size() < limit; ++i) {
+        const FcPattern* font = sorted->fonts[i];
+        FaceFile face;
+        if (!Describe(*fc_, font, face) || face.bold != request.bold || face.italic != request.italic) continue;
+        int weight = FC_WEIGHT_REGULAR;
+        fc_->PatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        // A light face is not the regular one, however narrow.
+        if (!face.bold && weight < FC_WEIGHT_BOOK) continue;
+        int spacing = FC_PROPORTIONAL;
+        fc_->PatternGetInteger(font, FC_SPACING, 0, &spacing);
+        if (spacing != FC_PROPORTIONAL) continue;
+        bool named = false;
+        for (int k = 0; !named && fc_->PatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k)
+            named = std::find(alike.begin(), alike.end(), Lower(reinterpret_cast<const char*>(name))) != alike.end();
+        if (named) faces.push_back(face);
+    }
+    fc_->FontSetDestroy(sorted);
+    return faces;
 }
 
 void FontconfigMatcher::AddApplicationFont(const std::string& path) {

@@ -2,6 +2,7 @@
 // loading its configuration costs more than everything else the program does at start.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     bool Started() const { return started_; }
     // Asks fontconfig for a face (a sans face when the family has none); starts it if needed.
     MatchAnswer Match(const MatchRequest& request);
+    // The faces of the request's style that fontconfig counts as the family or its sans
+    // stand-ins, best-looking first, at most `limit`; proportional faces only.
+    std::vector<FaceFile> LookAlikes(const MatchRequest& request, std::size_t limit);
     // Lets fontconfig know a font file of the program's own, now or once it starts.
     void AddApplicationFont(const std::string& path);
     // The configuration files and folders and the font folders of the loaded configuration, as
