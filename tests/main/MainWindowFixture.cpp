@@ -30,7 +30,7 @@ void MainWindowTest::SetUp() {
     MessageCount = 0;
     // A dialog left open by a failing test would keep a modal loop running for ever on the
     // virtual clock, which then races ahead; end it instead.
-    After(600000, [] {
+    timeLimit_ = After(600000, [] {
         ADD_FAILURE() << "the program still ran after ten minutes of virtual time";
         Application->Terminate();
     });
@@ -46,7 +46,11 @@ void MainWindowTest::TearDown() {
     machine.reset();
 }
 
-void MainWindowTest::UseDisks(int disks) { machine = std::make_unique<CoreMachine>(disks); }
+void MainWindowTest::UseDisks(int disks) {
+    // The old machine goes first: it takes its root and its scripted volumes with it.
+    machine.reset();
+    machine = std::make_unique<CoreMachine>(disks);
+}
 
 void MainWindowTest::StoreSettings(const std::string& mask, std::optional<int> showTitle,
                                    std::optional<int> showProcents) {
@@ -108,7 +112,7 @@ std::vector<std::uint32_t> MainWindowTest::PaintedLike(TGauge& gauge, const std:
     return image.Pixels();
 }
 
-void MainWindowTest::After(int milliseconds, std::function<void()> action) {
+TTimer* MainWindowTest::After(int milliseconds, std::function<void()> action) {
     auto timer = std::make_unique<TTimer>(nullptr);
     TTimer* self = timer.get();
     timer->SetInterval(static_cast<unsigned>(milliseconds));
@@ -117,6 +121,7 @@ void MainWindowTest::After(int milliseconds, std::function<void()> action) {
         action();
     };
     timers_.push_back(std::move(timer));
+    return self;
 }
 
 backend::TrayId MainWindowTest::TrayIconId() {

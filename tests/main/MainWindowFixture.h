@@ -56,12 +56,15 @@ protected:
 
     // Runs `action` once, `milliseconds` from now, from the message loop that runs then (also a
     // modal one: a test reaches into the options dialog this way).
-    void After(int milliseconds, std::function<void()> action);
+    TTimer* After(int milliseconds, std::function<void()> action);
+    // For runs meant to last longer than the ten minutes of virtual time a test normally gets.
+    void LiftTimeLimit() { timeLimit_->SetEnabled(false); }
 
     std::unique_ptr<CoreMachine> machine;
 
 private:
     std::vector<std::unique_ptr<TTimer>> timers_;
+    TTimer* timeLimit_ = nullptr;
     TempTree home_;
     std::optional<ScopedEnv> config_;
     std::optional<ScopedEnv> runtime_;

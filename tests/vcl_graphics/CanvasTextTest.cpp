@@ -129,13 +129,15 @@ TEST_F(CanvasFontFallback, BoldDrawsHeavierThanRegular) {
     EXPECT_GT(bold, regular);
 }
 
+// Compared with a face that is missing too and has no layouts to keep: both fall back to the same
+// sans face, which draws the smiling face at U+263A.
 TEST_F(CanvasFontFallback, SymbolJDrawsTheSmilingFace) {
     const int ink = InkAfter("Wingdings", 19, fsBold, SYMBOL_CHARSET, "J");
     EXPECT_GT(ink, 30);
     const std::vector<std::uint32_t> symbol = bitmap.Pixels();
-    InkAfter("MS Sans Serif", 19, fsBold, DEFAULT_CHARSET, "\u263A");
+    InkAfter("No Such Face Anywhere", 19, fsBold, DEFAULT_CHARSET, "\u263A");
     EXPECT_EQ(bitmap.Pixels(), symbol);
-    InkAfter("MS Sans Serif", 19, fsBold, DEFAULT_CHARSET, "J");
+    InkAfter("No Such Face Anywhere", 19, fsBold, DEFAULT_CHARSET, "J");
     EXPECT_NE(bitmap.Pixels(), symbol);
 }
 

@@ -138,6 +138,7 @@ MatchAnswer Engine::WithDesignWidths(const MatchRequest& request, MatchAnswer an
         excess.push_back(probe == nullptr ? std::nullopt
                                           : WidthExcess(*design, request.pixelHeight, request.bold,
                                                         [&](std::u32string_view text) { return Advance(*probe, text); }));
+        if (excess.back() && *excess.back() <= 0) break;  // the best-looking of those that fit
     }
     if (const std::optional<std::size_t> pick = PickByWidths(excess)) answer.face = candidates[*pick];
     return answer;

@@ -2,6 +2,7 @@
 // regions, focus and the double-click detector. It is also the backend's event sink.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
@@ -68,6 +69,11 @@ public:
     bool killTimer(HWND window, UINT_PTR id);
     void invalidate(WindowRecord& record, const RECT* rect);
     void validate(WindowRecord& record, const RECT* rect);
+
+    // What the services hold, so that a long run can show nothing piles up.
+    std::size_t windowCount() const { return windows_.size(); }
+    std::size_t timerCount() const { return timers_.size(); }
+    std::size_t queuedCount() const { return queue_.size(); }
 
     HWND focused() const { return focused_; }
     HWND foreground() const { return foreground_; }
