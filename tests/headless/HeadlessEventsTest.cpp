@@ -261,3 +261,46 @@ TEST_F(HeadlessEvents, EventsCausedWhileDeliveringWaitForTheNextWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window manager's move takes effect at its place among the scripted input: a click before it
+// lands on the old place, one after it only on the new, and a new size asks for the content again.
+TEST_F(HeadlessEvents, AWindowManagerMoveTakesEffectInOrderAndIsReported) {
+    const WindowId window = shown(Rect{10, 10, 60, 40});
+    drain();
+    desktop.click(20, 20);
+    desktop.moveByWindowManager(window, Rect{200, 100, 250, 150});
+    desktop.click(20, 20);
+    desktop.click(210, 110);
+    EXPECT_THAT(drain(), ElementsAre("mouse 1 move 20,20", "mouse 1 press left 20,20", "mouse 1 release left 20,20",
+                                     "bounds 1 200,100,250,150", "mouse 1 move 210,110",
+                                     "mouse 1 press left 210,110", "mouse 1 release left 210,110",
+                                     "expose 1 0,0,50,50"));
+    EXPECT_EQ(desktop.window(window).bounds, (Rect{200, 100, 250, 150}));
+    EXPECT_EQ(desktop.windowAt(Point{20, 20}), 0u);
+}
+
+// While a window holds the keyboard every key goes to it, focus or not; hiding it ends the grab,
+// and a grab is refused while another client holds the keyboard.
+TEST_F(HeadlessEvents, AKeyboardGrabTakesTheKeysUntilReleased) {
+    const WindowId focused = shown(Rect{0, 0, 50, 50}, true);
+    desktop.activate(focused);
+    const WindowId menu = shown(Rect{100, 100, 150, 120}, false, WindowKind::Popup);
+    drain();
+    ASSERT_TRUE(desktop.grabKeyboard(menu));
+    desktop.keyDown(27);
+    EXPECT_THAT(drain(), ElementsAre("key 2 down 27"));
+    desktop.releaseKeyboard();
+    desktop.keyDown(27);
+    EXPECT_THAT(drain(), ElementsAre("key 1 down 27"));
+
+    ASSERT_TRUE(desktop.grabKeyboard(menu));
+    desktop.hide(menu);
+    EXPECT_EQ(desktop.keyboardGrabWindow(), 0u);
+    desktop.show(menu, false);
+    desktop.setKeyboardTaken(true);
+    EXPECT_FALSE(desktop.grabKeyboard(menu));
+}
+
+}  // namespace

@@ -67,6 +67,65 @@ TEST_F(LoopTest, ShowingAPopupAsksForItsContent) {
     EXPECT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= 100 && area.bottom <= 20) << "window coordinates";
 }
 
+// The top-level window of another connection with this title.
+Window FindByTitle(Display* display, const char* title) {
+    Window rootReturn = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count);
+    for (unsigned i = 0; i < count && found == None; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::string(name) == title) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// Its own moves are no news to the program; a move by another client is, and so is a window
+// manager's synthetic notification.
+TEST_F(LoopTest, MovesBySomeoneElseAreReported) {
+    const WindowId window = backend_->createWindow({WindowKind::Normal, "moved", {40, 30, 140, 80}, true, false, false});
+    backend_->show(window, false);
+    backend_->setBounds(window, {60, 50, 160, 100});
+    const auto pump = [this](std::size_t until) {
+        const Millis deadline = backend_->now() + 1000;
+        while (sink_.moved.size() < until && backend_->waitEvents(deadline) == WaitResult::Events) {
+        }
+    };
+    pump(1);
+    EXPECT_TRUE(sink_.moved.empty());
+
+    Display* other = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(other, nullptr);
+    const Window xid = FindByTitle(other, "moved");
+    ASSERT_NE(xid, 0u);
+    XMoveWindow(other, xid, 300, 200);
+    XSync(other, False);
+    pump(1);
+    ASSERT_EQ(sink_.moved.size(), 1u);
+    EXPECT_EQ(sink_.moved[0].first, window);
+    EXPECT_EQ(sink_.moved[0].second, (Rect{300, 200, 400, 250}));
+
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = xid;
+    event.xconfigure.window = xid;
+    event.xconfigure.x = 500;
+    event.xconfigure.y = 400;
+    event.xconfigure.width = 100;
+    event.xconfigure.height = 50;
+    XSendEvent(other, xid, False, StructureNotifyMask, &event);
+    XSync(other, False);
+    pump(2);
+    ASSERT_EQ(sink_.moved.size(), 2u);
+    EXPECT_EQ(sink_.moved[1].second, (Rect{500, 400, 600, 450}));
+    XCloseDisplay(other);
+}
+
 TEST_F(LoopTest, RegisteredMessagesAreTheSameInEveryConnection) {
     auto other = createX11Backend(server_.name().c_str());
     const std::uint32_t first = backend_->registerMessage("Quorvel by Orvanek");

@@ -164,8 +164,8 @@ bool X11Backend::configured(X11Window& window, const XConfigureEvent& event) {
     if (window.placing && window.placedBy && now() > window.placedBy) window.placing = false;
     if (window.placing && window.reparented) {
         window.placing = false;
-        // i3 puts a new floating window's frame where the window asked to be, as though it had
-        // a title bar, and takes the title bar away afterwards; asked again, it places it exactly.
+        // i3 maps a floating window a border and a title bar's height off the place it asked for,
+        // then draws neither; asked once more after the map, it puts the window exactly there.
         if (follow->left != window.spec.bounds.left || follow->top != window.spec.bounds.top) {
             const Rect& b = window.spec.bounds;
             XMoveResizeWindow(display_.get(), window.xid, b.left, b.top, static_cast<unsigned>(b.width()),
