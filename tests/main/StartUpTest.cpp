@@ -83,6 +83,8 @@ struct WrongTypeCase {
     bool titleHidden;
 };
 
+void PrintTo(const WrongTypeCase& c, std::ostream* os) { *os << c.name; }
+
 class StartUpWithAWrongType : public MainWindowTest, public ::testing::WithParamInterface<WrongTypeCase> {};
 
 // A stored value of the wrong type never stops the start: a wrongly typed mask is said once in
