@@ -25,7 +25,13 @@ void TDiskSpace::FormCreate(TObject*) {
     EnumerateSources();
     Settings = new TRegistry();
     Settings->LazyWrite = true;
+    // The error box that a wrongly typed value brings runs a message loop: the timers wait, so
+    // neither the refresh nor the first show's tick reaches a window that is not laid out yet.
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(false);
     LoadSettings();
+    Timer1->SetEnabled(true);
+    Timer2->SetEnabled(true);
     MainActive = false;
     ArrangeItems();
     SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -177,6 +177,49 @@ class SettingsTest(ProgramTest):
 
         self.start(expected=compact)
 
+    def test_a_settings_file_that_cannot_be_written_is_said_once_and_close_still_ends(self):
+        settings = self.settings_file()
+        os.makedirs(os.path.dirname(settings), mode=0o700, exist_ok=True)
+        stored = ('REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n'
+                  '"Drive Enable Show"="@ABCDEFGHIJKLMNOPQRSTUVWXYZ"\n"Show Title"=dword:00000001\n'
+                  '"Show Procents"=dword:00000001\n')
+        with open(settings, "w") as f:
+            f.write(stored)
+        os.chmod(settings, 0o400)
+        program, window = self.start()
+        self.click_on(window, CLOSE_BUTTON)
+        box = harness.wait_for(
+            lambda: next((w for w in self.desktop.search("--onlyvisible", "--name", self.program.window_name)
+                          if w != window), None), 5, "the error box")
+        self.assertTrue(program.running())
+        geometry = self.desktop.geometry(box)
+        self.assertNotEqual(geometry.width, FULL.width)
+        self.desktop.click(geometry.x + geometry.width // 2, geometry.y + geometry.height - 24)
+        self.assertEqual(program.wait_exit(5), 0)
+        self.assertIsNone(self.docked_icon())
+        with open(settings) as f:
+            self.assertEqual(f.read(), stored)
+        self.assertEqual(os.listdir(os.path.dirname(settings)), ["HKEY_CURRENT_USER.reg"])
+        os.chmod(settings, 0o600)
+
+    def test_a_mask_of_the_wrong_type_is_said_and_the_start_finishes(self):
+        settings = self.settings_file()
+        os.makedirs(os.path.dirname(settings), mode=0o700, exist_ok=True)
+        with open(settings, "w") as f:
+            f.write('REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n"Drive Enable Show"=dword:00000001\n')
+        program = self.launch(wait_ready=False)
+        box = self.main_window(timeout=10)
+        geometry = self.desktop.geometry(box)
+        self.assertNotEqual(geometry.width, FULL.width)
+        self.desktop.click(geometry.x + geometry.width // 2, geometry.y + geometry.height - 24)
+        window = self.desktop.wait_window("--onlyvisible", "--name", self.program.window_name)
+        self.desktop.wait_geometry(window, FULL)
+        harness.wait_for(self.docked_icon, 5, "the tray icon")
+        self.click_on(window, CLOSE_BUTTON)
+        self.assertEqual(program.wait_exit(5), 0)
+        with open(settings) as f:
+            self.assertIn('"Drive Enable Show"="@ABCDEFGHIJKLMNOPQRSTUVWXYZ"', f.read())
+
 
 class SelfCheckTest(ProgramTest):
     def test_a_modified_copy_shows_the_error_box_and_ends_with_status_1(self):

@@ -26,6 +26,8 @@ constexpr const char* kSaveFailed = "Failed to set data for 'Drive Enable Show'"
 
 enum class Way { CloseButton, TrayMenu };
 
+void PrintTo(Way way, std::ostream* os) { *os << (way == Way::TrayMenu ? "TrayMenu" : "CloseButton"); }
+
 class EndingUnsaved : public MainWindowTest, public ::testing::WithParamInterface<std::tuple<UnwritableStore, Way>> {
 protected:
     const UnwritableStore& Store() const { return std::get<0>(GetParam()); }

@@ -83,6 +83,8 @@ struct WrongTypeCase {
     bool titleHidden;
 };
 
+void PrintTo(const WrongTypeCase& c, std::ostream* os) { *os << c.name; }
+
 class StartUpWithAWrongType : public MainWindowTest, public ::testing::WithParamInterface<WrongTypeCase> {};
 
 // A stored value of the wrong type never stops the start: a wrongly typed mask is said once in
@@ -134,6 +136,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"Drive Enable Show\"=dword:0\n\"Show Title\"=hex(7):00,00\n\"Show Procents\"=\"\"\n",
                       kMaskSaid, false}),
     [](const ::testing::TestParamInfo<WrongTypeCase>& test) { return test.param.name; });
+
+// The error box runs a message loop while the start waits for it: meanwhile neither the first
+// show's tick nor the refresh tick may put the window on the screen before it is laid out.
+TEST_F(StartUp, NoHalfBuiltWindowShowsWhileTheStartWaitsForTheErrorBox) {
+    StoreHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n\"Drive Enable Show\"=dword:00000001\n");
+    bool shownDuringTheBox = true;
+    std::string captionDuringTheBox;
+    Application->OnShowMessage = [&](const std::string& caption, const std::string& text) {
+        shownMessages.push_back(testsupport::ShownMessage{caption, text});
+        RunFor(2000);  // the user reads the box for two seconds
+        shownDuringTheBox = MainWindow().visible;
+        captionDuringTheBox = DiskSpace->Gauges[3]->Caption();
+    };
+    Start();
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_FALSE(shownDuringTheBox);
+    EXPECT_EQ(captionDuringTheBox, "");
+    EXPECT_TRUE(MainWindow().visible);
+    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + FullHeight(4)}));
+    EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
+}
 
 TEST_F(StartUp, SecondInstanceBuildsNothingAndTouchesNothing) {
     const HANDLE running = CreateMutexA(nullptr, FALSE, InstanceName);

@@ -137,6 +137,8 @@ struct DamagedCase {
     std::string (*text)();  // made when the test runs: some of these are large
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
 class DamagedHive : public HiveFile, public testing::WithParamInterface<DamagedCase> {};
 
 // The readable values are used; the first write keeps the old bytes aside, says where, and writes
@@ -402,6 +404,8 @@ struct OwnerCase {
     const char* name;
     bool fileExists;
 };
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
 
 class HiveOwner : public HiveFile, public testing::WithParamInterface<OwnerCase> {};
 

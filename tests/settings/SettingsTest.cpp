@@ -320,13 +320,17 @@ TEST_F(SettingsStore, AWriterKilledDuringASaveLeavesAllOldOrAllNew) {
     SaveSettings();
     ASSERT_EQ(Generation(home.ReadHive()), "old");
     std::mt19937 random(18);
-    std::uniform_int_distribution<int> delay(0, 30000);
+    std::uniform_int_distribution<int> savesFirst(0, 1);
+    std::uniform_int_distribution<int> delay(0, 5000);
     int newSeen = 0;
     for (int round = 0; round < 300; ++round) {
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
         const pid_t writer = ::fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
-            // Back and forth between the two states until killed.
+            // Back and forth between the two states, new first, one byte per save, until killed.
+            ::close(done[0]);
             for (int i = 0;; ++i) {
                 for (int p = 0; p < 6; ++p) MonitorSlots[static_cast<std::size_t>(p)].Shown = i % 2 == 1;
                 TitleHidden = CompactMode = i % 2 == 0;
@@ -335,10 +339,16 @@ TEST_F(SettingsStore, AWriterKilledDuringASaveLeavesAllOldOrAllNew) {
                 } catch (const ERegistryException&) {
                     ::_exit(1);
                 }
+                if (::write(done[1], "s", 1) != 1) ::_exit(1);
             }
         }
+        ::close(done[1]);
+        // Let a few saves finish, then kill the writer somewhere in the next ones.
+        char byte = 0;
+        for (int saves = savesFirst(random); saves > 0; --saves) ASSERT_EQ(::read(done[0], &byte, 1), 1);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(writer, SIGKILL);
+        ::close(done[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed to save";

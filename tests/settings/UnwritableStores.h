@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct UnwritableStore {
     void (*arrange)(const std::filesystem::path& configHome, const std::string& stored);
     bool fullDisk;  // the save is to run under a FullDisk of kFullDiskBytes
 };
+
+inline void PrintTo(const UnwritableStore& store, std::ostream* os) { *os << store.name; }
 
 inline constexpr long kFullDiskBytes = 64;
 

@@ -1,6 +1,6 @@
 // The registry functions over the hive file. Handles name key paths; the file is read afresh on
-// every query and changed only by RegSetValueExA, so keys made by RegCreateKeyExA live in this
-// process's memory until a value is stored in them.
+// every query and changed only by the two functions that set values, so keys made by
+// RegCreateKeyExA live in this process's memory until a value is stored in them.
 #include "platform/win/RegistryApi.h"
 
 #include <cstring>
