@@ -126,6 +126,9 @@ public:
     virtual void inputCloseRequest(WindowId window) = 0;
     // The display connection is gone; the program should end.
     virtual void inputDisplayLost() = 0;
+    // The session asks the program to end (a log-out, Ctrl-C, a closed terminal): it should end
+    // as the user would end it, keeping what it must keep.
+    virtual void inputEndSession() = 0;
 };
 
 enum class WaitResult {

@@ -64,6 +64,7 @@ public:
     }
     void inputCloseRequest(backend::WindowId window) override { add("close " + std::to_string(window)); }
     void inputDisplayLost() override { add("display lost"); }
+    void inputEndSession() override { add("end session"); }
 
     // The lines logged since the last call.
     std::vector<std::string> take() {

@@ -107,6 +107,8 @@ void HeadlessBackend::dispatch(const Input& input) {
             sink_->inputTray(tray->icon, tray->event);
     } else if (const auto* close = std::get_if<CloseRequest>(&input)) {
         if (find(close->window) != nullptr && sink_ != nullptr) sink_->inputCloseRequest(close->window);
+    } else if (std::holds_alternative<SessionEnd>(input)) {
+        if (sink_ != nullptr) sink_->inputEndSession();
     }
 }
 

@@ -86,7 +86,9 @@ struct TrayInput {
 struct CloseRequest {
     WindowId window = 0;
 };
-using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, CloseRequest>;
+struct SessionEnd {};
+using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, CloseRequest,
+                           SessionEnd>;
 struct Pending {
     Millis time = 0;
     Input input;
@@ -172,6 +174,8 @@ public:
     void requestClose(WindowId window);
     // A broadcast by another process: it reaches every window of ours, hidden ones included.
     void injectBroadcast(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The session asks the program to end (what a TERM, INT or HUP signal is on the desktop).
+    void endSession();
 
     // Read access for tests.
     std::vector<WindowId> windowIds() const;

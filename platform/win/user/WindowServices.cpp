@@ -292,6 +292,14 @@ void WindowServices::inputCloseRequest(backend::WindowId native) {
     if (WindowRecord* record = findNative(native)) post(MSG{record->handle, WM_CLOSE, 0, 0, 0});
 }
 
+// To the windows that hear the desktop (the application's), as a broadcast is.
+void WindowServices::inputEndSession() {
+    for (const auto& [handle, record] : windows_) {
+        if (record.windowClass == WindowClass::Hidden)
+            post(MSG{handle, WM_ENDSESSION, TRUE, 0, static_cast<DWORD>(display_.now())});
+    }
+}
+
 void WindowServices::inputDisplayLost() {
     displayLost_ = true;
     postQuit(0);

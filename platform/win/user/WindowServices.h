@@ -84,6 +84,7 @@ public:
     void inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) override;
     void inputCloseRequest(backend::WindowId window) override;
     void inputDisplayLost() override;
+    void inputEndSession() override;
 
 private:
     struct LastPress {
