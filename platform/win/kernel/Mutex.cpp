@@ -38,8 +38,8 @@ HANDLE AddHandle(File file) {
     return next++;
 }
 
-// A write lock on the whole file, owned by the open file rather than by the process, so that two
-// opens in one process exclude each other as two processes do.
+// A lock on the whole file, owned by the open file rather than by the process, so that two opens
+// in one process exclude each other as two processes do.
 struct flock WholeFile(short type) {
     struct flock lock {};
     lock.l_type = type;
