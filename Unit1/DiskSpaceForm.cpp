@@ -143,6 +143,7 @@ TDiskSpace::TDiskSpace(TComponent* AOwner) : TForm(AOwner) {
     OnShow = Handler(this, &TDiskSpace::FormShow);
     OnDestroy = Handler(this, &TDiskSpace::FormDestroy);
     SetMessageHandler(WM_USER, Handler(this, &TDiskSpace::UserMessage));
+    SetMessageHandler(WM_ENDSESSION, Handler(this, &TDiskSpace::WMEndSession));
 }
 
 void TDiskSpace::MakeDragSurface(TControl* control) {

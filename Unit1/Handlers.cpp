@@ -105,6 +105,8 @@ void TDiskSpace::TrayNotifyIcon1Click(TObject* Sender) {
 
 void TDiskSpace::CLOSE1Click(TObject* Sender) { Panel3Click(Sender); }
 
+void TDiskSpace::WMEndSession(TMessage&) { CLOSE1Click(this); }
+
 void TDiskSpace::Timer1Timer(TObject*) {
     RefreshAll();
     if (CompactMode) return;

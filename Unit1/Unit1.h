@@ -78,6 +78,9 @@ public:
     void Timer1Timer(TObject* Sender);
     void Timer2Timer(TObject* Sender);
     void UserMessage(TMessage& Message);
+    // WM_ENDSESSION: the session (a log-out, Ctrl-C, a closed terminal) ends the program the way
+    // the tray menu's C L O S E does.
+    void WMEndSession(TMessage& Message);
 
 protected:
     TComponent* GaugeOwner() override { return this; }

@@ -17,6 +17,17 @@ void BecomeFirstInstance() {
     SubclassApplication();
     // Without a mutex the program runs unguarded: a later start would run as a first instance too.
     InstanceMutex = CreateMutexA(nullptr, FALSE, InstanceName);
+    // Creating is taking: when several starts found no mutex at once, only one of them took it
+    // and every other one is a second instance after all.
+    if (InstanceMutex != 0 && GetLastError() == ERROR_ALREADY_EXISTS) {
+        RestoreApplicationProcedure();
+        ActivateFirstInstance();
+    }
+}
+
+void RestoreApplicationProcedure() {
+    if (OldAppWndProc) SetWindowLongA(Application->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OldAppWndProc));
+    OldAppWndProc = nullptr;
 }
 
 void ActivateFirstInstance() {
@@ -50,6 +61,4 @@ void MultinstInitialization() {
     CheckInstance();
 }
 
-void MultinstFinalization() {
-    if (OldAppWndProc) SetWindowLongA(Application->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OldAppWndProc));
-}
+void MultinstFinalization() { RestoreApplicationProcedure(); }

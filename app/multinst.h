@@ -21,6 +21,8 @@ extern WNDPROC OldAppWndProc;
 void CheckInstance();
 void BecomeFirstInstance();
 void SubclassApplication();
+// Puts the application window's procedure back, if SubclassApplication replaced it.
+void RestoreApplicationProcedure();
 void ActivateFirstInstance();
 // The application window's procedure while the guard is installed: answers ActivationMessage by
 // bringing the main form forward, passes everything else on.

@@ -130,6 +130,9 @@ public:
     virtual void inputBounds(WindowId window, Rect bounds) = 0;
     // The display connection is gone; the program should end.
     virtual void inputDisplayLost() = 0;
+    // The session asks the program to end (a log-out, Ctrl-C, a closed terminal): it should end
+    // as the user would end it, keeping what it must keep.
+    virtual void inputEndSession() = 0;
 };
 
 enum class WaitResult {

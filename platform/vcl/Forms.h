@@ -171,6 +171,9 @@ private:
     void IconChanged();
     void RemoveForm(TCustomForm* form);
     static LRESULT AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The session ends: the main form hears WM_ENDSESSION first (to save what it must), then the
+    // application terminates.
+    void EndSession();
 
     HWND handle_ = 0;
     std::string title_;

@@ -111,10 +111,13 @@ constexpr DWORD SYNCHRONIZE = 0x00100000;
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 
 // A named mutex is a lock file in the user's runtime directory ($XDG_RUNTIME_DIR, else a private
-// directory "quorvel-<uid>" under $TMPDIR or /tmp), locked for as long as the creating handle
-// stays open; the end of the process releases it. Create returns a handle and sets
-// ERROR_ALREADY_EXISTS when a live process (this one included) holds it already; 0 when no lock
-// file can be made. The attributes and the initial ownership are ignored.
+// directory "quorvel-<uid>" under $TMPDIR or /tmp), named after the mutex and the X display
+// ($DISPLAY; ":0", ":0.0" and "unix:0" are one display), locked for as long as the creating
+// handle stays open; the end of the process releases it. Create makes and takes it in one step:
+// of simultaneous creators exactly one gets ERROR_SUCCESS; the others, and any create while a
+// live process (this one included) holds it, get a handle and ERROR_ALREADY_EXISTS. 0 when no
+// lock file can be made, or something other than a regular file is in its place. The attributes
+// and the initial ownership are ignored.
 HANDLE CreateMutexA(void* lpMutexAttributes, BOOL bInitialOwner, const char* lpName);
 // A handle when a live process holds the mutex, else 0 with ERROR_FILE_NOT_FOUND.
 HANDLE OpenMutexA(DWORD dwDesiredAccess, BOOL bInheritHandle, const char* lpName);

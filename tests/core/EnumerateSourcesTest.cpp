@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"nofixed", {0, 1, 2}},
         // D: has gone: E: moves up to slot 4.
         FixtureCase{"c_and_e", {0, 1, 2, 3, 5}},
-        FixtureCase{"desktop", {0, 1, 2, 3, 4, 5, 6}}),
+        // The EFI system partition gets no letter: C: /, D: /data, E: /home.
+        FixtureCase{"desktop", {0, 1, 2, 3, 4, 5}}),
     [](const auto& info) { return std::string(info.param.fixture); });
 
 TEST(EnumerateSources, FillsAll27SlotsWith24FixedDrives) {

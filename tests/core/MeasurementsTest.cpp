@@ -57,8 +57,8 @@ TEST(ReadMemoryStatus, KeepsAmountsAbove4GiB) {
 TEST(VolumeLabelText, BracketsTheLabel) {
     ScopedSysroot root(FixtureRoot("desktop"));
     EXPECT_EQ(VolumeLabelText('C'), "[system]");
-    EXPECT_EQ(VolumeLabelText('F'), "[Home Disk]");
-    EXPECT_EQ(VolumeLabelText('E'), "[]");  // no label
+    EXPECT_EQ(VolumeLabelText('E'), "[Home Disk]");
+    EXPECT_EQ(VolumeLabelText('D'), "[]");  // no label
     EXPECT_EQ(VolumeLabelText('Y'), "[]");  // no drive
 }
 

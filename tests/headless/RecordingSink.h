@@ -68,6 +68,7 @@ public:
             std::to_string(bounds.top) + "," + std::to_string(bounds.right) + "," + std::to_string(bounds.bottom));
     }
     void inputDisplayLost() override { add("display lost"); }
+    void inputEndSession() override { add("end session"); }
 
     // The lines logged since the last call.
     std::vector<std::string> take() {

@@ -217,6 +217,36 @@ TEST_F(Interaction, CloseButtonAndMenuItemSaveRemoveTheIconAndEnd) {
     }
 }
 
+// The session's end (a TERM, INT or HUP signal on the desktop) takes the way of C L O S E: the
+// toggled title row is saved, the tray icon goes, the program ends; also from inside the
+// options dialog, and also when the save fails.
+TEST_F(Interaction, TheSessionsEndSavesRemovesTheIconAndEnds) {
+    enum class State { Shown, OptionsOpen, SaveFails };
+    for (const State state : {State::Shown, State::OptionsOpen, State::SaveFails}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        StoreSettings("@ BC", 1, 1);
+        if (state == State::SaveFails) BreakSettingsStore();
+        Start();
+        Form().OsnovaDblClick(Form().Osnova);
+        if (state == State::OptionsOpen) {
+            After(300, [&] { display().endSession(); });
+            Click(*Form().Panel4);
+        } else {
+            display().endSession();
+        }
+        RunFor(400);
+        EXPECT_TRUE(Application->Terminated());
+        if (state != State::SaveFails) {
+            EXPECT_TRUE(display().trayIcons().empty());
+            const std::string stored = StoredSettings();
+            EXPECT_TRUE(Contains(stored, "\"Show Title\"=dword:00000000")) << stored;
+            EXPECT_TRUE(Contains(stored, "\"Drive Enable Show\"=\"@ BCDEFGHIJKLMNOPQRSTUVWXYZ\"")) << stored;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // C L O S E from the tray while the dialog is open: the settings as they were before the dialog
 // are saved, the dialog ends cancelled without applying its boxes, and the program ends.
 TEST_F(Interaction, CloseFromTheTrayWhileTheOptionsAreOpen) {

@@ -97,6 +97,26 @@ TEST_F(Multinst, SecondInstanceAsksTheFirstForwardAndEnds) {
     CloseHandle(firstInstance);
 }
 
+// Another start took the mutex between this start's look and its creation: this one is a
+// second instance after all, asks the other forward and ends, its window procedure put back.
+TEST_F(Multinst, AStartThatLosesTheCreationIsASecondInstance) {
+    ActivationMessage = RegisterWindowMessageA(InstanceName);
+    const HANDLE winner = CreateMutexA(nullptr, FALSE, InstanceName);
+    ASSERT_NE(winner, 0u);
+
+    BecomeFirstInstance();
+
+    EXPECT_FALSE(RunApplication);
+    EXPECT_FALSE(Application->ShowMainForm);
+    const std::vector<backend::BroadcastRecord> expected = {{ActivationMessage, 0, 0}};
+    EXPECT_EQ(display().broadcasts(), expected);
+    EXPECT_EQ(AppWndProc(), &RecordingProc);
+    EXPECT_EQ(OldAppWndProc, nullptr);
+    Pump();
+    EXPECT_TRUE(Application->Terminated());
+    CloseHandle(winner);
+}
+
 TEST_F(Multinst, ActivationBringsTheMainFormForwardOnlyWhileItIsShown) {
     MultinstInitialization();
     TForm* mainForm = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -52,7 +53,12 @@ protected:
         ::chmod(tree_.Path("runtime").c_str(), 0700);
     }
 
-    Outcome Run(const std::string& program, const std::vector<std::string>& arguments) const {
+    // As Run, but a program still running after `seconds` is killed and reads as hung (-1).
+    Outcome RunWithin(int seconds, const std::string& program, const std::vector<std::string>& arguments) const {
+        return Run(program, arguments, seconds);
+    }
+
+    Outcome Run(const std::string& program, const std::vector<std::string>& arguments, int seconds = 0) const {
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
@@ -66,8 +72,23 @@ protected:
         Outcome outcome;
         if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
             int status = 0;
-            ::waitpid(pid, &status, 0);
-            outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            bool hung = false;
+            if (seconds > 0) {
+                // Polled: a hang is what is looked for here, not how fast the program is.
+                int waited = 0;
+                while (::waitpid(pid, &status, WNOHANG) == 0) {
+                    if (++waited > seconds * 20) {
+                        hung = true;
+                        ::kill(pid, SIGKILL);
+                        ::waitpid(pid, &status, 0);
+                        break;
+                    }
+                    ::usleep(50000);
+                }
+            } else {
+                ::waitpid(pid, &status, 0);
+            }
+            outcome.status = hung ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         posix_spawn_file_actions_destroy(&actions);
         outcome.out = ReadAll(out);
@@ -140,6 +161,42 @@ TEST_F(ProgramBinary, SnapshotWritesTheWindowAndNothingElse) {
     const Outcome unwritable = Run(QUORVEL_BINARY, {"--snapshot", tree_.Path("no/such/folder/window.png")});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_TRUE(Has(unwritable.err, "quorvel: cannot write")) << unwritable.err;
+}
+
+// A FIFO where the program reads a file (the font cache, meminfo, mountinfo, a sysfs attribute)
+// is unusable, never waited on: the run ends as it would without that file.
+TEST_F(ProgramBinary, FifosInThePlaceOfFilesDoNotHangTheStart) {
+    struct Case {
+        const char* fifo;  // under the run's own folder
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"cache/quorvel/font-matches", {"--snapshot", "window.png"}, ""},
+        {"machine/proc/meminfo", {"--snapshot", "window.png"}, ""},
+        // No mounts: no drives.
+        {"machine/proc/self/mountinfo", {"--list-drives"}, ""},
+        // The disk's removable flag cannot be read: it counts as fixed.
+        {"machine/sys/block/sda/removable", {"--list-drives"}, "C:\tfixed\t/\text4\t[]\nD:\tfixed\t/data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        TempTree run;
+        fs::copy(FixtureRoot("c_and_e"), run.Path("machine"),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::create_directories(fs::path(run.Path(c.fifo)).parent_path());
+        fs::remove(run.Path(c.fifo));
+        ASSERT_EQ(::mkfifo(run.Path(c.fifo).c_str(), 0600), 0);
+        ScopedEnv cache("XDG_CACHE_HOME", run.Path("cache"));
+        ScopedEnv machine("QUORVEL_SYSROOT", run.Path("machine"));
+        std::vector<std::string> arguments = c.arguments;
+        if (arguments.size() == 2) arguments[1] = run.Path(arguments[1]);
+        const Outcome outcome = RunWithin(60, QUORVEL_BINARY, arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        if (arguments.size() == 2) EXPECT_TRUE(fs::exists(arguments[1]));
+        EXPECT_EQ(outcome.out.substr(0, c.out.size()), c.out);
+        if (c.out.empty() && arguments.size() == 1) EXPECT_EQ(outcome.out, "");
+    }
 }
 
 // One byte of a text in read-only data changed: the program refuses to run. Stripped, or with

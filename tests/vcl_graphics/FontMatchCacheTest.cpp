@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/vcl/graphics/FaceInstance.h"
 #include "platform/vcl/graphics/FontMatchCache.h"
 #include "tests/vcl_graphics/TouchFile.h"
 
@@ -267,6 +268,22 @@ TEST(FontMatchCachePlace, SettingsTellUnsetFromEmptyAndFollowTheEnvironment) {
     EXPECT_NE(unset, empty);
     EXPECT_NE(empty, set);
     EXPECT_EQ(unset, fonts::CurrentMatchSettings());
+}
+
+// A FIFO in the place of the cache file, or named in it as a font file, is not waited on: the
+// cache is unusable, the face cannot be opened, and the start goes on without either.
+TEST_F(FontMatchCache, AFifoAsTheFileOrAsAFontIsNotWaitedOn) {
+    fs::create_directories(cachePath.parent_path());
+    ASSERT_EQ(::mkfifo(cachePath.c_str(), 0600), 0);
+    MatchCache cache(cachePath.string());
+    EXPECT_FALSE(cache.Load(settings));
+
+    const fs::path fifoFont = root / "fonts" / "Fifo.ttf";
+    ASSERT_EQ(::mkfifo(fifoFont.c_str(), 0600), 0);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    EXPECT_EQ(fonts::FaceInstance::Open(library, fifoFont.string(), 0, 13, false), nullptr);
+    FT_Done_FreeType(library);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ protected:
 
 TEST_F(DiskSpace, ComesFromStatvfsOfTheMountPointUnderTheRoot) {
     ULONGLONG available = 0, total = 0, totalFree = 0;
-    ASSERT_TRUE(Read("F:\\", available, total, totalFree));
+    ASSERT_TRUE(Read("E:\\", available, total, totalFree));
     EXPECT_EQ(available, 1000u * 4096u);
     EXPECT_EQ(total, 5000u * 4096u);
     EXPECT_EQ(totalFree, 1200u * 4096u);
@@ -244,10 +244,10 @@ TEST(DiskSpaceOfRealDirectories, AVanishedMountPointFails) {
     tree.CopyFixture("desktop");
     ScopedSysroot root(tree.Root());
     ULARGE_INTEGER available;
-    ASSERT_TRUE(GetDiskFreeSpaceExA("E:\\", &available, nullptr, nullptr));
+    ASSERT_TRUE(GetDiskFreeSpaceExA("D:\\", &available, nullptr, nullptr));
     std::filesystem::remove_all(tree.Path("data"));
-    EXPECT_FALSE(GetDiskFreeSpaceExA("E:\\", &available, nullptr, nullptr));
-    EXPECT_EQ(GetDriveTypeA("E:\\"), DRIVE_NO_ROOT_DIR);
+    EXPECT_FALSE(GetDiskFreeSpaceExA("D:\\", &available, nullptr, nullptr));
+    EXPECT_EQ(GetDriveTypeA("D:\\"), DRIVE_NO_ROOT_DIR);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/win/DriveList.h"
 #include "platform/win/Kernel.h"
+#include "platform/win/kernel/BlockDevices.h"
 #include "platform/win/kernel/DriveLetters.h"
 #include "tests/win_kernel/SysrootFixture.h"
 
@@ -38,15 +39,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Fixed disks first ("/" as C:, a dm-crypt volume on the fixed disk among them), one
         // letter per device (the bind mount /projects and the second mount /srv/data-mirror get
-        // none), then the others; snaps and tmpfs get none.
+        // none), then the others; snaps, tmpfs and the EFI system partition (by its partition
+        // type) get none.
         ListCase{"desktop",
                  "C:\tfixed\t/\text4\t[system]\n"
-                 "D:\tfixed\t/boot/efi\tvfat\t[EFI]\n"
-                 "E:\tfixed\t/data\txfs\t[]\n"
-                 "F:\tfixed\t/home\text4\t[Home Disk]\n"
-                 "G:\tcdrom\t/media/user/DVD\tiso9660\t[UBUNTU_22_04]\n"
-                 "H:\tremovable\t/media/user/My Disk\tvfat\t[USB Stick]\n"
-                 "I:\tremote\t/net/share\tnfs4\t[]\n"},
+                 "D:\tfixed\t/data\txfs\t[]\n"
+                 "E:\tfixed\t/home\text4\t[Home Disk]\n"
+                 "F:\tcdrom\t/media/user/DVD\tiso9660\t[UBUNTU_22_04]\n"
+                 "G:\tremovable\t/media/user/My Disk\tvfat\t[USB Stick]\n"
+                 "H:\tremote\t/net/share\tnfs4\t[]\n"},
         // USB stick, loop-mounted squashfs and ext4, zram, tmpfs, NFS, CIFS, optical: not one fixed.
         ListCase{"nofixed",
                  "C:\tcdrom\t/media/cdrom\tudf\t[]\n"
@@ -55,9 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "F:\tremote\t/net/nfs\tnfs\t[]\n"
                  "G:\tramdisk\t/var/cache/fast\text4\t[]\n"},
         // Subvolumes carry device numbers of their own; the mount source names the one disk.
-        ListCase{"btrfs",
-                 "C:\tfixed\t/\tbtrfs\t[fedora]\n"
-                 "D:\tfixed\t/boot/efi\tvfat\t[]\n"}),
+        // Without udev's record of partition types, a FAT file system at /boot/efi is taken
+        // for the EFI system partition.
+        ListCase{"btrfs", "C:\tfixed\t/\tbtrfs\t[fedora]\n"},
+        // A container host: 19 volumes of Docker's device-mapper storage on a fixed disk, a
+        // kubelet volume on another and containerd's and rootless Podman's overlays get no
+        // letter, nor does the EFI system partition; the data disk behind them does, and so
+        // does the network share. The SD card, which the kernel does not call removable, is.
+        ListCase{"containers",
+                 "C:\tfixed\t/\text4\t[]\n"
+                 "D:\tfixed\t/var/www\txfs\t[Data]\n"
+                 "E:\tremovable\t/media/user/SDCARD\tvfat\t[SDCARD]\n"
+                 "F:\tremote\t/net/share\tnfs4\t[]\n"}),
     [](const auto& info) { return std::string(info.param.fixture); });
 
 struct TypeCase {
@@ -75,9 +85,9 @@ TEST_P(DriveTypeOnDesktop, AnswersByRootPath) {
 INSTANTIATE_TEST_SUITE_P(
     RootPaths, DriveTypeOnDesktop,
     ::testing::Values(TypeCase{"A:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"B:\\", DRIVE_NO_ROOT_DIR},
-                      TypeCase{"C:\\", DRIVE_FIXED}, TypeCase{"F:\\", DRIVE_FIXED}, TypeCase{"G:\\", DRIVE_CDROM},
-                      TypeCase{"H:\\", DRIVE_REMOVABLE}, TypeCase{"I:\\", DRIVE_REMOTE},
-                      TypeCase{"J:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"Z:\\", DRIVE_NO_ROOT_DIR},
+                      TypeCase{"C:\\", DRIVE_FIXED}, TypeCase{"E:\\", DRIVE_FIXED}, TypeCase{"F:\\", DRIVE_CDROM},
+                      TypeCase{"G:\\", DRIVE_REMOVABLE}, TypeCase{"H:\\", DRIVE_REMOTE},
+                      TypeCase{"I:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"Z:\\", DRIVE_NO_ROOT_DIR},
                       TypeCase{"c:\\", DRIVE_FIXED}, TypeCase{"C:", DRIVE_FIXED}, TypeCase{"C:/", DRIVE_FIXED},
                       TypeCase{"", DRIVE_NO_ROOT_DIR}, TypeCase{"C", DRIVE_NO_ROOT_DIR},
                       TypeCase{"C:\\home", DRIVE_NO_ROOT_DIR}, TypeCase{"CC:\\", DRIVE_NO_ROOT_DIR},
@@ -164,6 +174,79 @@ TEST(DriveLetters, StackedDevicesTakeTheKindOfTheirParts) {
     EXPECT_EQ(DriveList(),
               "C:\tfixed\t/\text4\t[system]\n"
               "D:\tremovable\t/media/crypt\text4\t[]\n");
+}
+
+// Container storage is known by its folders, wherever the disk under it sits; a disk mounted on
+// the folder itself is a disk of the machine. An EFI partition is known by its type, MBR or GPT,
+// wherever it is mounted; a partition of another type at /boot/efi is an ordinary disk.
+TEST(DriveLetters, NoFixedLetterForContainerStorageOrTheEfiPartition) {
+    TempTree tree;
+    std::string mountInfo = tree.AddFixedPartition("sda", 8, 1, "/");
+    const char* const storage[] = {
+        "/var/lib/docker/overlay2/abc/merged", "/var/lib/containerd/io.containerd.snapshotter.v1.native/s/1",
+        "/var/lib/containers/storage/volumes/v/_data", "/run/containerd/k8s.io/x/rootfs",
+        "/var/lib/kubelet/pods/p/volumes/kubernetes.io~csi/v/mount", "/home/ann/.local/share/docker/volumes/v/_data",
+        "/home/ann/.local/share/containers/storage/volumes/v/_data",
+        "/var/snap/docker/common/var-lib-docker/volumes/v/_data"};
+    unsigned minor = 2;
+    for (const char* mountPoint : storage) {
+        mountInfo += tree.AddFixedPartition("xd" + std::to_string(minor), 252, minor, mountPoint);
+        ++minor;
+    }
+    mountInfo += tree.AddFixedPartition("xdocker", 252, 50, "/var/lib/docker");
+    mountInfo += tree.AddFixedPartition("xesp", 252, 51, "/mnt/esp");
+    tree.Write("run/udev/data/b252:51", "E:ID_PART_ENTRY_SCHEME=dos\nE:ID_PART_ENTRY_TYPE=0xef\n");
+    mountInfo += tree.AddFixedPartition("xfat", 252, 52, "/boot/efi");
+    tree.Write("run/udev/data/b252:52", "E:ID_PART_ENTRY_TYPE=ebd0a0a2-b9e5-4433-87c0-68b6b72699c7\n");
+    tree.Write("proc/self/mountinfo", mountInfo);
+    ScopedSysroot root(tree.Root());
+    EXPECT_EQ(DriveList(),
+              "C:\tfixed\t/\text4\t[]\n"
+              "D:\tfixed\t/boot/efi\text4\t[]\n"
+              "E:\tfixed\t/var/lib/docker\text4\t[]\n");
+}
+
+// 20 dm devices on each of 7 levels, each on all 20 of the level below, the last on one disk:
+// every device is looked at once, not once per path from the top (20 to the 7th).
+TEST(BlockDevices, AWideStackIsWalkedOncePerDevice) {
+    TempTree tree;
+    tree.AddFixedPartition("sda", 8, 1, "/");
+    constexpr int kWidth = 20;
+    constexpr int kLevels = 7;
+    const auto name = [](int level, int i) { return "dm-" + std::to_string(level * 100 + i); };
+    tree.Write("sys/block/dm-0/removable", "0\n");
+    tree.Link("sys/dev/block/254:0", "../../block/dm-0");
+    for (int level = 1; level <= kLevels; ++level) {
+        for (int i = 0; i < kWidth; ++i) {
+            const std::string device = name(level, i);
+            tree.Write("sys/block/" + device + "/removable", "0\n");
+            if (level == 1) tree.Link("sys/block/dm-0/slaves/" + device, "../../" + device);
+            for (int j = 0; level > 1 && j < kWidth; ++j) {
+                tree.Link("sys/block/" + name(level - 1, j) + "/slaves/" + device, "../../" + device);
+            }
+            if (level == kLevels) tree.Link("sys/block/" + device + "/slaves/sda1", "../../sda/sda1");
+        }
+    }
+    ScopedSysroot root(tree.Root());
+    quorvel::kernel::BlockDevices devices;
+    const quorvel::kernel::BlockDevice top = devices.ByNumber(254, 0);
+    EXPECT_EQ(top.Name, "dm-0");
+    EXPECT_EQ(top.Kind, quorvel::kernel::DeviceKind::Fixed);
+    EXPECT_EQ(devices.DevicesExamined(), 1u + kWidth * kLevels + 1u);
+}
+
+// A stack that loops back on itself is no disk, and the walk ends.
+TEST(BlockDevices, ALoopInTheStackEnds) {
+    TempTree tree;
+    tree.Write("sys/block/dm-0/removable", "0\n");
+    tree.Write("sys/block/dm-1/removable", "0\n");
+    tree.Link("sys/block/dm-0/slaves/dm-1", "../../dm-1");
+    tree.Link("sys/block/dm-1/slaves/dm-0", "../../dm-0");
+    tree.Link("sys/dev/block/254:0", "../../block/dm-0");
+    ScopedSysroot root(tree.Root());
+    quorvel::kernel::BlockDevices devices;
+    EXPECT_EQ(devices.ByNumber(254, 0).Kind, quorvel::kernel::DeviceKind::Unknown);
+    EXPECT_EQ(devices.DevicesExamined(), 2u);
 }
 
 TEST(DriveLetters, AreBuiltOnceNotPerCall) {

@@ -1,7 +1,10 @@
 // The meminfo text to the memory record, and GlobalMemoryStatusEx on fixture trees.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
+#include <string_view>
 
 #include "platform/win/Kernel.h"
 #include "platform/win/kernel/MemInfo.h"
@@ -146,6 +149,40 @@ TEST(GlobalMemoryStatusEx, MissingMeminfoReadsAsZero) {
     ASSERT_TRUE(GlobalMemoryStatusEx(&status));
     EXPECT_EQ(status.ullTotalPhys, 0u);
     EXPECT_EQ(status.dwMemoryLoad, 0u);
+}
+
+// One line of 5 MB before the fields, fed as the file is read, 4 KiB at a time: every byte is
+// looked at a bounded number of times, never again after each piece.
+TEST(MemInfoReader, LooksAtEachByteOfAHugeLineOnlyOnce) {
+    const std::string text = "Junk: " + std::string(5 << 20, '7') + " kB\n" + kKernelOrder;
+    quorvel::kernel::MemInfoReader reader;
+    bool complete = false;
+    for (std::size_t at = 0; at < text.size() && !complete; at += 4096) {
+        complete = reader.Add(std::string_view(text).substr(at, 4096));
+    }
+    EXPECT_TRUE(complete);
+    EXPECT_LE(reader.BytesExamined(), 2 * text.size());
+    const MEMORYSTATUSEX status = MemoryStatusFromMemInfo(reader.Finish());
+    EXPECT_EQ(status.ullAvailPhys, 630 * KiB);
+    EXPECT_EQ(status.ullAvailPageFile, 1024 * KiB);
+}
+
+TEST(GlobalMemoryStatusEx, ReadsPastAHugeLine) {
+    TempTree tree;
+    tree.Write("proc/meminfo", "Junk: " + std::string(5 << 20, '7') + " kB\n" + kKernelOrder);
+    ScopedSysroot root(tree.Root());
+    EXPECT_EQ(StatusNow().ullAvailPhys, 630 * KiB);
+    EXPECT_EQ(StatusNow().ullTotalPageFile, 2048 * KiB);
+}
+
+// A FIFO in the place of meminfo is not waited on: the readings are zero.
+TEST(GlobalMemoryStatusEx, AFifoAsMeminfoReadsAsZero) {
+    TempTree tree;
+    tree.MakeDir("proc");
+    ASSERT_EQ(::mkfifo(tree.Path("proc/meminfo").c_str(), 0600), 0);
+    ScopedSysroot root(tree.Root());
+    EXPECT_EQ(StatusNow().ullTotalPhys, 0u);
+    EXPECT_EQ(StatusNow().dwMemoryLoad, 0u);
 }
 
 TEST(GlobalMemoryStatusEx, RefusesARecordOfAnotherSize) {

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,95 @@ TEST_F(NamedMutex, NamesNeverLeaveTheDirectory) {
     EXPECT_EQ(files, 5);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(tree_.Root()).parent_path().parent_path() / "escape"));
     for (const HANDLE handle : handles) CloseHandle(handle);
+}
+
+// Something other than a regular file at the lock path makes no mutex, and is never waited on
+// (a FIFO opened for reading would wait for a writer).
+TEST_F(NamedMutex, AFifoAtTheLockPathIsNoMutex) {
+    ScopedEnv display("DISPLAY", std::nullopt);
+    ASSERT_EQ(::mkfifo(tree_.Path("mutex-Quorvel by Orvanek").c_str(), 0600), 0);
+    EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kName), 0u);
+    EXPECT_EQ(CreateMutexA(nullptr, FALSE, kName), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// Named objects belong to one display, as Windows names belong to one session; the spellings
+// of one display name one mutex.
+TEST_F(NamedMutex, IsPerDisplay) {
+    std::optional<ScopedEnv> display;
+    display.emplace("DISPLAY", ":0");
+    const HANDLE created = CreateMutexA(nullptr, FALSE, kName);
+    ASSERT_NE(created, 0u);
+    struct Case {
+        std::optional<std::string> display;
+        bool seen;
+    };
+    const Case cases[] = {{":0", true},      {":0.0", true},  {"unix:0", true},   {"unix:0.1", true},
+                          {":1", false},     {":10", false},  {"host:0", false}, {std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display.value_or("(none)"));
+        display.reset();
+        display.emplace("DISPLAY", c.display);
+        const HANDLE opened = OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kName);
+        EXPECT_EQ(opened != 0, c.seen);
+        if (opened) CloseHandle(opened);
+        const HANDLE again = CreateMutexA(nullptr, FALSE, kName);
+        ASSERT_NE(again, 0u);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.seen ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS));
+        CloseHandle(again);
+    }
+    CloseHandle(created);
+}
+
+// Starts released at the same moment, many rounds: exactly one of them takes the mutex, however
+// the looks and the creations interleave, and no one looking for it makes a creator fail.
+TEST_F(NamedMutex, ExactlyOneOfManySimultaneousCreatorsTakesIt) {
+    constexpr int kStarts = 20;
+    constexpr int kRounds = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int gate[2];
+        int results[2];
+        int hold[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        ASSERT_EQ(::pipe(results), 0);
+        ASSERT_EQ(::pipe(hold), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kStarts; ++i) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // Only the test's own ends stay open here, so that closing them reaches every child.
+                for (const int fd : {gate[1], results[0], hold[1]}) ::close(fd);
+                char go = 0;
+                (void)!::read(gate[0], &go, 1);
+                // As the guard does it: look, and only when there is none, create.
+                char outcome = 's';
+                if (OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kName) == 0) {
+                    const HANDLE handle = CreateMutexA(nullptr, FALSE, kName);
+                    outcome = handle == 0 ? 'f' : GetLastError() == ERROR_SUCCESS ? 'w' : 's';
+                }
+                (void)!::write(results[1], &outcome, 1);
+                // Winners hold on until every start has decided.
+                (void)!::read(hold[0], &go, 1);
+                ::_exit(0);
+            }
+            children.push_back(child);
+        }
+        const std::string go(kStarts, 'g');
+        ASSERT_EQ(::write(gate[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
+        std::string outcomes;
+        while (outcomes.size() < kStarts) {
+            char outcome = 0;
+            ASSERT_EQ(::read(results[0], &outcome, 1), 1);
+            outcomes.push_back(outcome);
+        }
+        ::close(hold[1]);
+        for (const pid_t child : children) ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), 'w'), 1) << outcomes;
+        EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), 'f'), 0) << outcomes;
+        for (const int fd : {gate[0], gate[1], results[0], results[1], hold[0]}) ::close(fd);
+    }
 }
 
 TEST_F(NamedMutex, RefusesNamesThatCannotBeFiles) {

@@ -98,6 +98,7 @@ public:
         Write("sys/block/" + disk + "/removable", "0\n");
         Write("sys/block/" + disk + "/" + partition + "/partition", "1\n");
         const std::string number = std::to_string(major) + ":" + std::to_string(minor);
+        Write("sys/block/" + disk + "/" + partition + "/dev", number + "\n");
         Link("sys/dev/block/" + number, "../../block/" + disk + "/" + partition);
         MakeDir(mountPoint.substr(1));
         return "1 0 " + number + " / " + mountPoint + " rw,relatime - ext4 /dev/" + partition + " rw\n";

@@ -23,10 +23,10 @@ std::string LabelOf(const char* rootPath) {
 TEST(GetVolumeInformationA, NamesTheVolumeByItsLabelLink) {
     ScopedSysroot root(FixtureRoot("desktop"));
     EXPECT_EQ(LabelOf("C:\\"), "system");
-    EXPECT_EQ(LabelOf("F:\\"), "Home Disk");  // a dm device's link, \x20 decoded
-    EXPECT_EQ(LabelOf("E:\\"), "");           // no label
-    EXPECT_EQ(LabelOf("I:\\"), "");           // network drive
-    EXPECT_EQ(LabelOf("J:\\"), "<failed>");
+    EXPECT_EQ(LabelOf("E:\\"), "Home Disk");  // a dm device's link, \x20 decoded
+    EXPECT_EQ(LabelOf("D:\\"), "");           // no label
+    EXPECT_EQ(LabelOf("H:\\"), "");           // network drive
+    EXPECT_EQ(LabelOf("I:\\"), "<failed>");
     EXPECT_EQ(LabelOf("A:\\"), "<failed>");
 }
 
@@ -36,7 +36,7 @@ TEST(GetVolumeInformationA, GivesTheFileSystemNameAndRefusesShortBuffers) {
     DWORD serial = 99;
     DWORD flags = 99;
     DWORD componentLength = 0;
-    ASSERT_TRUE(GetVolumeInformationA("D:\\", nullptr, 0, &serial, &componentLength, &flags, fileSystem,
+    ASSERT_TRUE(GetVolumeInformationA("G:\\", nullptr, 0, &serial, &componentLength, &flags, fileSystem,
                                       sizeof fileSystem));
     EXPECT_STREQ(fileSystem, "vfat");
     EXPECT_EQ(serial, 0u);

@@ -6,6 +6,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -26,9 +29,11 @@ struct RecordingSink final : EventSink {
     void inputCloseRequest(WindowId) override {}
     void inputBounds(WindowId window, Rect bounds) override { moved.emplace_back(window, bounds); }
     void inputDisplayLost() override { ++lost; }
+    void inputEndSession() override { ++endings; }
     std::vector<std::pair<WindowId, Rect>> exposed;
     std::vector<std::pair<WindowId, Rect>> moved;
     int lost = 0;
+    int endings = 0;
 };
 
 class LoopTest : public ::testing::Test {
@@ -52,6 +57,24 @@ TEST_F(LoopTest, TimesOutWithNothingToDoAndWakesOnRequest) {
     });
     EXPECT_EQ(backend_->waitEvents(std::nullopt), WaitResult::Events);
     waker.join();
+}
+
+// TERM, INT and HUP do not end the process: each arrives in the loop as the session's end, and
+// once the backend is gone they are no longer held back.
+TEST_F(LoopTest, EndingSignalsArriveAsTheEndOfTheSession) {
+    for (const int ending : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(ending);
+        const int before = sink_.endings;
+        ASSERT_EQ(::kill(::getpid(), ending), 0);
+        const Millis deadline = backend_->now() + 5000;
+        while (sink_.endings == before && backend_->waitEvents(deadline) == WaitResult::Events) {
+        }
+        EXPECT_EQ(sink_.endings, before + 1);
+    }
+    backend_.reset();
+    sigset_t blocked;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &blocked), 0);
+    for (const int ending : {SIGTERM, SIGINT, SIGHUP}) EXPECT_FALSE(sigismember(&blocked, ending)) << ending;
 }
 
 TEST_F(LoopTest, ShowingAPopupAsksForItsContent) {

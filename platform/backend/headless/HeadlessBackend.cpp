@@ -114,6 +114,8 @@ void HeadlessBackend::dispatch(const Input& input) {
         if (window == nullptr) return;
         place(*window, move->bounds);
         if (sink_ != nullptr) sink_->inputBounds(move->window, move->bounds);
+    } else if (std::holds_alternative<SessionEnd>(input)) {
+        if (sink_ != nullptr) sink_->inputEndSession();
     }
 }
 

@@ -91,8 +91,9 @@ struct WindowManagerMove {
     WindowId window = 0;
     Rect bounds;
 };
+struct SessionEnd {};
 using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, CloseRequest,
-                           WindowManagerMove>;
+                           WindowManagerMove, SessionEnd>;
 struct Pending {
     Millis time = 0;
     Input input;
@@ -186,6 +187,8 @@ public:
     void setKeyboardTaken(bool taken) { keyboardTaken_ = taken; }
     // A broadcast by another process: it reaches every window of ours, hidden ones included.
     void injectBroadcast(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The session asks the program to end (what a TERM, INT or HUP signal is on the desktop).
+    void endSession();
 
     // Read access for tests.
     std::vector<WindowId> windowIds() const;

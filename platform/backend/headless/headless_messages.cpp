@@ -43,4 +43,6 @@ void HeadlessBackend::injectBroadcast(std::uint32_t message, std::uintptr_t wPar
 
 void HeadlessBackend::requestClose(WindowId window) { script(headless_detail::CloseRequest{window}); }
 
+void HeadlessBackend::endSession() { script(headless_detail::SessionEnd{}); }
+
 }  // namespace backend

@@ -15,6 +15,7 @@
 #include "platform/backend/x11/x11_geometry.h"
 #include "platform/backend/x11/x11_present.h"
 #include "platform/backend/x11/x11_server_clock.h"
+#include "platform/backend/x11/x11_session_signals.h"
 #include "platform/backend/x11/x11_tray.h"
 
 namespace backend::x11 {
@@ -111,6 +112,7 @@ private:
     bool lostReported_ = false;
     Time lastUserTime_ = CurrentTime;  // of the last press or key, for focus requests
     int wakeFd_ = -1;
+    SessionSignals sessionSignals_;
     int shmCompletionEvent_ = -1;
 };
 

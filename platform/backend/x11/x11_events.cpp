@@ -59,9 +59,13 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
         // XPending above has flushed everything but what the tray's timers may just have sent.
         if (trayDue && *trayDue <= beforeTimers) XFlush(display);
 
-        pollfd fds[2] = {{display_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        const int ready = poll(fds, 2, pollTimeout(earliest(deadline, tray_->nextDeadline()), current));
+        pollfd fds[3] = {{display_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}, {sessionSignals_.fd(), POLLIN, 0}};
+        const int ready = poll(fds, 3, pollTimeout(earliest(deadline, tray_->nextDeadline()), current));
         if (ready < 0 && errno != EINTR) return WaitResult::Timeout;
+        if ((fds[2].revents & POLLIN) && sessionSignals_.take() && sink_) {
+            sink_->inputEndSession();
+            return WaitResult::Events;
+        }
         if (fds[1].revents & POLLIN) {
             drainWakeups();
             return WaitResult::Events;

@@ -84,7 +84,13 @@ WindowId X11Backend::createWindow(const WindowSpec& spec) {
     }
     const WindowId id = window->id;
     windows_.emplace(id, std::move(window));
-    XFlush(display);
+    // A hidden window receives broadcasts: once this returns, the server must know it, so that a
+    // process that sees a sign of ours made after it (a lock taken) can reach it.
+    if (spec.kind == WindowKind::Hidden) {
+        XSync(display, False);
+    } else {
+        XFlush(display);
+    }
     return id;
 }
 

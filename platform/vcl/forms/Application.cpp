@@ -33,7 +33,20 @@ TApplication::~TApplication() {
 }
 
 LRESULT TApplication::AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENDSESSION && wParam && Application) {
+        Application->EndSession();
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void TApplication::EndSession() {
+    // The application ends whatever the main form's handler does, an exception included.
+    struct TerminateOnExit {
+        TApplication* application;
+        ~TerminateOnExit() { application->Terminate(); }
+    } terminate{this};
+    if (mainForm_) SendMessageA(mainForm_->Handle(), WM_ENDSESSION, TRUE, 0);
 }
 
 void TApplication::SetTitle(const std::string& value) {

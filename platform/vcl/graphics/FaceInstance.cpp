@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/win/kernel/File.h"
+
 namespace fonts {
 namespace {
 
@@ -85,16 +87,13 @@ void CloseStream(FT_Stream stream) {
 }  // namespace
 
 FT_Error FaceInstance::OpenFace(FT_Library library, const std::string& path, int index, FT_Face* face) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FT_Err_Cannot_Open_Resource;
+    quorvel::kernel::File file = quorvel::kernel::File::OpenForReading(path);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return FT_Err_Cannot_Open_Resource;
-    }
+    if (!file.IsOpen() || ::fstat(file.Descriptor(), &info) != 0) return FT_Err_Cannot_Open_Resource;
     auto* stream = new FT_StreamRec{};
     stream->size = static_cast<unsigned long>(info.st_size);
-    stream->descriptor.value = fd;
+    // From here FreeType closes it (CloseStream), also when the open fails.
+    stream->descriptor.value = file.Release();
     stream->read = ReadAt;
     stream->close = CloseStream;
     FT_Open_Args args{};

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/win/kernel/File.h"
 #include "platform/win/kernel/PrivateFiles.h"
 
 namespace fonts {
@@ -69,23 +70,7 @@ bool ParseStamp(std::string_view mtime, std::string_view size, std::string_view 
 }
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-              static_cast<std::size_t>(info.st_size) <= kMaxFileBytes;
-    if (ok) {
-        text.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (ok && done < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            ok = got > 0;
-            if (ok) done += static_cast<std::size_t>(got);
-        }
-    }
-    ::close(fd);
-    return ok;
+    return quorvel::kernel::File::OpenForReading(path).ReadAll(text, kMaxFileBytes);
 }
 
 std::string StampFields(const PathStamp& stamp) {

@@ -9,6 +9,7 @@
 #include "platform/win/kernel/BlockDevices.h"
 #include "platform/win/kernel/MountInfo.h"
 #include "platform/win/kernel/SystemCalls.h"
+#include "platform/win/kernel/File.h"
 #include "platform/win/kernel/SystemRoot.h"
 
 namespace quorvel::kernel {
@@ -32,6 +33,33 @@ bool IsImageFileSystem(std::string_view fsType) { return IsOneOf(fsType, {"squas
 
 bool IsOpticalFileSystem(std::string_view fsType) { return IsOneOf(fsType, {"iso9660", "udf"}); }
 
+// Where container runtimes keep their images and volumes (Docker, containerd, Podman, the
+// kubelet; also rootless and snap-packaged). Mounts below them come and go with containers and
+// are no drives of the machine's user.
+constexpr std::string_view kContainerStorage[] = {
+    "/var/lib/docker/",  "/var/snap/docker/common/var-lib-docker/", "/var/lib/containerd/",
+    "/run/containerd/",  "/var/lib/containers/",                    "/run/containers/",
+    "/var/lib/kubelet/",
+};
+constexpr std::string_view kRootlessContainerStorage[] = {"/.local/share/docker/", "/.local/share/containers/"};
+
+bool IsContainerStorage(std::string_view mountPoint) {
+    for (const std::string_view folder : kContainerStorage) {
+        if (mountPoint.starts_with(folder)) return true;
+    }
+    for (const std::string_view folder : kRootlessContainerStorage) {
+        if (mountPoint.find(folder) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// Windows gives the EFI system partition no letter. Where udev has no record of the partition
+// type, its usual mount points stand in for it.
+bool IsEfiSystemPartition(const BlockDevice& device, const MountEntry& mount) {
+    if (device.Role != PartitionRole::Unknown) return device.Role == PartitionRole::EfiSystem;
+    return mount.FsType == "vfat" && (mount.MountPoint == "/boot/efi" || mount.MountPoint == "/efi");
+}
+
 struct Candidate {
     UINT Type = DRIVE_UNKNOWN;
     std::string Key;  // one letter per key: the block device, or the network source
@@ -53,19 +81,20 @@ UINT DriveTypeOf(DeviceKind kind) {
 }
 
 // The kind of drive a mount would be on Windows; nullopt for mounts that get no letter.
-std::optional<Candidate> CandidateOf(const MountEntry& mount, std::map<std::pair<unsigned, unsigned>, BlockDevice>& devices) {
-    if (IsImageFileSystem(mount.FsType)) return std::nullopt;
+std::optional<Candidate> CandidateOf(const MountEntry& mount, BlockDevices& blockDevices,
+                                     std::map<std::pair<unsigned, unsigned>, BlockDevice>& devices) {
+    if (IsImageFileSystem(mount.FsType) || IsContainerStorage(mount.MountPoint)) return std::nullopt;
     if (IsNetworkFileSystem(mount.FsType)) return Candidate{DRIVE_REMOTE, "net:" + mount.Source, "", &mount};
 
     const auto number = std::make_pair(mount.Major, mount.Minor);
     auto known = devices.find(number);
     if (known == devices.end()) {
-        BlockDevice device = ClassifyBlockDevice(mount.Major, mount.Minor);
-        if (device.Name.empty()) device = ClassifyMountSource(mount.Source);
+        BlockDevice device = blockDevices.ByNumber(mount.Major, mount.Minor);
+        if (device.Name.empty()) device = blockDevices.ByMountSource(mount.Source);
         known = devices.emplace(number, std::move(device)).first;
     }
     const BlockDevice& device = known->second;
-    if (device.Name.empty()) return std::nullopt;
+    if (device.Name.empty() || IsEfiSystemPartition(device, mount)) return std::nullopt;
     // A DVD image on a loop device still reads as an optical drive.
     const UINT type = IsOpticalFileSystem(mount.FsType) ? DRIVE_CDROM : DriveTypeOf(device.Kind);
     if (type == DRIVE_UNKNOWN) return std::nullopt;
@@ -112,10 +141,11 @@ std::vector<DriveEntry> BuildDriveLetters(std::string_view mountInfoText) {
     std::map<std::string_view, const MountEntry*> visible;
     for (const MountEntry& mount : mounts) visible[mount.MountPoint] = &mount;
 
+    BlockDevices blockDevices;
     std::map<std::pair<unsigned, unsigned>, BlockDevice> devices;
     std::map<std::string, Candidate> byKey;
     for (const auto& [mountPoint, mount] : visible) {
-        std::optional<Candidate> candidate = CandidateOf(*mount, devices);
+        std::optional<Candidate> candidate = CandidateOf(*mount, blockDevices, devices);
         if (!candidate) continue;
         auto [slot, inserted] = byKey.emplace(candidate->Key, *candidate);
         if (!inserted && MountPointBefore(mount->MountPoint, slot->second.Mount->MountPoint)) slot->second = *candidate;

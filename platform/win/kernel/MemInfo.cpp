@@ -58,20 +58,48 @@ std::optional<std::uint64_t>* FieldFor(MemInfo& info, std::string_view name) {
 }  // namespace
 
 MemInfo ParseMemInfo(std::string_view text) {
-    MemInfo info;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
+    MemInfoReader reader;
+    reader.Add(text);
+    return reader.Finish();
+}
 
-        const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        std::optional<std::uint64_t>* field = FieldFor(info, line.substr(0, colon));
-        if (field == nullptr || field->has_value()) continue;
-        *field = ParseAmount(line.substr(colon + 1));
-        // The fields come near the top of the file's fifty-odd lines: the rest need not be looked at.
-        if (HasEveryField(info)) break;
+void MemInfoReader::AddLine(std::string_view line) {
+    examined_ += line.size();
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    std::optional<std::uint64_t>* field = FieldFor(info_, line.substr(0, colon));
+    if (field == nullptr || field->has_value()) return;
+    *field = ParseAmount(line.substr(colon + 1));
+}
+
+bool MemInfoReader::Add(std::string_view piece) {
+    // The fields come near the top of the file's fifty-odd lines: the rest need not be looked at.
+    while (!piece.empty() && !HasEveryField(info_)) {
+        const std::size_t end = piece.find('\n');
+        examined_ += end == std::string_view::npos ? piece.size() : end + 1;
+        if (end == std::string_view::npos) {
+            partial_.append(piece);
+            break;
+        }
+        if (partial_.empty()) {
+            AddLine(piece.substr(0, end));
+        } else {
+            partial_.append(piece.substr(0, end));
+            AddLine(partial_);
+            partial_.clear();
+        }
+        piece.remove_prefix(end + 1);
     }
+    return HasEveryField(info_);
+}
+
+MemInfo MemInfoReader::Finish() {
+    if (!partial_.empty() && !HasEveryField(info_)) AddLine(partial_);
+    MemInfo info = info_;
+    info_ = {};
+    // A freak line of megabytes is not kept for the rest of the run.
+    if (partial_.capacity() > 4096) std::string().swap(partial_);
+    partial_.clear();
     return info;
 }
 

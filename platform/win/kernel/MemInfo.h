@@ -2,8 +2,10 @@
 // fuzzed), and the open file the readings come from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/win/Kernel.h"
@@ -28,6 +30,25 @@ MemInfo ParseMemInfo(std::string_view text);
 
 // True when the text gave every field, so that reading further cannot change the record.
 bool HasEveryField(const MemInfo& info);
+
+// Builds the record from the text as it is read, piece by piece, looking at each byte once
+// whatever the length of the lines: a line cut between two pieces is taken when its end comes.
+class MemInfoReader {
+public:
+    // Takes the next piece of the text; true once the complete lines so far give every field.
+    bool Add(std::string_view piece);
+    // The record, the last line counted also without its line end; the reader starts afresh.
+    MemInfo Finish();
+    // Bytes looked at so far: at most twice the length of the text.
+    std::size_t BytesExamined() const { return examined_; }
+
+private:
+    void AddLine(std::string_view line);
+
+    MemInfo info_;
+    std::string partial_;  // the start of a line whose end has not come yet
+    std::size_t examined_ = 0;
+};
 
 // The memory record: load = (total - available) * 100 / total truncated, available from
 // MemAvailable or else MemFree + Buffers + Cached, never above the total; a missing total gives

@@ -1,7 +1,9 @@
-// Named mutexes as lock files held with flock: the lock lives as long as the open file, so the
-// end of the process, however it ends, releases it, as the system does with a Windows mutex.
+// Named mutexes as lock files with a write lock on the open file: the lock lives as long as the
+// open file, so the end of the process, however it ends, releases it, as the system does with a
+// Windows mutex. Taking it is one step (a non-blocking F_OFD_SETLK), so of any number of
+// simultaneous creators exactly one owns it; looking for it (F_OFD_GETLK) takes no lock, so it
+// can never make a creator fail. Names are per display, as Windows names are per session.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,23 +14,37 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/win/Kernel.h"
+#include "platform/win/kernel/File.h"
+#include "platform/win/kernel/Session.h"
 
 namespace {
 
 constexpr HANDLE kFirstMutexHandle = 0x1000;
 constexpr std::size_t kMaxFileName = 255;
 
-std::map<HANDLE, int>& MutexHandles() {
-    static std::map<HANDLE, int> handles;
+using quorvel::kernel::File;
+
+std::map<HANDLE, File>& MutexHandles() {
+    static std::map<HANDLE, File> handles;
     return handles;
 }
 
-HANDLE AddHandle(int fd) {
+HANDLE AddHandle(File file) {
     static HANDLE next = kFirstMutexHandle;
-    MutexHandles().emplace(next, fd);
+    MutexHandles().emplace(next, std::move(file));
     return next++;
+}
+
+// A lock on the whole file, owned by the open file rather than by the process, so that two opens
+// in one process exclude each other as two processes do.
+struct flock WholeFile(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
 }
 
 // A directory only this user can enter and that is not a link somebody else could turn.
@@ -57,10 +73,8 @@ std::optional<std::string> LockDirectory() {
     return directory;
 }
 
-// "mutex-" and the name with every byte outside [A-Za-z0-9 ._-] written as %XX: no separator,
-// never "." or "..", and two names never share a file.
-std::optional<std::string> LockFileName(std::string_view name) {
-    std::string file = "mutex-";
+// Every byte outside [A-Za-z0-9 ._-] written as %XX.
+void AppendEscaped(std::string& file, std::string_view name) {
     for (const char c : name) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
                            c == '.' || c == '_' || c == '-';
@@ -71,6 +85,17 @@ std::optional<std::string> LockFileName(std::string_view name) {
             std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
             file.append(escaped);
         }
+    }
+}
+
+// "mutex-", the escaped name and, on a display, "@" and the escaped display: no separator, never
+// "." or "..", and two names or two displays never share a file.
+std::optional<std::string> LockFileName(std::string_view name) {
+    std::string file = "mutex-";
+    AppendEscaped(file, name);
+    if (const std::string session = quorvel::kernel::SessionName(); !session.empty()) {
+        file.push_back('@');
+        AppendEscaped(file, session);
     }
     if (file.size() > kMaxFileName) return std::nullopt;
     return file;
@@ -99,39 +124,36 @@ std::optional<std::string> LockFilePath(const char* name) {
 HANDLE CreateMutexA(void* /*lpMutexAttributes*/, BOOL /*bInitialOwner*/, const char* lpName) {
     const std::optional<std::string> path = LockFilePath(lpName);
     if (!path) return 0;
-    const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    File file = File::Open(*path, O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (!file.IsOpen()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    // OpenMutexA in another process holds a probing lock for a moment; wait that out before
-    // taking the mutex for an existing one.
-    bool locked = false;
-    for (int attempt = 0; attempt < 3 && !locked; ++attempt) {
-        if (attempt > 0) ::usleep(1000);
-        locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct flock lock = WholeFile(F_WRLCK);
+    if (::fcntl(file.Descriptor(), F_OFD_SETLK, &lock) == 0) {
+        SetLastError(ERROR_SUCCESS);
+    } else if (errno == EAGAIN || errno == EACCES) {
+        // Held by a live process (this one included): a handle to the existing mutex.
+        SetLastError(ERROR_ALREADY_EXISTS);
+    } else {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
     }
-    SetLastError(locked ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
-    return AddHandle(fd);
+    return AddHandle(std::move(file));
 }
 
 HANDLE OpenMutexA(DWORD /*dwDesiredAccess*/, BOOL /*bInheritHandle*/, const char* lpName) {
     const std::optional<std::string> path = LockFilePath(lpName);
     if (!path) return 0;
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return 0;
-    }
-    // A lock file left by a process that has ended is not a mutex: only a live holder's
-    // exclusive lock makes the probe fail.
-    if (::flock(fd, LOCK_SH | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
-        ::close(fd);
+    File file = File::Open(*path, O_RDONLY | O_NOFOLLOW);
+    // A lock file left by a process that has ended is not a mutex: only a live holder's lock is.
+    struct flock lock = WholeFile(F_WRLCK);
+    if (!file.IsOpen() || ::fcntl(file.Descriptor(), F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
     SetLastError(ERROR_SUCCESS);
-    return AddHandle(fd);
+    return AddHandle(std::move(file));
 }
 
 BOOL CloseHandle(HANDLE hObject) {
@@ -142,7 +164,6 @@ BOOL CloseHandle(HANDLE hObject) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    ::close(found->second);
     handles.erase(found);
     return TRUE;
 }

@@ -1,12 +1,10 @@
 #include "platform/win/kernel/SystemRoot.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -40,28 +38,6 @@ std::string UnderRoot(std::string_view absolutePath) {
 }
 
 void ForgetSystemRoot() { CachedRoot().reset(); }
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Pseudo files report size 0, so read until the end rather than trusting fstat. Only what was
-    // read is appended: growing the string to its capacity first would clear every byte of it.
-    char chunk[4096];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    if (!ok) text.clear();
-    return ok;
-}
 
 std::string ReadLinkText(const std::string& path) {
     char buffer[PATH_MAX];

@@ -1,4 +1,4 @@
-// Where the kernel services find the machine: the root prefix and small file readers.
+// Where the kernel services find the machine: the root prefix and path helpers.
 #pragma once
 
 #include <string>
@@ -11,9 +11,6 @@ const std::string& SystemRoot();
 // The system root followed by an absolute path of the machine.
 std::string UnderRoot(std::string_view absolutePath);
 
-// Replaces `text` with the whole file (pseudo files included); false when it cannot be read.
-// Reuses the string's storage, so a caller that keeps the string reads without allocating.
-bool ReadWholeFile(const std::string& path, std::string& text);
 // The target of a symbolic link as stored; empty when `path` is not a link.
 std::string ReadLinkText(const std::string& path);
 // The canonical path (links resolved); empty when it does not exist.

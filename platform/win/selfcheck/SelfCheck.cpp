@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win/kernel/File.h"
 #include "platform/win/selfcheck/ImageDigest.h"
 
 namespace {
@@ -47,17 +48,17 @@ class MappedProgramFile {
 public:
     MappedProgramFile() {
         // The link names the very file that was started, even if it was replaced since.
-        const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
+        const quorvel::kernel::File file = quorvel::kernel::File::OpenForReading("/proc/self/exe");
+        if (!file.IsOpen()) return;
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-            void* map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (::fstat(file.Descriptor(), &info) == 0 && info.st_size > 0) {
+            void* map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
+                               file.Descriptor(), 0);
             if (map != MAP_FAILED) {
                 bytes_ = static_cast<const std::uint8_t*>(map);
                 size_ = static_cast<std::uint64_t>(info.st_size);
             }
         }
-        ::close(fd);
     }
     ~MappedProgramFile() {
         if (bytes_ != nullptr) ::munmap(const_cast<std::uint8_t*>(bytes_), static_cast<std::size_t>(size_));

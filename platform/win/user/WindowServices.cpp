@@ -312,6 +312,14 @@ void WindowServices::inputBounds(backend::WindowId native, backend::Rect bounds)
     }
 }
 
+// To the windows that hear the desktop (the application's), as a broadcast is.
+void WindowServices::inputEndSession() {
+    for (const auto& [handle, record] : windows_) {
+        if (record.windowClass == WindowClass::Hidden)
+            post(MSG{handle, WM_ENDSESSION, TRUE, 0, static_cast<DWORD>(display_.now())});
+    }
+}
+
 void WindowServices::inputDisplayLost() {
     displayLost_ = true;
     postQuit(0);

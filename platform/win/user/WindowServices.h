@@ -92,6 +92,7 @@ public:
     void inputCloseRequest(backend::WindowId window) override;
     void inputBounds(backend::WindowId window, backend::Rect bounds) override;
     void inputDisplayLost() override;
+    void inputEndSession() override;
 
 private:
     struct LastPress {

@@ -152,6 +152,10 @@ public:
         if (window == main_) bounds_ = bounds;
     }
     void inputDisplayLost() override { trace("display lost"); }
+    void inputEndSession() override {
+        trace("end session");
+        done_ = true;
+    }
 
 private:
     static const char* buttonName(MouseButton b) {
@@ -214,15 +218,32 @@ private:
     std::optional<MouseEvent> lastPress_;
 };
 
+// Ends the plain window's loop when the session ends; everything else it ignores.
+class SessionEndSink final : public EventSink {
+public:
+    bool ended = false;
+    void inputMouse(WindowId, const MouseEvent&) override {}
+    void inputKey(WindowId, const KeyEvent&) override {}
+    void inputFocus(WindowId, bool) override {}
+    void inputExpose(WindowId, Rect) override {}
+    void inputMessage(WindowId, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+    void inputTray(TrayId, const TrayMouseEvent&) override {}
+    void inputCloseRequest(WindowId) override {}
+    void inputDisplayLost() override {}
+    void inputEndSession() override { ended = true; }
+};
+
 // An ordinary focusable window of another program, over the probe's main window.
 int plainWindow(Backend& backend) {
+    SessionEndSink sink;
+    backend.setEventSink(&sink);
     const Rect bounds{300, 80, 600, 300};
     const WindowId window = backend.createWindow({WindowKind::Normal, "Other", bounds, false, true, true});
     Frame frame(bounds.width(), bounds.height(), 0xFFFFFF);
     backend.show(window, true);
     backend.present(window, frame.view(), frame.all());
     trace("ready");
-    while (backend.waitEvents(std::nullopt) != WaitResult::DisplayLost) {
+    while (!sink.ended && backend.waitEvents(std::nullopt) != WaitResult::DisplayLost) {
         backend.present(window, frame.view(), frame.all());
     }
     return 0;
