@@ -229,6 +229,7 @@ public:
     void inputMessage(WindowId, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
     void inputTray(TrayId, const TrayMouseEvent&) override {}
     void inputCloseRequest(WindowId) override {}
+    void inputBounds(WindowId, Rect) override {}
     void inputDisplayLost() override {}
     void inputEndSession() override { ended = true; }
 };
