@@ -63,7 +63,9 @@ class SniTest(ProgramTest):
         pixmaps = {int(w): bytes(data) for w, h, data in self.prop(service, "IconPixmap") if w == h}
         self.assertEqual(sorted(pixmaps), [16, 22, 24, 32, 48])
         # The same picture as the window's icon: ARGB in network byte order.
-        window_icon = self.desktop.cardinals(window, "_NET_WM_ICON")
+        # As plain numbers: xprop draws this property as a picture by default.
+        listed = self.desktop.tool("xprop", "-id", str(window), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON")
+        window_icon = [int(x) for x in listed.split("=", 1)[1].split(",")]
         self.assertEqual(window_icon[:2], [16, 16])
         sixteen = [int.from_bytes(pixmaps[16][i:i + 4], "big") for i in range(0, len(pixmaps[16]), 4)]
         self.assertEqual(sixteen, window_icon[2:2 + 256])

@@ -75,10 +75,11 @@ def main():
     watcher = Watcher(bus)
     bus.add_signal_receiver(item_signal, dbus_interface="org.kde.StatusNotifierItem",
                             member_keyword="member", sender_keyword="sender")
-    dbus.service.BusName(NAME, bus, do_not_queue=True)
+    # The name is held as long as this object lives.
+    name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     say("ready")
     GLib.MainLoop().run()
-    del watcher
+    del watcher, name
 
 
 if __name__ == "__main__":

@@ -17,6 +17,16 @@ const std::string watcherMatch = std::string("type='signal',sender='org.freedesk
                                              "member='NameOwnerChanged',arg0='") +
                                  sni::watcherName + "'";
 
+int onNameOwnerChanged(sd_bus_message* message, void* connection, sd_bus_error*) {
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0) {
+        static_cast<SniConnection*>(connection)->watcherChanged(newOwner && *newOwner);
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<SniConnection> SniConnection::open() {
@@ -25,7 +35,7 @@ std::unique_ptr<SniConnection> SniConnection::open() {
     std::unique_ptr<SniConnection> connection(new SniConnection(bus));
     sd_bus_set_method_call_timeout(bus, startCallTimeoutUsec);
     // The watch first, then the question: a watcher that starts in between is seen either way.
-    if (sd_bus_add_match(bus, &connection->matchSlot_, watcherMatch.c_str(), &SniConnection::onNameOwnerChanged,
+    if (sd_bus_add_match(bus, &connection->matchSlot_, watcherMatch.c_str(), &onNameOwnerChanged,
                          connection.get()) < 0) {
         return nullptr;
     }
@@ -89,19 +99,13 @@ std::optional<Millis> SniConnection::deadline() const {
     return static_cast<Millis>((usec + 999) / 1000);
 }
 
-int SniConnection::onNameOwnerChanged(sd_bus_message* message, void* self, sd_bus_error*) {
-    const char* name = nullptr;
-    const char* oldOwner = nullptr;
-    const char* newOwner = nullptr;
-    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0) return 0;
-    auto* connection = static_cast<SniConnection*>(self);
-    connection->watcher_ = newOwner && *newOwner;
-    connection->news_.watcher = connection->watcher_;
+void SniConnection::watcherChanged(bool present) {
+    watcher_ = present;
+    news_.watcher = present;
     // A watcher that replaces another knows none of our items yet.
-    if (connection->watcher_) {
-        for (auto& [id, item] : connection->items_) item->registerWithWatcher();
+    if (present) {
+        for (auto& [id, item] : items_) item->registerWithWatcher();
     }
-    return 0;
 }
 
 SniNews SniConnection::process() {

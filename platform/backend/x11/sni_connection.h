@@ -42,9 +42,11 @@ public:
     // Reads, answers and writes whatever the bus has; never waits.
     SniNews process();
 
+    // The watcher's bus name has a new owner, or none.
+    void watcherChanged(bool present);
+
 private:
     explicit SniConnection(sd_bus* bus);
-    static int onNameOwnerChanged(sd_bus_message* message, void* self, sd_bus_error* error);
     const SniItem* find(std::string_view destination) const;
 
     sd_bus* bus_;

@@ -6,6 +6,14 @@
 #include "platform/backend/x11/sni_names.h"
 
 namespace backend::x11 {
+namespace {
+
+int onRegistered(sd_bus_message* reply, void* item, sd_bus_error*) {
+    static_cast<SniItem*>(item)->registrationAnswered(sd_bus_message_is_method_error(reply, nullptr) != 0);
+    return 0;
+}
+
+}  // namespace
 
 SniItem::SniItem(sd_bus* bus, TrayId id, const TrayIconSpec& spec, std::function<void(TrayId)> refused)
     : bus_(sd_bus_ref(bus)), id_(id), spec_(spec), refused_(std::move(refused)) {
@@ -27,15 +35,13 @@ SniItem::~SniItem() {
 void SniItem::registerWithWatcher() {
     registerSlot_ = sd_bus_slot_unref(registerSlot_);
     sd_bus_call_method_async(bus_, &registerSlot_, sni::watcherName, sni::watcherPath, sni::watcherInterface,
-                             "RegisterStatusNotifierItem", &SniItem::onRegistered, this, "s", name_.c_str());
+                             "RegisterStatusNotifierItem", &onRegistered, this, "s", name_.c_str());
 }
 
-int SniItem::onRegistered(sd_bus_message* reply, void* self, sd_bus_error*) {
-    auto* item = static_cast<SniItem*>(self);
-    item->registerSlot_ = sd_bus_slot_unref(item->registerSlot_);
+void SniItem::registrationAnswered(bool refused) {
+    registerSlot_ = sd_bus_slot_unref(registerSlot_);
     // May destroy the item: nothing touches it afterwards.
-    if (sd_bus_message_is_method_error(reply, nullptr) && item->refused_) item->refused_(item->id_);
-    return 0;
+    if (refused && refused_) refused_(id_);
 }
 
 void SniItem::update(const TrayIconSpec& spec) {

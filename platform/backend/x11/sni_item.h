@@ -9,8 +9,6 @@
 
 struct sd_bus;
 struct sd_bus_slot;
-struct sd_bus_message;
-struct sd_bus_error;
 
 namespace backend::x11 {
 
@@ -38,8 +36,10 @@ public:
     // New picture or tip: the host is told which of them changed.
     void update(const TrayIconSpec& spec);
 
+    // The watcher's answer to the registration.
+    void registrationAnswered(bool refused);
+
 private:
-    static int onRegistered(sd_bus_message* reply, void* self, sd_bus_error* error);
     void emit(const char* signal);
 
     sd_bus* bus_;
