@@ -32,7 +32,7 @@ SCREEN = (1024, 768)
 CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 
-options = argparse.Namespace(setup="fluxbox", probe=None, binary=None)
+options = argparse.Namespace(setup="fluxbox", probe=None, binary=None, tray_probe=None)
 
 
 def wait_for(condition, timeout, what):
@@ -550,7 +550,8 @@ def main():
     parser.add_argument("--setup", choices=["fluxbox", "openbox", "i3"], default="fluxbox")
     parser.add_argument("--probe", help="the backend probe program")
     parser.add_argument("--binary", help="the program under test (default: the probe)")
+    parser.add_argument("--tray-probe", help="the tray icon component's probe, for tests that need both")
     known, rest = parser.parse_known_args()
-    options.setup, options.probe = known.setup, known.probe
+    options.setup, options.probe, options.tray_probe = known.setup, known.probe, known.tray_probe
     options.binary = known.binary or os.environ.get("QUORVEL_E2E_BINARY")
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -1,7 +1,7 @@
 """The tray icon as a StatusNotifierItem: on a private session bus with the tests' own watcher,
 the real program registers its item (pictures and tip) instead of docking by XEmbed, answers the
-host's Activate with the tray component's click timing and ContextMenu with its menu, and moves
-between the watcher and the XEmbed tray as the watcher comes and goes."""
+host's Activate with the tray component's click timing and ContextMenu with its menu, tells the
+host of a new tip, and moves between the watcher and the XEmbed tray as the watcher comes and goes."""
 
 import os
 import sys
@@ -140,6 +140,26 @@ class SniTest(ProgramTest):
     def test_a_bus_without_a_watcher_means_xembed(self):
         self.start()
         self.wait_docked()
+
+    def test_a_new_tip_is_signalled_and_a_kept_picture_is_not(self):
+        # The tray component's probe, whose clicks change its tip.
+        watcher = self.start_watcher()
+        probe = self.desktop.run([harness.options.tray_probe, "--retip"])
+        self.started.append(probe)
+        probe.wait_line("^ready$", timeout=10)
+        service = self.registered(watcher)
+        self.assertEqual(str(self.prop(service, "ToolTip")[2]), "Quorvel probe")
+
+        self.item(service).Activate(500, 5)
+        probe.wait_line(r"^click ", timeout=3)
+        watcher.wait_line(r"^signal NewToolTip ")
+        watcher.wait_line(r"^signal NewTitle ")
+        self.assertEqual(str(self.prop(service, "ToolTip")[2]), "Quorvel probe 1")
+        self.assertEqual(str(self.prop(service, "Title")), "Quorvel probe 1")
+        self.assertEqual(watcher.count(r"^signal NewIcon "), 0)
+        # The host's click reached the component as a press and a release.
+        self.assertEqual([line.split()[1] for line in probe.output() if line.startswith("tray ")],
+                         ["0x0201", "0x0202"])
 
 
 if __name__ == "__main__":
