@@ -30,8 +30,8 @@ class SniTest(ProgramTest):
         cls.bus.close()
         super().tearDownClass()
 
-    def start_watcher(self):
-        watcher = self.desktop.run([sys.executable, WATCHER])
+    def start_watcher(self, *args):
+        watcher = self.desktop.run([sys.executable, WATCHER, *args])
         self.started.append(watcher)
         watcher.wait_line("^ready$")
         return watcher
@@ -139,6 +139,12 @@ class SniTest(ProgramTest):
 
     def test_a_bus_without_a_watcher_means_xembed(self):
         self.start()
+        self.wait_docked()
+
+    def test_an_item_the_watcher_refuses_docks_by_xembed(self):
+        watcher = self.start_watcher("--refuse")
+        self.start()
+        watcher.wait_line(r"^refused ")
         self.wait_docked()
 
     def test_a_new_tip_is_signalled_and_a_kept_picture_is_not(self):

@@ -3,6 +3,7 @@ one line per thing a test waits for:
     ready
     registered SERVICE          an item asked to be shown
     unregistered SERVICE        its name has gone from the bus
+    refused SERVICE             with --refuse: every item is turned down
     signal MEMBER SENDER        an item's New* signal
 It always says a host is registered, as a panel that shows items would."""
 
@@ -22,9 +23,10 @@ def say(line):
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus):
+    def __init__(self, bus, refuse):
         super().__init__(bus, "/StatusNotifierWatcher")
         self.bus = bus
+        self.refuse = refuse
         self.items = []
         bus.add_signal_receiver(self.name_owner_changed, "NameOwnerChanged", "org.freedesktop.DBus")
 
@@ -32,6 +34,9 @@ class Watcher(dbus.service.Object):
     def RegisterStatusNotifierItem(self, service, sender=None):
         if service.startswith("/"):
             service = sender
+        if self.refuse:
+            say(f"refused {service}")
+            raise dbus.exceptions.DBusException("no items wanted", name="org.freedesktop.DBus.Error.AccessDenied")
         if service not in self.items:
             self.items.append(service)
         say(f"registered {service}")
@@ -72,7 +77,7 @@ def item_signal(*args, member=None, sender=None):
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    watcher = Watcher(bus)
+    watcher = Watcher(bus, "--refuse" in sys.argv[1:])
     bus.add_signal_receiver(item_signal, dbus_interface="org.kde.StatusNotifierItem",
                             member_keyword="member", sender_keyword="sender")
     # The name is held as long as this object lives.
