@@ -33,21 +33,23 @@ std::unique_ptr<SniConnection> SniConnection::open() {
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) return nullptr;
     std::unique_ptr<SniConnection> connection(new SniConnection(bus));
-    sd_bus_set_method_call_timeout(bus, startCallTimeoutUsec);
-    // The watch first, then the question: a watcher that starts in between is seen either way.
-    if (sd_bus_add_match(bus, &connection->matchSlot_, watcherMatch.c_str(), &onNameOwnerChanged,
-                         connection.get()) < 0) {
+    // The watch first, then the question: the bus daemon handles them in order, so a watcher
+    // that starts in between is seen either way.
+    if (sd_bus_add_match_async(bus, &connection->matchSlot_, watcherMatch.c_str(), &onNameOwnerChanged, nullptr,
+                               connection.get()) < 0) {
         return nullptr;
     }
+    sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
     int hasOwner = 0;
-    const int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                     "NameHasOwner", nullptr, &reply, "s", sni::watcherName);
-    if (r < 0 || sd_bus_message_read(reply, "b", &hasOwner) < 0) {
-        sd_bus_message_unref(reply);
-        return nullptr;
-    }
+    int r = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "NameHasOwner");
+    if (r >= 0) r = sd_bus_message_append(call, "s", sni::watcherName);
+    if (r >= 0) r = sd_bus_call(bus, call, startCallTimeoutUsec, nullptr, &reply);
+    if (r >= 0) r = sd_bus_message_read(reply, "b", &hasOwner);
+    sd_bus_message_unref(call);
     sd_bus_message_unref(reply);
+    if (r < 0) return nullptr;
     connection->watcher_ = hasOwner != 0;
     connection->handlers_.find = [c = connection.get()](std::string_view destination) { return c->find(destination); };
     connection->handlers_.clicked = [c = connection.get()](const SniClick& click) { c->news_.clicks.push_back(click); };

@@ -40,7 +40,6 @@ void SniItem::registerWithWatcher() {
 
 void SniItem::registrationAnswered(bool refused) {
     registerSlot_ = sd_bus_slot_unref(registerSlot_);
-    // May destroy the item: nothing touches it afterwards.
     if (refused && refused_) refused_(id_);
 }
 
