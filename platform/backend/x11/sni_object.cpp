@@ -2,7 +2,7 @@
 
 #include <systemd/sd-bus.h>
 
-#include <cstring>
+#include <cerrno>
 #include <string>
 
 #include "platform/backend/x11/sni_names.h"
