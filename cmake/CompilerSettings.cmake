@@ -25,11 +25,12 @@ function(quorvel_add_test name)
     PROPERTIES LABELS "${T_LABELS}")
   # The discovery flattens list-valued properties (only the first variable of an ENVIRONMENT
   # list would arrive), so the environment is set on the discovered tests by a script of our
-  # own that CTest runs after the discovery's. Each test program gets a cache folder of its own.
+  # own that CTest runs after the discovery's. Each test program gets a cache folder of its own,
+  # and a session bus address that leads nowhere, so that none reaches the user's own bus.
   set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
   file(WRITE "${env_script}"
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=detect_leaks=1;XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/cache-${name}\")\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"QUORVEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=detect_leaks=1;XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/cache-${name};DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()

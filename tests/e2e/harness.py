@@ -32,7 +32,7 @@ SCREEN = (1024, 768)
 CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 
-options = argparse.Namespace(setup="fluxbox", probe=None, binary=None)
+options = argparse.Namespace(setup="fluxbox", probe=None, binary=None, tray_probe=None)
 
 
 def wait_for(condition, timeout, what):
@@ -198,6 +198,7 @@ class Desktop:
         self.runtime = os.path.join(self.home, "runtime")
         os.makedirs(self.runtime, mode=0o700)
         self.display = None
+        self.session_bus = None    # the address of the private session bus, once started
 
     # --- start and stop -------------------------------------------------------------------
     def start(self):
@@ -222,6 +223,10 @@ class Desktop:
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"), XDG_RUNTIME_DIR=self.runtime,
                    QUORVEL_E2E_TRACE="1")
         env.pop("XAUTHORITY", None)
+        # Never the developer's own session bus: only the private one a test starts, if any.
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        if self.session_bus:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.session_bus
         return env
 
     def _start_xvfb(self):
@@ -305,6 +310,20 @@ class Desktop:
             self._stop(self.tray)
             self.tray = None
             wait_for(lambda: not self.tray_host(), 5, "the tray selection to be released")
+
+    def start_session_bus(self):
+        """A private session bus for the programs started from now on; returns its address."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+                                f"--address=unix:path={os.path.join(self.runtime, 'test-bus')}"],
+                               env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                               start_new_session=True)
+        self.processes.append(bus)
+        # The daemon prints its address once it listens.
+        self.session_bus = bus.stdout.readline().strip()
+        bus.stdout.close()
+        if not self.session_bus:
+            raise RuntimeError("dbus-daemon did not start")
+        return self.session_bus
 
     def override_redirect(self, window):
         return "Override Redirect State: yes" in self.tool("xwininfo", "-id", str(window), check=False)
@@ -531,7 +550,8 @@ def main():
     parser.add_argument("--setup", choices=["fluxbox", "openbox", "i3"], default="fluxbox")
     parser.add_argument("--probe", help="the backend probe program")
     parser.add_argument("--binary", help="the program under test (default: the probe)")
+    parser.add_argument("--tray-probe", help="the tray icon component's probe, for tests that need both")
     known, rest = parser.parse_known_args()
-    options.setup, options.probe = known.setup, known.probe
+    options.setup, options.probe, options.tray_probe = known.setup, known.probe, known.tray_probe
     options.binary = known.binary or os.environ.get("QUORVEL_E2E_BINARY")
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

@@ -34,10 +34,12 @@ X11Backend::X11Backend(const char* displayName) : display_(displayName) {
     // MANAGER announcements of tray hosts arrive on the root window.
     XSelectInput(display, display_.root(), StructureNotifyMask);
     tray_ = std::make_unique<TrayManager>(display, atoms_, display_.screen(), display_.root());
+    sni_ = SniConnection::open();
     XFlush(display);
 }
 
 X11Backend::~X11Backend() {
+    sni_.reset();
     tray_.reset();
     for (auto& [id, window] : windows_) {
         window->presenter.reset();
@@ -93,24 +95,6 @@ int X11Backend::doubleClickTime() {
     if (trap.failed() || !data) return defaultDoubleClickTime;
     const auto value = xsettingsInteger(*data, "Net/DoubleClickTime");
     return value && *value > 0 ? *value : defaultDoubleClickTime;
-}
-
-TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
-    if (!usable()) return 0;
-    const TrayId id = tray_->add(spec, now());
-    XFlush(display_.get());
-    return id;
-}
-
-void X11Backend::modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) {
-    if (!usable()) return;
-    tray_->modify(icon, spec);
-    XFlush(display_.get());
-}
-
-void X11Backend::removeTrayIcon(TrayId icon) {
-    if (!usable()) return;
-    tray_->remove(icon);
 }
 
 Millis X11Backend::now() {

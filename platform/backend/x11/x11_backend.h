@@ -1,6 +1,7 @@
 // The X11 backend's state, shared by the files that implement it by concern:
 // x11_window.cpp (windows), x11_events.cpp (the loop), x11_messages.cpp (between processes),
-// X11Backend.cpp (set-up, desktop queries, tray icons).
+// X11Backend.cpp (set-up, desktop queries), x11_notification_area.cpp (tray icons: where each one
+// is shown).
 #pragma once
 
 #include "platform/backend/x11/x11_xlib.h"
@@ -17,6 +18,7 @@
 #include "platform/backend/x11/x11_server_clock.h"
 #include "platform/backend/x11/x11_session_signals.h"
 #include "platform/backend/x11/x11_tray.h"
+#include "platform/backend/x11/sni_connection.h"
 
 namespace backend::x11 {
 
@@ -93,6 +95,11 @@ private:
     bool configured(X11Window& window, const XConfigureEvent& event);
     void drainWakeups();
 
+    // x11_notification_area.cpp: a StatusNotifierItem while a watcher runs on the session bus,
+    // else an XEmbed icon (docked, or in its stand-alone window).
+    void placeTrayIcons();
+    bool processBus();
+
     // x11_messages.cpp
     void collectTopLevels(Window window, int depth, std::set<Window>& targets);
 
@@ -104,6 +111,9 @@ private:
     WindowId grabWindow_ = 0;
     WindowId keyboardGrabWindow_ = 0;
     std::unique_ptr<TrayManager> tray_;
+    std::unique_ptr<SniConnection> sni_;  // none without a session bus
+    std::map<TrayId, TrayIconSpec> trayIcons_;
+    TrayId nextTrayId_ = 1;
     ServerClock serverClock_;
     std::set<Atom> registered_;
     ::Cursor arrowCursor_ = None;

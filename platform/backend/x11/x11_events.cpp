@@ -35,6 +35,8 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
     // nothing to find, since nothing touched the connection while it slept. On entry there may
     // be: the caller's requests to flush, and events that came in with their replies.
     bool mayHaveInput = true;
+    // Likewise for the session bus: what our own calls queued, and replies read along with them.
+    bool busMayHaveInput = sni_ != nullptr;
     for (;;) {
         bool delivered = false;
         while (usable() && (mayHaveInput ? XPending(display) : XEventsQueued(display, QueuedAlready)) > 0) {
@@ -49,6 +51,7 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
             }
             return WaitResult::DisplayLost;
         }
+        if (busMayHaveInput && sni_) delivered = processBus() || delivered;
         const Millis beforeTimers = now();
         const std::optional<Millis> trayDue = tray_->nextDeadline();
         tray_->runTimers(beforeTimers);
@@ -59,8 +62,13 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
         // XPending above has flushed everything but what the tray's timers may just have sent.
         if (trayDue && *trayDue <= beforeTimers) XFlush(display);
 
-        pollfd fds[3] = {{display_.fd(), POLLIN, 0}, {wakeFd_, POLLIN, 0}, {sessionSignals_.fd(), POLLIN, 0}};
-        const int ready = poll(fds, 3, pollTimeout(earliest(deadline, tray_->nextDeadline()), current));
+        const std::optional<Millis> busDue = sni_ ? sni_->deadline() : std::nullopt;
+        pollfd fds[4] = {{display_.fd(), POLLIN, 0},
+                         {wakeFd_, POLLIN, 0},
+                         {sessionSignals_.fd(), POLLIN, 0},
+                         {sni_ ? sni_->fd() : -1, sni_ ? sni_->pollEvents() : short{0}, 0}};
+        const std::optional<Millis> due = earliest(earliest(deadline, tray_->nextDeadline()), busDue);
+        const int ready = poll(fds, 4, pollTimeout(due, current));
         if (ready < 0 && errno != EINTR) return WaitResult::Timeout;
         if ((fds[2].revents & POLLIN) && sessionSignals_.take() && sink_) {
             sink_->inputEndSession();
@@ -73,6 +81,7 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
         // A readable connection is read by XPending above; at end of file Xlib reports the I/O
         // error and the connection counts as lost.
         mayHaveInput = ready != 0;
+        busMayHaveInput = fds[3].revents != 0 || (busDue && *busDue <= now());
     }
 }
 

@@ -81,12 +81,10 @@ void TrayManager::findHost() {
     if (found) XFree(found);
 }
 
-TrayId TrayManager::add(const TrayIconSpec& spec, Millis now) {
-    const TrayId id = nextId_++;
+void TrayManager::add(TrayId id, const TrayIconSpec& spec, Millis now) {
     Icon& icon = icons_[id];
     icon.spec = spec;
     dock(icon, now);
-    return id;
 }
 
 void TrayManager::modify(TrayId id, const TrayIconSpec& spec) {

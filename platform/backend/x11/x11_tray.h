@@ -20,7 +20,8 @@ public:
     TrayManager(const TrayManager&) = delete;
     TrayManager& operator=(const TrayManager&) = delete;
 
-    TrayId add(const TrayIconSpec& spec, Millis now);
+    void add(TrayId icon, const TrayIconSpec& spec, Millis now);
+    bool has(TrayId icon) const { return icons_.contains(icon); }
     void modify(TrayId icon, const TrayIconSpec& spec);
     void remove(TrayId icon);
 
@@ -75,7 +76,6 @@ private:
     Window host_ = None;
     Visual* hostVisual_ = nullptr;  // a 32-bit visual the host asks icons to use, if any
     std::map<TrayId, Icon> icons_;
-    TrayId nextId_ = 1;
     Tooltip tooltip_;
     TrayId hoverIcon_ = 0;
     Point hoverPoint_;

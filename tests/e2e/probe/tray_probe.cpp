@@ -7,8 +7,10 @@
 //   popup                        the menu is about to open
 //   menu CLOSE1                  its item ran (the probe then ends)
 //   wm_user                      WM_USER reached the icon manager's window
+// With --retip every click also changes the tip, to "Quorvel probe <n>".
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "TrayIcon/TrayIcon.h"
 #include "platform/vcl/Display.h"
@@ -38,7 +40,7 @@ void DrawMenuPicture(TBitmap& picture) {
     canvas.FillRect(Rect(3, 3, 13, 13));
 }
 
-int Run() {
+int Run(bool retip) {
     InitializeDisplay("x11");
     Application = new TApplication(nullptr);
     TrayIconInitialization();
@@ -59,7 +61,10 @@ int Run() {
         menu->Items()->Add(close);
         menu->OnPopup = [](TObject*) { trace("popup"); };
         icon->SetPopupMenu(menu);
-        icon->OnClick = [](TObject*) { trace("click %u", GetTickCount()); };
+        icon->OnClick = [icon, retip, clicks = 0](TObject*) mutable {
+            trace("click %u", GetTickCount());
+            if (retip) icon->SetHint("Quorvel probe " + std::to_string(++clicks));
+        };
         icon->OnDblClick = [](TObject*) { trace("dblclick %u", GetTickCount()); };
         icon->SetHint("Quorvel probe");
         icon->SetIconVisible(true);
@@ -75,9 +80,9 @@ int Run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        return Run();
+        return Run(argc > 1 && std::string(argv[1]) == "--retip");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,0 +1,126 @@
+#include "platform/backend/x11/sni_connection.h"
+
+#include <systemd/sd-bus.h>
+
+#include <string>
+
+#include "platform/backend/x11/sni_names.h"
+
+namespace backend::x11 {
+namespace {
+
+// The bus daemon answers at once; one that does not must not hold up the start for long.
+constexpr std::uint64_t startCallTimeoutUsec = 1000 * 1000;
+
+const std::string watcherMatch = std::string("type='signal',sender='org.freedesktop.DBus',"
+                                             "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
+                                             "member='NameOwnerChanged',arg0='") +
+                                 sni::watcherName + "'";
+
+int onNameOwnerChanged(sd_bus_message* message, void* connection, sd_bus_error*) {
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0) {
+        static_cast<SniConnection*>(connection)->watcherChanged(newOwner && *newOwner);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<SniConnection> SniConnection::open() {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) return nullptr;
+    std::unique_ptr<SniConnection> connection(new SniConnection(bus));
+    // The watch first, then the question: the bus daemon handles them in order, so a watcher
+    // that starts in between is seen either way.
+    if (sd_bus_add_match_async(bus, &connection->matchSlot_, watcherMatch.c_str(), &onNameOwnerChanged, nullptr,
+                               connection.get()) < 0) {
+        return nullptr;
+    }
+    sd_bus_message* call = nullptr;
+    sd_bus_message* reply = nullptr;
+    int hasOwner = 0;
+    int r = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "NameHasOwner");
+    if (r >= 0) r = sd_bus_message_append(call, "s", sni::watcherName);
+    if (r >= 0) r = sd_bus_call(bus, call, startCallTimeoutUsec, nullptr, &reply);
+    if (r >= 0) r = sd_bus_message_read(reply, "b", &hasOwner);
+    sd_bus_message_unref(call);
+    sd_bus_message_unref(reply);
+    if (r < 0) return nullptr;
+    connection->watcher_ = hasOwner != 0;
+    connection->handlers_.find = [c = connection.get()](std::string_view destination) { return c->find(destination); };
+    connection->handlers_.clicked = [c = connection.get()](const SniClick& click) { c->news_.clicks.push_back(click); };
+    connection->objectSlot_ = exportSniObject(bus, &connection->handlers_);
+    if (!connection->objectSlot_) return nullptr;
+    return connection;
+}
+
+SniConnection::SniConnection(sd_bus* bus) : bus_(bus) {}
+
+SniConnection::~SniConnection() {
+    items_.clear();
+    sd_bus_slot_unref(objectSlot_);
+    sd_bus_slot_unref(matchSlot_);
+    sd_bus_flush_close_unref(bus_);
+}
+
+// Hosts address an item by the name it registered; one that uses the connection's own name
+// gets the first item.
+const SniItem* SniConnection::find(std::string_view destination) const {
+    for (const auto& [id, item] : items_) {
+        if (item->name() == destination) return item.get();
+    }
+    return !destination.empty() && destination.front() == ':' && !items_.empty() ? items_.begin()->second.get()
+                                                                                  : nullptr;
+}
+
+void SniConnection::add(TrayId icon, const TrayIconSpec& spec) {
+    items_[icon] = std::make_unique<SniItem>(bus_, icon, spec,
+                                             [this](TrayId refused) { news_.refused.push_back(refused); });
+}
+
+void SniConnection::modify(TrayId icon, const TrayIconSpec& spec) {
+    if (const auto it = items_.find(icon); it != items_.end()) it->second->update(spec);
+}
+
+void SniConnection::remove(TrayId icon) { items_.erase(icon); }
+
+int SniConnection::fd() const { return sd_bus_get_fd(bus_); }
+
+short SniConnection::pollEvents() const {
+    const int events = sd_bus_get_events(bus_);
+    return static_cast<short>(events < 0 ? 0 : events);
+}
+
+std::optional<Millis> SniConnection::deadline() const {
+    std::uint64_t usec = 0;
+    if (sd_bus_get_timeout(bus_, &usec) < 0 || usec == UINT64_MAX) return std::nullopt;
+    return static_cast<Millis>((usec + 999) / 1000);
+}
+
+void SniConnection::watcherChanged(bool present) {
+    watcher_ = present;
+    news_.watcher = present;
+    // A watcher that replaces another knows none of our items yet.
+    if (present) {
+        for (auto& [id, item] : items_) item->registerWithWatcher();
+    }
+}
+
+SniNews SniConnection::process() {
+    int r = 0;
+    while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+    }
+    if (r < 0) {
+        news_.lost = true;
+        watcher_ = false;
+    }
+    SniNews news = std::move(news_);
+    news_ = {};
+    return news;
+}
+
+}  // namespace backend::x11

@@ -1,0 +1,126 @@
+#include "platform/backend/x11/sni_object.h"
+
+#include <systemd/sd-bus.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/backend/x11/sni_names.h"
+#include "platform/backend/x11/sni_pixmaps.h"
+
+namespace backend::x11 {
+namespace {
+
+std::string titleOf(const TrayIconSpec& spec) { return spec.tip.empty() ? "quorvel" : spec.tip; }
+
+const SniItem* itemFor(sd_bus* bus, void* userdata, sd_bus_error* error) {
+    auto* handlers = static_cast<SniObjectHandlers*>(userdata);
+    const char* destination = nullptr;
+    if (sd_bus_message* message = sd_bus_get_current_message(bus)) destination = sd_bus_message_get_destination(message);
+    const SniItem* item = handlers->find(destination ? destination : "");
+    if (!item) sd_bus_error_set_const(error, "org.freedesktop.DBus.Error.UnknownObject", "no such item");
+    return item;
+}
+
+int appendPixmaps(sd_bus_message* reply, const Image& icon) {
+    int r = sd_bus_message_open_container(reply, 'a', "(iiay)");
+    for (const SniPixmap& pixmap : sniPixmaps(icon)) {
+        if (r < 0) return r;
+        r = sd_bus_message_open_container(reply, 'r', "iiay");
+        if (r >= 0) r = sd_bus_message_append(reply, "ii", pixmap.width, pixmap.height);
+        if (r >= 0) r = sd_bus_message_append_array(reply, 'y', pixmap.bytes.data(), pixmap.bytes.size());
+        if (r >= 0) r = sd_bus_message_close_container(reply);
+    }
+    return r < 0 ? r : sd_bus_message_close_container(reply);
+}
+
+// Hosts show the title in bold and the text under it; the tip is one line, so it is the title.
+int appendToolTip(sd_bus_message* reply, const TrayIconSpec& spec) {
+    int r = sd_bus_message_open_container(reply, 'r', "sa(iiay)ss");
+    if (r >= 0) r = sd_bus_message_append(reply, "s", "");
+    if (r >= 0) r = appendPixmaps(reply, Image{});
+    if (r >= 0) r = sd_bus_message_append(reply, "ss", spec.tip.c_str(), "");
+    return r < 0 ? r : sd_bus_message_close_container(reply);
+}
+
+int getProperty(sd_bus* bus, const char*, const char*, const char* property, sd_bus_message* reply, void* userdata,
+                sd_bus_error* error) {
+    const SniItem* item = itemFor(bus, userdata, error);
+    if (!item) return -ENOENT;
+    const TrayIconSpec& spec = item->spec();
+    const std::string_view name(property);
+    if (name == "Category") return sd_bus_message_append(reply, "s", "ApplicationStatus");
+    if (name == "Id") return sd_bus_message_append(reply, "s", "quorvel");
+    if (name == "Title") return sd_bus_message_append(reply, "s", titleOf(spec).c_str());
+    if (name == "Status") return sd_bus_message_append(reply, "s", "Active");
+    if (name == "WindowId") return sd_bus_message_append(reply, "i", 0);
+    if (name == "ItemIsMenu") return sd_bus_message_append(reply, "b", 0);
+    if (name == "IconPixmap") return appendPixmaps(reply, spec.icon);
+    if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return appendPixmaps(reply, Image{});
+    if (name == "ToolTip") return appendToolTip(reply, spec);
+    // The icon names: the pictures come as pixmaps only.
+    return sd_bus_message_append(reply, "s", "");
+}
+
+// Activate is a left click, SecondaryActivate a middle one, ContextMenu a right one: the host
+// has seen the press and release already, and asks for the click as a whole.
+int onClick(sd_bus_message* message, void* userdata, sd_bus_error* error) {
+    const SniItem* item = itemFor(sd_bus_message_get_bus(message), userdata, error);
+    if (!item) return -ENOENT;
+    int x = 0, y = 0;
+    const int r = sd_bus_message_read(message, "ii", &x, &y);
+    if (r < 0) return r;
+    const std::string_view member(sd_bus_message_get_member(message));
+    MouseButton button = MouseButton::Left;
+    if (member == "SecondaryActivate") button = MouseButton::Middle;
+    if (member == "ContextMenu") button = MouseButton::Right;
+    const SniClick click{item->id(), button, {x, y}};
+    // Answered first: the click may open a menu whose own loop runs until it closes.
+    const int replied = sd_bus_reply_method_return(message, "");
+    static_cast<SniObjectHandlers*>(userdata)->clicked(click);
+    return replied;
+}
+
+// The wheel over the icon means nothing to the program.
+int onScroll(sd_bus_message* message, void*, sd_bus_error*) { return sd_bus_reply_method_return(message, ""); }
+
+constexpr auto changes = 0;  // told by the protocol's own New* signals, not PropertiesChanged
+
+const sd_bus_vtable itemVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_PROPERTY("Category", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("Id", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("Title", "s", getProperty, 0, changes),
+    SD_BUS_PROPERTY("Status", "s", getProperty, 0, changes),
+    SD_BUS_PROPERTY("WindowId", "i", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("IconName", "s", getProperty, 0, changes),
+    SD_BUS_PROPERTY("IconPixmap", "a(iiay)", getProperty, 0, changes),
+    SD_BUS_PROPERTY("OverlayIconName", "s", getProperty, 0, changes),
+    SD_BUS_PROPERTY("OverlayIconPixmap", "a(iiay)", getProperty, 0, changes),
+    SD_BUS_PROPERTY("AttentionIconName", "s", getProperty, 0, changes),
+    SD_BUS_PROPERTY("AttentionIconPixmap", "a(iiay)", getProperty, 0, changes),
+    SD_BUS_PROPERTY("AttentionMovieName", "s", getProperty, 0, changes),
+    SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", getProperty, 0, changes),
+    SD_BUS_PROPERTY("ItemIsMenu", "b", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_METHOD("Activate", "ii", "", onClick, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("SecondaryActivate", "ii", "", onClick, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("ContextMenu", "ii", "", onClick, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("Scroll", "is", "", onScroll, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_SIGNAL("NewTitle", "", 0),
+    SD_BUS_SIGNAL("NewIcon", "", 0),
+    SD_BUS_SIGNAL("NewAttentionIcon", "", 0),
+    SD_BUS_SIGNAL("NewOverlayIcon", "", 0),
+    SD_BUS_SIGNAL("NewToolTip", "", 0),
+    SD_BUS_SIGNAL("NewStatus", "s", 0),
+    SD_BUS_VTABLE_END,
+};
+
+}  // namespace
+
+sd_bus_slot* exportSniObject(sd_bus* bus, SniObjectHandlers* handlers) {
+    sd_bus_slot* slot = nullptr;
+    if (sd_bus_add_object_vtable(bus, &slot, sni::itemPath, sni::itemInterface, itemVtable, handlers) < 0) return nullptr;
+    return slot;
+}
+
+}  // namespace backend::x11

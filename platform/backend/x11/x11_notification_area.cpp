@@ -1,0 +1,73 @@
+// Where each tray icon is shown: a StatusNotifierItem while a watcher runs on the session bus,
+// else an XEmbed icon, docked in the tray host or in its stand-alone window. An icon moves when
+// a watcher comes or goes, as it moves between tray hosts.
+#include "platform/backend/x11/x11_backend.h"
+
+namespace backend::x11 {
+
+TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
+    if (!usable()) return 0;
+    const TrayId id = nextTrayId_++;
+    trayIcons_[id] = spec;
+    if (sni_ && sni_->watcherPresent()) sni_->add(id, spec);
+    else tray_->add(id, spec, now());
+    XFlush(display_.get());
+    return id;
+}
+
+void X11Backend::modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) {
+    if (!usable()) return;
+    const auto it = trayIcons_.find(icon);
+    if (it == trayIcons_.end()) return;
+    it->second = spec;
+    if (sni_ && sni_->has(icon)) sni_->modify(icon, spec);
+    else tray_->modify(icon, spec);
+    XFlush(display_.get());
+}
+
+void X11Backend::removeTrayIcon(TrayId icon) {
+    if (!usable()) return;
+    trayIcons_.erase(icon);
+    if (sni_) sni_->remove(icon);
+    tray_->remove(icon);
+}
+
+void X11Backend::placeTrayIcons() {
+    const bool watched = sni_ && sni_->watcherPresent();
+    for (const auto& [id, spec] : trayIcons_) {
+        if (watched) {
+            if (sni_->has(id)) continue;
+            tray_->remove(id);
+            sni_->add(id, spec);
+        } else {
+            if (sni_) sni_->remove(id);
+            if (!tray_->has(id)) tray_->add(id, spec, now());
+        }
+    }
+    XFlush(display_.get());
+}
+
+// The host's clicks reach the toolkit as a press and a release, the way a click on an XEmbed
+// icon does, so the tray component tells clicks from double clicks by the same clock.
+bool X11Backend::processBus() {
+    SniNews news = sni_->process();
+    if (news.lost) sni_.reset();
+    for (const TrayId refused : news.refused) {
+        const auto it = trayIcons_.find(refused);
+        if (!sni_ || it == trayIcons_.end() || !sni_->has(refused)) continue;
+        sni_->remove(refused);
+        tray_->add(refused, it->second, now());
+    }
+    if (news.watcher || news.lost) placeTrayIcons();
+    bool delivered = false;
+    for (const SniClick& click : news.clicks) {
+        if (!sink_ || !trayIcons_.contains(click.icon)) continue;
+        for (const MouseAction action : {MouseAction::Press, MouseAction::Release}) {
+            sink_->inputTray(click.icon, {action, click.button, click.root, now()});
+        }
+        delivered = true;
+    }
+    return delivered;
+}
+
+}  // namespace backend::x11
