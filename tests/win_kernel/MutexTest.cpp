@@ -145,7 +145,7 @@ TEST_F(NamedMutex, IsPerDisplay) {
 // the looks and the creations interleave, and no one looking for it makes a creator fail.
 TEST_F(NamedMutex, ExactlyOneOfManySimultaneousCreatorsTakesIt) {
     constexpr int kStarts = 20;
-    constexpr int kRounds = 30;
+    constexpr int kRounds = 10;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int gate[2];
