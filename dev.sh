@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Quorvel.
-#   ./dev.sh run    install what is missing, build, start the monitor
-#   ./dev.sh test   install what is missing, build with sanitizers, run every test
+#   ./dev.sh run      install what is missing, build (build/), start the monitor
+#   ./dev.sh test     install what is missing, build with sanitizers (build-test/) and the release
+#                     program with GCC (build-release/), run every test
+#   ./dev.sh package  install what is missing, build the release program and its Debian package
+#                     (dist/quorvel_<version>_<arch>.deb)
+# Each keeps its own build folder, so none rebuilds another's.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,6 +13,9 @@ build_packages=(g++ clang cmake make pkg-config libx11-dev libxext-dev libfreety
   libfontconfig-dev libpng-dev libsystemd-dev fonts-dejavu-core fonts-dejavu-extra)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev python3 xvfb fluxbox
   openbox trayer i3-wm xdotool imagemagick x11-utils locales dbus python3-dbus python3-gi)
+# The validators of the installed files and the package tools.
+test_packages+=(desktop-file-utils appstream man-db lintian dpkg-dev)
+package_packages=(dpkg-dev)
 
 missing_packages() {
   local p
@@ -22,8 +29,8 @@ install_packages() {
   missing=$(missing_packages "$@")
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Quorvel needs these Debian packages; install them with:" >&2
-    echo "  sudo apt-get install -y $(echo $missing)" >&2
+    echo "Quorvel needs these Debian packages; install them as root (for example after su -):" >&2
+    echo "  apt-get install -y $(echo $missing)" >&2
     exit 1
   fi
   echo "Installing: $(echo $missing)"
@@ -44,6 +51,15 @@ ensure_test_locale() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The release program as packagers build it: Release, with Debian's default compiler (GCC), and
+# only the tests of the program itself, its install and its package.
+build_release() {
+  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    -DQUORVEL_SANITIZE=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_PACKAGE_TESTS=ON -DQUORVEL_BENCH=OFF \
+    -DQUORVEL_FUZZ=OFF >/dev/null
+  cmake --build build-release -j "$jobs"
+}
+
 case "${1:-}" in
   run)
     install_packages "${build_packages[@]}"
@@ -58,15 +74,27 @@ case "${1:-}" in
     ensure_test_locale
     werror=OFF
     [ -n "${CI:-}" ] && werror=ON
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=$werror \
       -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON -DQUORVEL_FUZZ=ON >/dev/null
-    cmake --build build -j "$jobs"
-    cd build
-    exec ctest --output-on-failure -j "$jobs" --timeout 600
+    cmake --build build-test -j "$jobs"
+    build_release
+    status=0
+    (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
+    (cd build-release && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+    exit $status
+    ;;
+  package)
+    install_packages "${build_packages[@]}" "${package_packages[@]}"
+    build_release
+    rm -rf build-release/package
+    cpack --config build-release/CPackConfig.cmake -B build-release/package >/dev/null
+    mkdir -p dist
+    cp build-release/package/quorvel_*.deb dist/
+    ls dist/quorvel_*.deb
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

@@ -1,9 +1,11 @@
 // Who we are, as the window, the tray tip and the command line tell it.
 #pragma once
 
+#include "QuorvelVersion.h"
+
 inline constexpr const char* ApplicationTitle = "Quorvel by Orvanek";
 inline constexpr const char* ApplicationHint = "by Orvanek";
 // The subtitle ticker shows these two on the 140-pixel line under the title: keep them short.
 inline constexpr const char* ContactAddress = "dev@quorvel.org";
 inline constexpr const char* CopyrightLine = "(c) 2026 Orvanek";
-inline constexpr const char* ProgramVersion = "2.0";
+inline constexpr const char* ProgramVersion = QUORVEL_VERSION;

@@ -2,7 +2,24 @@
 
 namespace {
 
-TCommandLine Invalid(std::string error) { return TCommandLine{TProgramAction::Invalid, {}, std::move(error)}; }
+TCommandLine Invalid(std::string error) {
+    TCommandLine line;
+    line.Action = TProgramAction::Invalid;
+    line.Error = std::move(error);
+    return line;
+}
+
+// The value of an option that takes one, as "--name VALUE" or "--name=VALUE"; advances `i` past
+// a separate value. Empty when there is none.
+std::string OptionValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name) {
+    const std::string& argument = arguments[i];
+    if (argument != name) return argument.substr(name.size() + 1);
+    return i + 1 < arguments.size() ? arguments[++i] : std::string();
+}
+
+bool IsOption(const std::string& argument, const std::string& name) {
+    return argument == name || argument.starts_with(name + "=");
+}
 
 }  // namespace
 
@@ -18,15 +35,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             next.Action = TProgramAction::Version;
         } else if (argument == "--list-drives") {
             next.Action = TProgramAction::ListDrives;
-        } else if (argument == "--snapshot" || argument.starts_with("--snapshot=")) {
+        } else if (IsOption(argument, "--snapshot")) {
             next.Action = TProgramAction::Snapshot;
-            if (argument == "--snapshot") {
-                if (i + 1 == arguments.size()) return Invalid("option '--snapshot' needs a file name");
-                next.SnapshotFile = arguments[++i];
-            } else {
-                next.SnapshotFile = argument.substr(std::string("--snapshot=").size());
-            }
+            next.SnapshotFile = OptionValue(arguments, i, "--snapshot");
             if (next.SnapshotFile.empty()) return Invalid("option '--snapshot' needs a file name");
+        } else if (IsOption(argument, "--autostart")) {
+            next.Action = TProgramAction::Autostart;
+            const std::string value = OptionValue(arguments, i, "--autostart");
+            if (value != "on" && value != "off") return Invalid("option '--autostart' needs 'on' or 'off'");
+            next.AutostartOn = value == "on";
         } else if (argument.starts_with("-")) {
             return Invalid("unknown option '" + argument + "'");
         } else {
@@ -46,6 +63,8 @@ std::string UsageText() {
            "      --snapshot FILE.png  draw the window as it would start into FILE.png and exit\n"
            "                           (no window on the screen, no tray icon, settings only read)\n"
            "      --list-drives        print the drive letters and where they come from\n"
+           "      --autostart on|off   start (or no longer start) the monitor at login, by\n"
+           "                           writing or removing ~/.config/autostart/quorvel.desktop\n"
            "  -h, --help               show this help and exit\n"
            "      --version            show the version and exit\n"
            "\n"

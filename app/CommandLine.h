@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-enum class TProgramAction { Monitor, Snapshot, ListDrives, Help, Version, Invalid };
+enum class TProgramAction { Monitor, Snapshot, ListDrives, Autostart, Help, Version, Invalid };
 
 struct TCommandLine {
     TProgramAction Action = TProgramAction::Monitor;
     std::string SnapshotFile;  // for Snapshot
+    bool AutostartOn = false;  // for Autostart: write the login entry (true) or remove it
     std::string Error;         // for Invalid: what is wrong, for the user
 };
 

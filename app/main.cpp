@@ -1,4 +1,5 @@
-// quorvel: the monitor, or with an option a snapshot, the drive list, help or the version.
+// quorvel: the monitor, or with an option a snapshot, the drive list, the login entry, help or the
+// version.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "platform/vcl/Display.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Autostart.h"
 #include "platform/win/DriveList.h"
 
 namespace {
@@ -32,6 +34,19 @@ int WithApplication(const char* backend, Body body) {
     return status;
 }
 
+// Writes or removes the login entry and says which file it touched.
+int SwitchAutostart(bool on) {
+    std::string error;
+    if (!(on ? EnableAutostart(error) : DisableAutostart(error))) {
+        std::fprintf(stderr, "quorvel: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string path = AutostartEntryPath();
+    std::printf(on ? "Quorvel starts at login: %s\n" : "Quorvel no longer starts at login (%s removed)\n",
+                path.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +62,8 @@ int main(int argc, char** argv) {
         case TProgramAction::ListDrives:
             WriteDriveList(std::cout);
             return std::cout.flush() ? 0 : 1;
+        case TProgramAction::Autostart:
+            return SwitchAutostart(line.AutostartOn);
         case TProgramAction::Invalid:
             std::fprintf(stderr, "quorvel: %s\nTry 'quorvel --help' for more information.\n", line.Error.c_str());
             return 2;

@@ -2,6 +2,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/png/Png.h"
 #include "tests/headless/RecordingSink.h"
+#include "tests/win_kernel/SysrootFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -237,9 +238,11 @@ TEST_F(HeadlessPresent, SnapshotAndScreenshotShowWhatWasPresentedInStackingOrder
     EXPECT_EQ(screen[23 * 32 + 31], 0xFF0000u);
     EXPECT_EQ(screen[19 * 32 + 10], HeadlessBackend::kDesktopColor);
 
-    const auto dir = std::filesystem::path(::testing::TempDir());
-    const std::string windowPng = (dir / "headless-window.png").string();
-    const std::string screenPng = (dir / "headless-screen.png").string();
+    // Names of this run's own: other users and concurrent runs share the temporary directory.
+    const quorvel::testing::TempTree dir;
+    ASSERT_FALSE(dir.Root().empty());
+    const std::string windowPng = dir.Path("headless-window.png");
+    const std::string screenPng = dir.Path("headless-screen.png");
     ASSERT_TRUE(desktop.snapshot(id, windowPng));
     ASSERT_TRUE(desktop.screenshot(screenPng));
     const auto window = png::readPng(windowPng);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/win_kernel/SysrootFixture.h"
+
 using backend::Image;
 using backend::PixelView;
 using ::testing::HasSubstr;
@@ -18,16 +20,12 @@ namespace fs = std::filesystem;
 
 class PngFiles : public ::testing::Test {
 protected:
-    fs::path dir;
+    // A fresh folder per test, never a fixed name another run or user could hold.
+    quorvel::testing::TempTree tree;
+    fs::path dir{tree.Root()};
 
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("png-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string file(const char* name) const { return (dir / name).string(); }
+    void SetUp() override { ASSERT_FALSE(tree.Root().empty()); }
+    std::string file(const char* name) const { return tree.Path(name); }
 };
 
 TEST_F(PngFiles, WrittenPixelsReadBackExactlyAndOpaque) {

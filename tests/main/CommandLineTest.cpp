@@ -10,6 +10,7 @@ TEST(CommandLine, Accepted) {
         std::vector<std::string> arguments;
         TProgramAction action;
         std::string file;
+        bool autostartOn = false;
     };
     const Case cases[] = {
         {{}, TProgramAction::Monitor, ""},
@@ -19,12 +20,17 @@ TEST(CommandLine, Accepted) {
         {{"--help"}, TProgramAction::Help, ""},
         {{"-h"}, TProgramAction::Help, ""},
         {{"--version"}, TProgramAction::Version, ""},
+        {{"--autostart", "on"}, TProgramAction::Autostart, "", true},
+        {{"--autostart=on"}, TProgramAction::Autostart, "", true},
+        {{"--autostart", "off"}, TProgramAction::Autostart, "", false},
+        {{"--autostart=off"}, TProgramAction::Autostart, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
         const TCommandLine line = ParseCommandLine(c.arguments);
         EXPECT_EQ(line.Action, c.action);
         EXPECT_EQ(line.SnapshotFile, c.file);
+        EXPECT_EQ(line.AutostartOn, c.autostartOn);
         EXPECT_EQ(line.Error, "");
     }
 }
@@ -40,7 +46,13 @@ TEST(CommandLine, Refused) {
         {{"file.png"}, "unexpected argument 'file.png'"},
         {{"--snapshot"}, "option '--snapshot' needs a file name"},
         {{"--snapshot="}, "option '--snapshot' needs a file name"},
+        {{"--autostart"}, "option '--autostart' needs 'on' or 'off'"},
+        {{"--autostart", "yes"}, "option '--autostart' needs 'on' or 'off'"},
+        {{"--autostart="}, "option '--autostart' needs 'on' or 'off'"},
+        {{"--autostart", "ON"}, "option '--autostart' needs 'on' or 'off'"},
+        {{"--autostartx"}, "unknown option '--autostartx'"},
         {{"--help", "--version"}, "only one option at a time"},
+        {{"--autostart", "on", "--autostart", "off"}, "only one option at a time"},
         {{"--snapshot", "a.png", "--list-drives"}, "only one option at a time"},
     };
     for (const Case& c : cases) {

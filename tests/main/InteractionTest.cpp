@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GaugesMy/GaugesMy.h"
+#include "Unit1/About.h"
 #include "Unit2/Options.h"
 #include "tests/main/MainWindowFixture.h"
 
@@ -23,8 +24,9 @@ TEST_F(Interaction, TickerShowsItsLinesAtTheirTicks) {
     Start();
     struct Line {
         int tick;
-        const char* caption;
+        std::string caption;
     };
+    const std::string version = std::string("Version ") + ProgramVersion;
     const Line lines[] = {
         {19, "by Orvanek"},
         {20, "E-Mail:"},
@@ -32,9 +34,9 @@ TEST_F(Interaction, TickerShowsItsLinesAtTheirTicks) {
         {24, "dev@quorvel.org"},
         {39, "dev@quorvel.org"},
         {40, "(c) 2026 Orvanek"},
-        {50, "Version 2.0"},
-        {55, "Version 2.0"},
-        {74, "Version 2.0"},
+        {50, version},
+        {55, version},
+        {74, version},
         {75, "E-Mail:"},  // tick 20 of the second cycle
     };
     for (const Line& line : lines) {

@@ -124,7 +124,7 @@ TEST_F(ProgramBinary, OptionsAndTheirExitStatuses) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "Usage: quorvel [OPTION]", ""},
-        {{"--version"}, 0, "Quorvel 2.0\n", ""},
+        {{"--version"}, 0, "Quorvel " QUORVEL_PROJECT_VERSION "\n", ""},
         {{"--list-drives"}, 0, "C:\tfixed\t/\text4\t[]\n", ""},
         {{"--bogus"}, 2, "", "quorvel: unknown option '--bogus'\n"},
         {{"--snapshot"}, 2, "", "quorvel: option '--snapshot' needs a file name\n"},

@@ -7,12 +7,15 @@
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/win_kernel/SysrootFixture.h"
 
 namespace {
 
 TEST(GraphicsNoFont, CheckFontSetupNamesThePackageAndTextStaysSafe) {
     // A font configuration with no font directories at all, set before fontconfig starts.
-    const std::string config = testing::TempDir() + "quorvel-no-fonts.conf";
+    const quorvel::testing::TempTree tree;
+    ASSERT_FALSE(tree.Root().empty());
+    const std::string config = tree.Path("no-fonts.conf");
     std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
     try {
@@ -28,7 +31,6 @@ TEST(GraphicsNoFont, CheckFontSetupNamesThePackageAndTextStaysSafe) {
     bitmap.Canvas()->TextRect(Rect(0, 0, 20, 20), 0, 0, "Quorvel");
     EXPECT_EQ(bitmap.Canvas()->TextWidth("Quorvel"), 0);
     EXPECT_EQ(bitmap.Canvas()->TextHeight("Quorvel"), 13);
-    std::remove(config.c_str());
 }
 
 }  // namespace

@@ -84,20 +84,24 @@ bool readRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
+// Writes RGB, or RGBA when `alpha` (taken from the pixels' top byte).
 bool writeRows(png_structp png, png_infop info, std::FILE* file, const backend::PixelView& view,
-               png_bytep row) {
+               bool alpha, png_bytep row) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(view.width),
-                 static_cast<png_uint_32>(view.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(view.height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < view.height; ++y) {
         const std::uint32_t* source = view.pixels + static_cast<std::ptrdiff_t>(y) * view.stride;
+        png_bytep out = row;
         for (int x = 0; x < view.width; ++x) {
-            row[3 * x] = static_cast<png_byte>(source[x] >> 16);
-            row[3 * x + 1] = static_cast<png_byte>(source[x] >> 8);
-            row[3 * x + 2] = static_cast<png_byte>(source[x]);
+            *out++ = static_cast<png_byte>(source[x] >> 16);
+            *out++ = static_cast<png_byte>(source[x] >> 8);
+            *out++ = static_cast<png_byte>(source[x]);
+            if (alpha) *out++ = static_cast<png_byte>(source[x] >> 24);
         }
         png_write_row(png, row);
     }
@@ -105,9 +109,7 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const backend::
     return true;
 }
 
-}  // namespace
-
-bool writePng(const std::string& path, const backend::PixelView& pixels, std::string* error) {
+bool writeFile(const std::string& path, const backend::PixelView& pixels, bool alpha, std::string* error) {
     if (pixels.width <= 0 || pixels.height <= 0) return fail(error, "empty picture");
     if (pixels.pixels == nullptr || pixels.stride < pixels.width)
         return fail(error, "invalid pixel view");
@@ -122,9 +124,9 @@ bool writePng(const std::string& path, const backend::PixelView& pixels, std::st
     WriteStructs structs;
     structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
     if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
-    std::vector<png_byte> row(static_cast<std::size_t>(pixels.width) * 3);
+    std::vector<png_byte> row(static_cast<std::size_t>(pixels.width) * (alpha ? 4 : 3));
     bool written = structs.info != nullptr &&
-                   writeRows(structs.png, structs.info, file.handle, pixels, row.data());
+                   writeRows(structs.png, structs.info, file.handle, pixels, alpha, row.data());
     if (structs.info == nullptr) failure.message = "out of memory";
     if (!file.close() && written) {
         written = false;
@@ -139,6 +141,16 @@ bool writePng(const std::string& path, const backend::PixelView& pixels, std::st
         return fail(error, failure.message);
     }
     return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const backend::PixelView& pixels, std::string* error) {
+    return writeFile(path, pixels, false, error);
+}
+
+bool writePngWithAlpha(const std::string& path, const backend::PixelView& pixels, std::string* error) {
+    return writeFile(path, pixels, true, error);
 }
 
 std::optional<backend::Image> readPng(const std::string& path, std::string* error) {

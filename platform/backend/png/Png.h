@@ -12,6 +12,10 @@ namespace png {
 bool writePng(const std::string& path, const backend::PixelView& pixels,
               std::string* error = nullptr);
 
+// Writes 0xAARRGGBB pixels with straight alpha as an 8-bit RGBA PNG, the same way.
+bool writePngWithAlpha(const std::string& path, const backend::PixelView& pixels,
+                       std::string* error = nullptr);
+
 // Reads an RGB, RGBA, grey or palette PNG of any bit depth into 0xAARRGGBB pixels; pictures
 // without transparency read as opaque. Sample values are taken as stored (no gamma correction),
 // so a written picture reads back pixel-exact.

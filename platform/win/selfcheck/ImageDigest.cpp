@@ -7,9 +7,21 @@
 #include <cstddef>
 
 // The digest stays zero until the build's tool fills it in; a program that never went through
-// the tool fails its check. `used` keeps it in the image even where nothing reads it.
-extern "C" __attribute__((used)) const volatile selfcheck::DigestSlot quorvel_image_digest_slot = {
-    {0x7f, 'Q', 'U', 'O', 'R', 'V', 'E', 'L', '-', 'D', 'I', 'G', 'E', 'S', 'T', 0x7f}, {}};
+// the tool fails its check. The slot is laid out in assembly: a volatile object defined in C++
+// lands in writable data with some compilers, outside the bytes the digest covers, and the
+// section named here is read-only whichever compiler builds the rest.
+asm(R"(
+    .pushsection .rodata.quorvel_image_digest_slot, "a", %progbits
+    .balign 16
+    .globl quorvel_image_digest_slot
+    .type quorvel_image_digest_slot, %object
+    .size quorvel_image_digest_slot, 48
+quorvel_image_digest_slot:
+    .byte 0x7f, 0x51, 0x55, 0x4f, 0x52, 0x56, 0x45, 0x4c, 0x2d, 0x44, 0x49, 0x47, 0x45, 0x53, 0x54, 0x7f
+    .zero 32
+    .popsection
+)");
+static_assert(sizeof(selfcheck::DigestSlot) == 48, "the assembly above lays out 48 bytes");
 
 namespace selfcheck {
 

@@ -1,0 +1,31 @@
+# The Debian package, made by `cpack` in a release build folder (`./dev.sh package`).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvel)
+set(CPACK_PACKAGE_VENDOR "The Quorvel developers")
+set(CPACK_PACKAGE_CONTACT "${QUORVEL_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small always-on-top monitor of free memory, swap and disk space")
+# Lines as Debian shows them, each under 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Quorvel keeps a narrow, borderless, always-on-top window with a column of"
+  "gauges for free memory, swap and the free space of each fixed drive, sampled"
+  "twice a second. A gauge turns blue for a moment when its free amount grows"
+  "and red when it shrinks. The window can be hidden to a tray icon; an options"
+  "dialog chooses the items shown and a full or compact mode.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quorvel.org/)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The libraries the program links are found by dpkg-shlibdeps; fontconfig is opened at run time
+# (only when the font cache is out of date), so the linker never sees it and it is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, fonts-dejavu-core")
+# Debian's own layout: a compressed manual, a changelog, only the copyright file uncompressed.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianLayout.cmake)
+set(CPACK_QUORVEL_RELEASE_DATE ${QUORVEL_RELEASE_DATE})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
