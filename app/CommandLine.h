@@ -10,6 +10,7 @@ enum class TProgramAction { Monitor, Snapshot, ListDrives, Help, Version, Invali
 struct TCommandLine {
     TProgramAction Action = TProgramAction::Monitor;
     std::string SnapshotFile;  // for Snapshot
+    int Scale = 0;             // --scale, 1 to 4, for Monitor and Snapshot; 0 when not given
     std::string Error;         // for Invalid: what is wrong, for the user
 };
 
