@@ -29,20 +29,23 @@ void DrawGlyph(const TSurface& s, const TRect& clip, const fonts::Glyph& glyph, 
     }
 }
 
-// Draws the glyphs of text with the cell's top-left corner at (x, y), in device coordinates, with
-// the font resolved for the surface's scale.
-void DrawText(const TSurface& s, const TRect& clip, const fonts::ResolvedFont& font, TFontStyles style,
-              i64 x, i64 y, const std::u32string& text, std::uint32_t pixel) {
+// Draws the glyphs of text with the cell's top-left corner at (x, y), in device coordinates. The
+// glyphs come from `font`, resolved for the surface's scale; each one starts where the unscaled
+// `layout` font puts it, times the scale, so a text takes the room TextWidth gave it at any scale
+// (the rounded advances of the larger font would add up to a different width).
+void DrawText(const TSurface& s, const TRect& clip, const fonts::ResolvedFont& layout, const fonts::ResolvedFont& font,
+              TFontStyles style, i64 x, i64 y, const std::u32string& text, std::uint32_t pixel) {
     if (clip.IsEmpty()) return;
     const i64 baseline = y + font.ascent;
     const i64 thickness = s.scale;
+    const bool scaled = &layout != &font;
     i64 pen = x;
     for (char32_t ch : text) {
         if (pen >= clip.Right) break;
         const fonts::Glyph* glyph = fonts::GlyphFor(font, ch);
-        if (glyph == nullptr) continue;
-        DrawGlyph(s, clip, *glyph, pen + glyph->left, baseline - glyph->top, pixel);
-        pen += glyph->advance;
+        const fonts::Glyph* place = scaled ? fonts::GlyphFor(layout, ch) : glyph;
+        if (glyph != nullptr) DrawGlyph(s, clip, *glyph, pen + glyph->left, baseline - glyph->top, pixel);
+        if (place != nullptr) pen += place->advance * thickness;
     }
     // Decorations one surface pixel thick: underline just below the baseline, strike-out through
     // the middle of the lower-case letters.
@@ -73,8 +76,8 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
         raster::FillArea(surface_, raster::ScaledClipRect(surface_, area, left, top, left + width, top + font.cellHeight),
                          ColorToPixel(brush_.Color));
     const i64 scale = surface_.scale;
-    DrawText(surface_, area, fonts::Resolve(font_, surface_.scale), font_.Style(), left * scale, top * scale, chars,
-             ColorToPixel(font_.Color()));
+    DrawText(surface_, area, font, fonts::Resolve(font_, surface_.scale), font_.Style(), left * scale, top * scale,
+             chars, ColorToPixel(font_.Color()));
     penPos_ = TPoint{static_cast<int>(std::min<i64>(i64{x} + width, std::numeric_limits<int>::max())), y};
 }
 
@@ -83,6 +86,7 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text)
     if (clip.IsEmpty()) return;
     if (brush_.Style != bsClear) raster::FillArea(surface_, clip, ColorToPixel(brush_.Color));
     const i64 scale = surface_.scale;
-    DrawText(surface_, clip, fonts::Resolve(font_, surface_.scale), font_.Style(), (i64{x} + surface_.origin.X) * scale,
-             (i64{y} + surface_.origin.Y) * scale, fonts::DecodeUtf8(text), ColorToPixel(font_.Color()));
+    DrawText(surface_, clip, fonts::Resolve(font_), fonts::Resolve(font_, surface_.scale), font_.Style(),
+             (i64{x} + surface_.origin.X) * scale, (i64{y} + surface_.origin.Y) * scale, fonts::DecodeUtf8(text),
+             ColorToPixel(font_.Color()));
 }
