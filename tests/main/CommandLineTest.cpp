@@ -10,6 +10,7 @@ TEST(CommandLine, Accepted) {
         std::vector<std::string> arguments;
         TProgramAction action;
         std::string file;
+        int scale = 0;
     };
     const Case cases[] = {
         {{}, TProgramAction::Monitor, ""},
@@ -19,12 +20,17 @@ TEST(CommandLine, Accepted) {
         {{"--help"}, TProgramAction::Help, ""},
         {{"-h"}, TProgramAction::Help, ""},
         {{"--version"}, TProgramAction::Version, ""},
+        {{"--scale", "2"}, TProgramAction::Monitor, "", 2},
+        {{"--scale=4"}, TProgramAction::Monitor, "", 4},
+        {{"--snapshot", "out.png", "--scale", "3"}, TProgramAction::Snapshot, "out.png", 3},
+        {{"--scale", "1", "--snapshot=x.png"}, TProgramAction::Snapshot, "x.png", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
         const TCommandLine line = ParseCommandLine(c.arguments);
         EXPECT_EQ(line.Action, c.action);
         EXPECT_EQ(line.SnapshotFile, c.file);
+        EXPECT_EQ(line.Scale, c.scale);
         EXPECT_EQ(line.Error, "");
     }
 }
@@ -42,6 +48,12 @@ TEST(CommandLine, Refused) {
         {{"--snapshot="}, "option '--snapshot' needs a file name"},
         {{"--help", "--version"}, "only one option at a time"},
         {{"--snapshot", "a.png", "--list-drives"}, "only one option at a time"},
+        {{"--scale"}, "option '--scale' needs a number from 1 to 4"},
+        {{"--scale", "5"}, "option '--scale' needs a number from 1 to 4, not '5'"},
+        {{"--scale=0"}, "option '--scale' needs a number from 1 to 4, not '0'"},
+        {{"--scale", "2x"}, "option '--scale' needs a number from 1 to 4, not '2x'"},
+        {{"--scale", "2", "--scale", "2"}, "option '--scale' given twice"},
+        {{"--scale", "2", "--list-drives"}, "option '--scale' goes only with the monitor or '--snapshot'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
