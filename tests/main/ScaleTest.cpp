@@ -135,5 +135,26 @@ TEST_F(Scaled, AfterAWindowManagerPutsItOffTheGridItStaysThereAndTakesItsClicks)
     EXPECT_FALSE(MainWindow().visible);
 }
 
+// The tray menu is drawn at twice its size too, and its row takes the click where it is drawn.
+TEST_F(Scaled, TheTrayMenuTakesItsClickOnItsDoubledRow) {
+    Start();
+    Rect menu;
+    After(100, [&] {
+        for (const backend::WindowId id : display().windowIds()) {
+            const backend::HeadlessWindow& w = display().window(id);
+            if (w.kind == backend::WindowKind::Popup && w.visible) menu = w.bounds;
+        }
+    });
+    // Its one row, 3 window pixels inside its frame, then 30 across and 10 down.
+    After(200, [&] { display().click(menu.left + 2 * (3 + 30), menu.top + 2 * (3 + 10)); });
+    display().trayClick(TrayIconId(), MouseButton::Right);
+    RunFor(300);
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.width() % 2, 0);
+    EXPECT_EQ(menu.height() % 2, 0);
+    EXPECT_GE(menu.height(), 2 * 20);
+    EXPECT_TRUE(Application->Terminated());
+}
+
 }  // namespace
 }  // namespace quorvel::testing
