@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 build_packages=(g++ clang cmake make pkg-config libx11-dev libxext-dev libfreetype-dev
   libfontconfig-dev libpng-dev libsystemd-dev fonts-dejavu-core fonts-dejavu-extra)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev python3 xvfb fluxbox
-  openbox trayer i3-wm xdotool imagemagick x11-utils locales dbus python3-dbus python3-gi)
+  openbox trayer i3-wm xdotool imagemagick x11-utils x11-xserver-utils locales dbus python3-dbus python3-gi)
 # The validators of the installed files and the package tools.
 test_packages+=(desktop-file-utils appstream man-db lintian dpkg-dev)
 package_packages=(dpkg-dev)

@@ -21,14 +21,28 @@ bool IsOption(const std::string& argument, const std::string& name) {
     return argument == name || argument.starts_with(name + "=");
 }
 
+// The value of --scale: 1 to 4, or 0 when it is anything else.
+int ScaleValue(const std::string& text) {
+    return text.size() == 1 && text[0] >= '1' && text[0] <= '4' ? text[0] - '0' : 0;
+}
+
 }  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     TCommandLine result;
     bool actionGiven = false;
+    int scale = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         TCommandLine next;
+        if (IsOption(argument, "--scale")) {
+            const std::string value = OptionValue(arguments, i, "--scale");
+            if (value.empty()) return Invalid("option '--scale' needs a number from 1 to 4");
+            if (scale != 0) return Invalid("option '--scale' given twice");
+            scale = ScaleValue(value);
+            if (scale == 0) return Invalid("option '--scale' needs a number from 1 to 4, not '" + value + "'");
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             next.Action = TProgramAction::Help;
         } else if (argument == "--version") {
@@ -53,6 +67,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         actionGiven = true;
         result = next;
     }
+    if (scale != 0 && result.Action != TProgramAction::Monitor && result.Action != TProgramAction::Snapshot)
+        return Invalid("option '--scale' goes only with the monitor or '--snapshot'");
+    result.Scale = scale;
     return result;
 }
 
@@ -62,6 +79,8 @@ std::string UsageText() {
            "\n"
            "      --snapshot FILE.png  draw the window as it would start into FILE.png and exit\n"
            "                           (no window on the screen, no tray icon, settings only read)\n"
+           "      --scale N            draw N times larger (1 to 4); the monitor otherwise follows\n"
+           "                           QUORVEL_SCALE, GDK_SCALE or Xft.dpi, and a snapshot draws at 1\n"
            "      --list-drives        print the drive letters and where they come from\n"
            "      --autostart on|off   start (or no longer start) the monitor at login, by\n"
            "                           writing or removing ~/.config/autostart/quorvel.desktop\n"

@@ -19,9 +19,9 @@ namespace {
 
 // Connects the toolkit to the display, makes the application object and runs `body`.
 template <typename Body>
-int WithApplication(const char* backend, Body body) {
+int WithApplication(const char* backend, int scale, Body body) {
     try {
-        InitializeDisplay(backend);
+        InitializeDisplay(backend, scale);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvel: cannot open the display (%s)\n", e.what());
         return 1;
@@ -68,9 +68,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "quorvel: %s\nTry 'quorvel --help' for more information.\n", line.Error.c_str());
             return 2;
         case TProgramAction::Snapshot:
-            return WithApplication("headless", [&] { return RunSnapshot(line.SnapshotFile); });
+            // A snapshot shows the window as designed unless a scale is asked for.
+            return WithApplication("headless", line.Scale != 0 ? line.Scale : 1,
+                                   [&] { return RunSnapshot(line.SnapshotFile); });
         case TProgramAction::Monitor:
-            return WithApplication("x11", [] { return RunMonitor(); });
+            return WithApplication("x11", line.Scale, [] { return RunMonitor(); });
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvel: %s\n", e.what());

@@ -179,6 +179,8 @@ public:
     virtual Point pointerPosition() = 0;
     virtual Size screenSize() = 0;
     virtual int doubleClickTime() = 0;  // milliseconds
+    // The density the desktop sets for its text (Xft.dpi), 0 when it sets none.
+    virtual int dotsPerInch() = 0;
 
     // Between processes.
     // The same name gives the same number in every process on the display; never below 0xC000.

@@ -3,6 +3,12 @@
 
 #include <string>
 
-// Installs the named display backend and the window services over it. Throws Exception with a
-// message for the user when the display cannot be opened.
-void InitializeDisplay(const std::string& backendName);
+// Installs the named display backend and the window services over it, and sets the display
+// scale: `scale` when it is 1 to 4, else the one the desktop asks for (ChooseDisplayScale).
+// Throws Exception with a message for the user when the display cannot be opened.
+void InitializeDisplay(const std::string& backendName, int scale = 0);
+
+// The whole-number scale for a desktop: QUORVEL_SCALE when it is 1 to 4, else GDK_SCALE (at
+// most 4), else the desktop's text density over 96 dots per inch, rounded down; at least 1.
+// A variable that is unset (nullptr), empty or not a positive number is passed over.
+int ChooseDisplayScale(const char* quorvelScale, const char* gdkScale, int desktopDpi);

@@ -79,7 +79,9 @@ public:
     void PaintControlNow(TControl* control);
     void ControlRemoved(TControl* control);
     // The pixels of the window's content (0x00RRGGBB), Width() x Height().
+    // What the window shows, in device pixels: FrameScale() times Width() per row.
     const std::vector<std::uint32_t>& Framebuffer() const { return framebuffer_; }
+    int FrameScale() const { return frameScale_; }
 
     // The window procedure's work; subclasses may extend it.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -103,6 +105,9 @@ private:
 
     HWND handle_ = 0;
     std::vector<std::uint32_t> framebuffer_;
+    int frameScale_ = 1;
+    // The framebuffer as a canvas surface, clipped to `area`.
+    TSurface FrameSurface(const TRect& area);
     TFormStyle formStyle_ = fsNormal;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;

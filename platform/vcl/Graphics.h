@@ -71,14 +71,17 @@ enum class TCopyMode : std::uint32_t {
 using enum TCopyMode;
 
 // Where a canvas draws: a pixel array, the origin of the canvas's coordinates in it, and the
-// clipping rectangle in surface coordinates.
+// clipping rectangle in surface coordinates. On a scaled display the array holds `scale` device
+// pixels per surface pixel on each axis: canvases keep drawing in surface pixels, each of which
+// covers a block of scale x scale device pixels, and text is drawn at the device's resolution.
 struct TSurface {
     std::uint32_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;  // pixels per row
+    int width = 0;   // device pixels
+    int height = 0;  // device pixels
+    int stride = 0;  // device pixels per row
     TPoint origin;   // surface position of canvas (0, 0)
-    TRect clip;      // surface coordinates; always inside (0, 0, width, height)
+    TRect clip;      // surface coordinates; always inside (0, 0, width / scale, height / scale)
+    int scale = 1;
 };
 
 class TBitmap;
@@ -154,14 +157,17 @@ public:
     TCanvas* Canvas() { return &canvas_; }
     void DrawOn(TCanvas& canvas, int x, int y) override;
 
-    // Raw pixels, 0x00RRGGBB, Width() per row.
+    // Raw pixels, 0x00RRGGBB, in device pixels: Width() x Scale() per row, Height() x Scale() rows.
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
-    std::uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    std::uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_ * scale_; }
+    // The display scale when the bitmap was made.
+    int Scale() const { return scale_; }
 
 private:
     void Resize(int width, int height);
     int width_ = 0;
     int height_ = 0;
+    int scale_ = 1;
     std::vector<std::uint32_t> pixels_;
     TCanvas canvas_;
 };

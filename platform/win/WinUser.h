@@ -181,7 +181,9 @@ void SetWindowStayOnTop(HWND window, bool stayOnTop);
 
 enum class CursorShape { Arrow, Cross };
 void SetWindowCursor(HWND window, CursorShape cursor);
-// Shows pixels (0x00RRGGBB, stride in pixels) on the window; `dirty` is what changed.
+// Shows pixels (0x00RRGGBB, stride in pixels) on the window: width, height and stride count
+// device pixels (the display scale times the window's size); `dirty`, in window coordinates, is
+// what changed.
 void PresentWindowPixels(HWND window, const std::uint32_t* pixels, int width, int height, int stride,
                          const RECT& dirty);
 // Sends every mouse event to the window (popup menus) until released.
@@ -207,6 +209,15 @@ constexpr DWORD BSF_POSTMESSAGE = 0x00000010;
 constexpr DWORD BSM_APPLICATIONS = 0x00000008;
 long BroadcastSystemMessageA(DWORD flags, DWORD* recipients, UINT message, WPARAM wParam,
                              LPARAM lParam);
+
+// Device pixels per window pixel, the same on both axes (1 to 4). Window positions, sizes and
+// mouse positions seen through these services are in window pixels; the display gets them
+// multiplied by this, so everything shown keeps its proportions on a dense screen. Set once,
+// before the first window is created.
+int GetDisplayScale();
+void SetDisplayScale(int scale);
+// The density the desktop asks for (Xft.dpi), 0 when it says nothing.
+int GetDesktopDpi();
 
 // Connects the window services to the display backend installed in backend::currentBackend();
 // called once before the first window is created.

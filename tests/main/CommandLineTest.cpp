@@ -11,6 +11,7 @@ TEST(CommandLine, Accepted) {
         TProgramAction action;
         std::string file;
         bool autostartOn = false;
+        int scale = 0;
     };
     const Case cases[] = {
         {{}, TProgramAction::Monitor, ""},
@@ -24,6 +25,10 @@ TEST(CommandLine, Accepted) {
         {{"--autostart=on"}, TProgramAction::Autostart, "", true},
         {{"--autostart", "off"}, TProgramAction::Autostart, "", false},
         {{"--autostart=off"}, TProgramAction::Autostart, "", false},
+        {{"--scale", "2"}, TProgramAction::Monitor, "", false, 2},
+        {{"--scale=4"}, TProgramAction::Monitor, "", false, 4},
+        {{"--snapshot", "out.png", "--scale", "3"}, TProgramAction::Snapshot, "out.png", false, 3},
+        {{"--scale", "1", "--snapshot=x.png"}, TProgramAction::Snapshot, "x.png", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
@@ -31,6 +36,7 @@ TEST(CommandLine, Accepted) {
         EXPECT_EQ(line.Action, c.action);
         EXPECT_EQ(line.SnapshotFile, c.file);
         EXPECT_EQ(line.AutostartOn, c.autostartOn);
+        EXPECT_EQ(line.Scale, c.scale);
         EXPECT_EQ(line.Error, "");
     }
 }
@@ -54,6 +60,12 @@ TEST(CommandLine, Refused) {
         {{"--help", "--version"}, "only one option at a time"},
         {{"--autostart", "on", "--autostart", "off"}, "only one option at a time"},
         {{"--snapshot", "a.png", "--list-drives"}, "only one option at a time"},
+        {{"--scale"}, "option '--scale' needs a number from 1 to 4"},
+        {{"--scale", "5"}, "option '--scale' needs a number from 1 to 4, not '5'"},
+        {{"--scale=0"}, "option '--scale' needs a number from 1 to 4, not '0'"},
+        {{"--scale", "2x"}, "option '--scale' needs a number from 1 to 4, not '2x'"},
+        {{"--scale", "2", "--scale", "2"}, "option '--scale' given twice"},
+        {{"--scale", "2", "--list-drives"}, "option '--scale' goes only with the monitor or '--snapshot'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/png/Png.h"
 #include "tests/win_kernel/SysrootFixture.h"
 
 extern char** environ;
@@ -197,6 +198,69 @@ TEST_F(ProgramBinary, FifosInThePlaceOfFilesDoNotHangTheStart) {
         EXPECT_EQ(outcome.out.substr(0, c.out.size()), c.out);
         if (c.out.empty() && arguments.size() == 1) EXPECT_EQ(outcome.out, "");
     }
+}
+
+// Where the snapshot of the five-gauge window may hold text, in its own pixels: the insides of the
+// title bar's panels, the subtitle row, and the insides of the gauges.
+bool InTextBox(int x, int y) {
+    struct Box {
+        int left, top, right, bottom;
+    };
+    static const Box boxes[] = {
+        {3, 3, 23, 22}, {27, 3, 90, 22}, {94, 3, 116, 22}, {120, 3, 137, 22}, {0, 25, 140, 44},
+        {6, 48, 135, 66}, {6, 70, 135, 88}, {6, 92, 135, 110}, {6, 114, 135, 132}, {6, 136, 135, 154},
+    };
+    for (const Box& b : boxes)
+        if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return true;
+    return false;
+}
+
+// Rows of the subtitle ("by Orvanek" in yellow on green) that hold some of its ink.
+int SubtitleInkRows(const backend::Image& image, int scale) {
+    int rows = 0;
+    for (int y = 25 * scale; y < 44 * scale; ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width && !ink; ++x)
+            ink = (image.argb[static_cast<std::size_t>(y * image.width + x)] & 0xFFFFFF) != 0x008000;
+        rows += ink;
+    }
+    return rows;
+}
+
+// --scale 2 draws the same window twice as large: outside the text every device pixel is the
+// scale-1 pixel of its 2 x 2 block (bevels, borders and gaps exactly doubled), and the text is
+// about twice as tall.
+TEST_F(ProgramBinary, SnapshotAtScaleTwoDoublesEveryPixelOutsideTheText) {
+    const std::string one = tree_.Path("one.png");
+    const std::string two = tree_.Path("two.png");
+    ASSERT_EQ(Run(QUORVEL_BINARY, {"--snapshot", one}).status, 0);
+    const Outcome outcome = Run(QUORVEL_BINARY, {"--scale", "2", "--snapshot", two});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto small = png::readPng(one);
+    const auto large = png::readPng(two);
+    ASSERT_TRUE(small && large);
+    ASSERT_EQ(small->width, 140);
+    ASSERT_EQ(small->height, 5 * 22 + 49);
+    ASSERT_EQ(large->width, 280);
+    ASSERT_EQ(large->height, 2 * (5 * 22 + 49));
+    int checked = 0;
+    int wrong = 0;
+    for (int y = 0; y < large->height; ++y) {
+        for (int x = 0; x < large->width; ++x) {
+            if (InTextBox(x / 2, y / 2)) continue;
+            ++checked;
+            const std::uint32_t expected = small->argb[static_cast<std::size_t>(y / 2 * small->width + x / 2)];
+            const std::uint32_t actual = large->argb[static_cast<std::size_t>(y * large->width + x)];
+            if (actual != expected && ++wrong <= 3)
+                ADD_FAILURE() << "device pixel (" << x << ", " << y << ") is " << std::hex << actual << ", not "
+                              << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(checked, 280 * 318 / 5);  // the bevels, borders, gaps and margins
+    const int rows = SubtitleInkRows(*small, 1);
+    ASSERT_GT(rows, 6);
+    EXPECT_NEAR(SubtitleInkRows(*large, 2), 2 * rows, 2);
 }
 
 // One byte of a text in read-only data changed: the program refuses to run. Stripped, or with

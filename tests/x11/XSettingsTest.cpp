@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/backend/x11/x11_dpi.h"
 
 namespace backend::x11 {
 namespace {
@@ -103,6 +106,41 @@ TEST(XSettings, MalformedDataGivesNothing) {
     // Nothing after a setting of unknown type can be found: its size is unknown.
     const std::string unknown = SettingsBlob(false).unknownType("X").integer("Net/DoubleClickTime", 250).bytes();
     EXPECT_EQ(xsettingsInteger(unknown, "Net/DoubleClickTime"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace backend::x11
+
+namespace backend::x11 {
+namespace {
+
+TEST(DesktopDpi, XftDpiFromTheResourceDatabase) {
+    struct Case {
+        const char* resources;
+        int dpi;
+    };
+    const Case cases[] = {
+        {"Xft.dpi:\t192\n", 192},
+        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi: 120.5", 120},  // the last line without its newline; the fraction dropped
+        {"  Xft.dpi  :  96  \n", 96},
+        {"Xft.dpiX:\t192\n*dpi:\t192\n", 0},  // other names
+        {"Xft.dpi:\tlarge\n", 0},
+        {"Xft.dpi:\t-192\n", 0},
+        {"Xft.dpi:\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        EXPECT_EQ(resourceDpi(c.resources), c.dpi);
+    }
+}
+
+TEST(DesktopDpi, XftDpiOfTheSettingsDaemonIsIn1024ths) {
+    EXPECT_EQ(xsettingsDpi(192 * 1024), 192);
+    EXPECT_EQ(xsettingsDpi(98304 + 1023), 96);
+    EXPECT_EQ(xsettingsDpi(-1), 0);  // "use the default"
+    EXPECT_EQ(xsettingsDpi(std::nullopt), 0);
 }
 
 }  // namespace

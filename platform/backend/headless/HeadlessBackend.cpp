@@ -15,6 +15,10 @@ Size HeadlessBackend::screenSize() { return screen_; }
 
 int HeadlessBackend::doubleClickTime() { return doubleClickTime_; }
 
+int HeadlessBackend::dotsPerInch() { return dotsPerInch_; }
+
+void HeadlessBackend::setDotsPerInch(int dpi) { dotsPerInch_ = dpi; }
+
 void HeadlessBackend::setScreenSize(Size size) {
     assert(size.width > 0 && size.height > 0);
     screen_ = size;

@@ -136,6 +136,7 @@ public:
     Point pointerPosition() override;
     Size screenSize() override;
     int doubleClickTime() override;
+    int dotsPerInch() override;
 
     std::uint32_t registerMessage(std::string_view name) override;
     void broadcastMessage(std::uint32_t message, std::uintptr_t wParam,
@@ -152,6 +153,8 @@ public:
     // The desktop, as a test sets it up.
     void setScreenSize(Size size);
     void setDoubleClickTime(int milliseconds);
+    // What the emulated desktop reports as its text density (0: nothing).
+    void setDotsPerInch(int dpi);
     // Without a tray host new icons go to a stand-alone window; when a host appears, every icon
     // moves into it, and back out when it goes.
     void setTrayHost(bool running);
@@ -256,6 +259,7 @@ private:
 
     Size screen_ = kDefaultScreen;
     int doubleClickTime_ = kDefaultDoubleClickTime;
+    int dotsPerInch_ = 0;
     Point pointer_;
     unsigned buttons_ = 0;
     bool shift_ = false;

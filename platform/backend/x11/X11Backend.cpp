@@ -9,6 +9,7 @@
 
 #include "platform/backend/x11/x11_backend.h"
 #include "platform/backend/x11/x11_props.h"
+#include "platform/backend/x11/x11_dpi.h"
 #include "platform/backend/x11/x11_xsettings.h"
 
 namespace backend {
@@ -95,6 +96,20 @@ int X11Backend::doubleClickTime() {
     if (trap.failed() || !data) return defaultDoubleClickTime;
     const auto value = xsettingsInteger(*data, "Net/DoubleClickTime");
     return value && *value > 0 ? *value : defaultDoubleClickTime;
+}
+
+// Xft.dpi as xrdb loaded it, else the settings daemon's Xft/DPI; 0 when the desktop sets neither.
+int X11Backend::dotsPerInch() {
+    if (!usable()) return 0;
+    Display* display = display_.get();
+    if (const char* resources = XResourceManagerString(display))
+        if (const int dpi = resourceDpi(resources); dpi > 0) return dpi;
+    const Window owner = XGetSelectionOwner(display, atoms_.xsettingsSelection);
+    if (owner == None) return 0;
+    ErrorTrap trap(display);
+    const auto data = readBytes(display, owner, atoms_._XSETTINGS_SETTINGS);
+    if (trap.failed() || !data) return 0;
+    return xsettingsDpi(xsettingsInteger(*data, "Xft/DPI"));
 }
 
 Millis X11Backend::now() {

@@ -68,6 +68,7 @@ public:
     Point pointerPosition() override;
     Size screenSize() override;
     int doubleClickTime() override;
+    int dotsPerInch() override;
 
     std::uint32_t registerMessage(std::string_view name) override;
     void broadcastMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;

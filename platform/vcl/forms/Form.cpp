@@ -120,8 +120,14 @@ void TCustomForm::FollowWindow() {
 }
 
 void TCustomForm::ResizeFramebuffer() {
+    frameScale_ = GetDisplayScale();
     const std::size_t size = static_cast<std::size_t>(std::max(Width(), 0)) * static_cast<std::size_t>(std::max(Height(), 0));
-    framebuffer_.assign(size, 0);
+    framebuffer_.assign(size * static_cast<std::size_t>(frameScale_ * frameScale_), 0);
+}
+
+TSurface TCustomForm::FrameSurface(const TRect& area) {
+    const int s = frameScale_;
+    return TSurface{framebuffer_.data(), Width() * s, Height() * s, Width() * s, TPoint{}, area, s};
 }
 
 void TCustomForm::SetVisible(bool value) {
@@ -249,7 +255,7 @@ void TCustomForm::PaintControlNow(TControl* control) {
     if (area.IsEmpty()) return;
     if (control->ControlStyle & csOpaque) {
         // An opaque control covers its bounds: paint it alone, straight into the window.
-        control->PaintTo(TSurface{framebuffer_.data(), Width(), Height(), Width(), TPoint{}, area}, area);
+        control->PaintTo(FrameSurface(area), area);
         Present(area);
     } else {
         PaintArea(area);
@@ -258,13 +264,14 @@ void TCustomForm::PaintControlNow(TControl* control) {
 
 void TCustomForm::PaintArea(const TRect& area) {
     if (area.IsEmpty() || framebuffer_.empty()) return;
-    PaintTo(TSurface{framebuffer_.data(), Width(), Height(), Width(), TPoint{}, area}, area);
+    PaintTo(FrameSurface(area), area);
     Present(area);
 }
 
 void TCustomForm::Present(const TRect& area) {
     if (!handle_ || !IsWindowVisible(handle_) || framebuffer_.empty()) return;
-    PresentWindowPixels(handle_, framebuffer_.data(), Width(), Height(), Width(), ToRECT(area));
+    const int s = frameScale_;
+    PresentWindowPixels(handle_, framebuffer_.data(), Width() * s, Height() * s, Width() * s, ToRECT(area));
 }
 
 LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

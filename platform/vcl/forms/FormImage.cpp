@@ -7,5 +7,7 @@ bool SaveFormImage(TCustomForm& form, const std::string& path, std::string* erro
         if (error) *error = "the window has not been painted";
         return false;
     }
-    return png::writePng(path, backend::PixelView{pixels.data(), form.Width(), form.Height(), form.Width()}, error);
+    const int s = form.FrameScale();
+    return png::writePng(path, backend::PixelView{pixels.data(), form.Width() * s, form.Height() * s, form.Width() * s},
+                         error);
 }

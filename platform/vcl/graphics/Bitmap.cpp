@@ -4,12 +4,13 @@
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/WinUser.h"
 
 namespace {
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;  // 256 MB of pixels
 }
 
-TBitmap::TBitmap() { Resize(0, 0); }
+TBitmap::TBitmap() : scale_(GetDisplayScale()) { Resize(0, 0); }
 
 TBitmap::~TBitmap() = default;
 
@@ -26,24 +27,27 @@ void TBitmap::Resize(int width, int height) {
     height = std::max(height, 0);
     if (width != width_ || height != height_) {
         // Refused before allocating: a runaway size must fail as an error, not take the memory.
-        if (static_cast<std::int64_t>(width) * height > kMaxPixels)
+        if (static_cast<std::int64_t>(width) * height > kMaxPixels / (scale_ * scale_))
             throw EOutOfResources(Format("Bitmap of %d x %d pixels is too large", width, height));
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0xFFFFFFu);
-        const int keepW = std::min(width, width_);
-        const int keepH = std::min(height, height_);
-        for (int y = 0; y < keepH; ++y)
-            std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_, keepW,
-                        pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+        const std::int64_t rowPixels = std::int64_t{width} * scale_;
+        const std::int64_t oldRowPixels = std::int64_t{width_} * scale_;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(rowPixels * height * scale_), 0xFFFFFFu);
+        const std::int64_t keepW = std::min(rowPixels, oldRowPixels);
+        const std::int64_t keepH = std::int64_t{std::min(height, height_)} * scale_;
+        for (std::int64_t y = 0; y < keepH; ++y)
+            std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y * oldRowPixels), keepW,
+                        pixels.begin() + static_cast<std::ptrdiff_t>(y * rowPixels));
         pixels_ = std::move(pixels);
         width_ = width;
         height_ = height;
     }
     TSurface surface;
     surface.pixels = pixels_.empty() ? nullptr : pixels_.data();
-    surface.width = width_;
-    surface.height = height_;
-    surface.stride = width_;
+    surface.width = width_ * scale_;
+    surface.height = height_ * scale_;
+    surface.stride = width_ * scale_;
     surface.clip = TRect{0, 0, width_, height_};
+    surface.scale = scale_;
     canvas_.SetSurface(surface);
 }
 

@@ -23,10 +23,10 @@ void FrameSides(const TSurface& s, const TRect& rect, std::uint32_t pixel) {
     const i64 top = i64{rect.Top} + s.origin.Y;
     const i64 right = i64{rect.Right} + s.origin.X;
     const i64 bottom = i64{rect.Bottom} + s.origin.Y;
-    raster::FillArea(s, raster::ClipRect(area, left, top, right, top + 1), pixel);
-    raster::FillArea(s, raster::ClipRect(area, left, bottom - 1, right, bottom), pixel);
-    raster::FillArea(s, raster::ClipRect(area, left, top, left + 1, bottom), pixel);
-    raster::FillArea(s, raster::ClipRect(area, right - 1, top, right, bottom), pixel);
+    raster::FillArea(s, raster::ScaledClipRect(s, area, left, top, right, top + 1), pixel);
+    raster::FillArea(s, raster::ScaledClipRect(s, area, left, bottom - 1, right, bottom), pixel);
+    raster::FillArea(s, raster::ScaledClipRect(s, area, left, top, left + 1, bottom), pixel);
+    raster::FillArea(s, raster::ScaledClipRect(s, area, right - 1, top, right, bottom), pixel);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
         // 64-bit: the interior of a box at the int limits must not overflow.
         const TRect area = raster::WritableArea(surface_);
         raster::FillArea(surface_,
-                         raster::ClipRect(area, i64{box.Left} + 1 + surface_.origin.X,
+                         raster::ScaledClipRect(surface_, area, i64{box.Left} + 1 + surface_.origin.X,
                                           i64{box.Top} + 1 + surface_.origin.Y,
                                           i64{box.Right} - 1 + surface_.origin.X,
                                           i64{box.Bottom} - 1 + surface_.origin.Y),
@@ -64,8 +64,8 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
-    const i64 sx = i64{x} + surface_.origin.X;
-    const i64 sy = i64{y} + surface_.origin.Y;
+    const i64 sx = (i64{x} + surface_.origin.X) * surface_.scale;
+    const i64 sy = (i64{y} + surface_.origin.Y) * surface_.scale;
     const TRect area = raster::WritableArea(surface_);
     if (sx < area.Left || sx >= area.Right || sy < area.Top || sy >= area.Bottom) return CLR_INVALID;
     return PixelToColor(*raster::PixelAt(surface_, static_cast<int>(sx), static_cast<int>(sy)));
@@ -119,19 +119,23 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
         return;
     }
     if (sourceRect.IsEmpty()) return;
+    // Both sides in device pixels from here on.
     const TSurface& from = source.surface_;
-    const i64 srcLeft = i64{sourceRect.Left} + from.origin.X;
-    const i64 srcTop = i64{sourceRect.Top} + from.origin.Y;
+    const i64 fromScale = from.scale;
+    const i64 toScale = surface_.scale;
+    const i64 srcLeft = (i64{sourceRect.Left} + from.origin.X) * fromScale;
+    const i64 srcTop = (i64{sourceRect.Top} + from.origin.Y) * fromScale;
     SourceView block;
     ViewSource(block, from, from.pixels == surface_.pixels, srcLeft, srcTop,
-               i64{sourceRect.Right} + from.origin.X, i64{sourceRect.Bottom} + from.origin.Y);
+               (i64{sourceRect.Right} + from.origin.X) * fromScale, (i64{sourceRect.Bottom} + from.origin.Y) * fromScale);
     if (block.base == nullptr) return;
 
     // Destination pixel -> source pixel, stretching by nearest neighbour when the sizes differ.
-    const i64 destLeft = i64{dest.Left} + surface_.origin.X;
-    const i64 destTop = i64{dest.Top} + surface_.origin.Y;
-    const i64 destW = i64{dest.Right} - dest.Left, destH = i64{dest.Bottom} - dest.Top;
-    const i64 srcW = i64{sourceRect.Right} - sourceRect.Left, srcH = i64{sourceRect.Bottom} - sourceRect.Top;
+    const i64 destLeft = (i64{dest.Left} + surface_.origin.X) * toScale;
+    const i64 destTop = (i64{dest.Top} + surface_.origin.Y) * toScale;
+    const i64 destW = (i64{dest.Right} - dest.Left) * toScale, destH = (i64{dest.Bottom} - dest.Top) * toScale;
+    const i64 srcW = (i64{sourceRect.Right} - sourceRect.Left) * fromScale;
+    const i64 srcH = (i64{sourceRect.Bottom} - sourceRect.Top) * fromScale;
     const bool invert = copyMode_ == cmSrcInvert;
     const bool sameSize = destW == srcW && destH == srcH;
     const i64 shiftX = srcLeft - destLeft;

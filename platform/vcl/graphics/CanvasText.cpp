@@ -29,23 +29,32 @@ void DrawGlyph(const TSurface& s, const TRect& clip, const fonts::Glyph& glyph, 
     }
 }
 
-// Draws the glyphs of text with the cell's top-left corner at (x, y), in surface coordinates.
-void DrawText(const TSurface& s, const TRect& clip, const fonts::ResolvedFont& font, TFontStyles style,
-              i64 x, i64 y, const std::u32string& text, std::uint32_t pixel) {
+// Draws the glyphs of text with the cell's top-left corner at (x, y), in device coordinates. The
+// glyphs come from `font`, resolved for the surface's scale; each one starts where the unscaled
+// `layout` font puts it, times the scale, so a text takes the room TextWidth gave it at any scale
+// (the rounded advances of the larger font would add up to a different width).
+void DrawText(const TSurface& s, const TRect& clip, const fonts::ResolvedFont& layout, const fonts::ResolvedFont& font,
+              TFontStyles style, i64 x, i64 y, const std::u32string& text, std::uint32_t pixel) {
     if (clip.IsEmpty()) return;
     const i64 baseline = y + font.ascent;
+    const i64 thickness = s.scale;
+    const bool scaled = &layout != &font;
     i64 pen = x;
     for (char32_t ch : text) {
         if (pen >= clip.Right) break;
         const fonts::Glyph* glyph = fonts::GlyphFor(font, ch);
-        if (glyph == nullptr) continue;
-        DrawGlyph(s, clip, *glyph, pen + glyph->left, baseline - glyph->top, pixel);
-        pen += glyph->advance;
+        const fonts::Glyph* place = scaled ? fonts::GlyphFor(layout, ch) : glyph;
+        if (glyph != nullptr) DrawGlyph(s, clip, *glyph, pen + glyph->left, baseline - glyph->top, pixel);
+        if (place != nullptr) pen += place->advance * thickness;
     }
-    // Decorations one pixel thick: underline just below the baseline, strike-out through the
-    // middle of the lower-case letters.
-    if ((style & fsUnderline) != 0) raster::FillSpan(s, clip, baseline + 1, x, pen, pixel);
-    if ((style & fsStrikeOut) != 0) raster::FillSpan(s, clip, baseline - font.ascent / 3, x, pen, pixel);
+    // Decorations one surface pixel thick: underline just below the baseline, strike-out through
+    // the middle of the lower-case letters.
+    if ((style & fsUnderline) != 0)
+        raster::FillArea(s, raster::ClipRect(clip, x, baseline + thickness, pen, baseline + 2 * thickness), pixel);
+    if ((style & fsStrikeOut) != 0) {
+        const i64 middle = baseline - font.ascent / 3;
+        raster::FillArea(s, raster::ClipRect(clip, x, middle, pen, middle + thickness), pixel);
+    }
 }
 
 }  // namespace
@@ -54,6 +63,8 @@ int TCanvas::TextWidth(const std::string& text) { return MeasureText(fonts::Reso
 
 int TCanvas::TextHeight(const std::string&) { return fonts::Resolve(font_).cellHeight; }
 
+// Sizes and positions stay those of the unscaled font, so that layouts do not move with the scale;
+// only the glyphs come from the font at the surface's resolution.
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     const fonts::ResolvedFont& font = fonts::Resolve(font_);
     const std::u32string chars = fonts::DecodeUtf8(text);
@@ -62,9 +73,11 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     const i64 left = i64{x} + surface_.origin.X;
     const i64 top = i64{y} + surface_.origin.Y;
     if (brush_.Style != bsClear)
-        raster::FillArea(surface_, raster::ClipRect(area, left, top, left + width, top + font.cellHeight),
+        raster::FillArea(surface_, raster::ScaledClipRect(surface_, area, left, top, left + width, top + font.cellHeight),
                          ColorToPixel(brush_.Color));
-    DrawText(surface_, area, font, font_.Style(), left, top, chars, ColorToPixel(font_.Color()));
+    const i64 scale = surface_.scale;
+    DrawText(surface_, area, font, fonts::Resolve(font_, surface_.scale), font_.Style(), left * scale, top * scale,
+             chars, ColorToPixel(font_.Color()));
     penPos_ = TPoint{static_cast<int>(std::min<i64>(i64{x} + width, std::numeric_limits<int>::max())), y};
 }
 
@@ -72,6 +85,8 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text)
     const TRect clip = raster::CanvasToSurface(surface_, rect);
     if (clip.IsEmpty()) return;
     if (brush_.Style != bsClear) raster::FillArea(surface_, clip, ColorToPixel(brush_.Color));
-    DrawText(surface_, clip, fonts::Resolve(font_), font_.Style(), i64{x} + surface_.origin.X,
-             i64{y} + surface_.origin.Y, fonts::DecodeUtf8(text), ColorToPixel(font_.Color()));
+    const i64 scale = surface_.scale;
+    DrawText(surface_, clip, fonts::Resolve(font_), fonts::Resolve(font_, surface_.scale), font_.Style(),
+             (i64{x} + surface_.origin.X) * scale, (i64{y} + surface_.origin.Y) * scale, fonts::DecodeUtf8(text),
+             ColorToPixel(font_.Color()));
 }

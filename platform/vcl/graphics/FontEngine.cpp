@@ -68,12 +68,15 @@ public:
     }
     ~Engine() {
         // Faces must go before the library that owns them.
+        scaled_.clear();
+        files_.clear();
         resolved_.clear();
         instances_.clear();
         if (library_ != nullptr) FT_Done_FreeType(library_);
     }
 
     ResolvedFont& Resolve(const TFont& font);
+    ResolvedFont& ResolveScaled(const TFont& font, int scale);
     const Glyph* Fallback(const ResolvedFont& font, char32_t ch);
     void AddApplicationFont(const std::string& path);
     FontconfigMatcher& Fontconfig() { return fontconfig_; }
@@ -95,6 +98,10 @@ private:
     std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<FaceInstance>> instances_;
     std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<ResolvedFont>>
         resolved_;
+    // The file behind each entry of resolved_, which its scaled versions open at their sizes.
+    std::map<const ResolvedFont*, FaceFile> files_;
+    std::map<std::tuple<std::string, int, TFontStyles, TFontCharset, int>, std::unique_ptr<ResolvedFont>>
+        scaled_;
     std::map<std::tuple<char32_t, int, bool>, FaceInstance*> fallbacks_;
 };
 
@@ -185,6 +192,7 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
         }
     }
 
+    if (entry.face != nullptr) files_[&entry] = matched;
     const bool symbol = font.Charset() == SYMBOL_CHARSET || wanted == "wingdings";
     entry.symbolToUnicode = symbol && Lower(matched.family) != wanted;
     if (entry.face != nullptr) {
@@ -194,6 +202,23 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
         entry.ascent = height;
         entry.cellHeight = height;
     }
+    return entry;
+}
+
+ResolvedFont& Engine::ResolveScaled(const TFont& font, int scale) {
+    ResolvedFont& base = Resolve(font);
+    if (scale <= 1) return base;
+    auto& slot = scaled_[{font.Name(), font.Height(), font.Style(), font.Charset(), scale}];
+    if (slot) return *slot;
+    slot = std::make_unique<ResolvedFont>();
+    ResolvedFont& entry = *slot;
+    entry.pixelHeight = base.pixelHeight * scale;
+    entry.bold = base.bold;
+    entry.symbolToUnicode = base.symbolToUnicode;
+    if (const auto file = files_.find(&base); file != files_.end())
+        entry.face = Instance(file->second, entry.pixelHeight, entry.bold);
+    entry.ascent = entry.face != nullptr ? entry.face->Ascent() : base.ascent * scale;
+    entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : base.cellHeight * scale;
     return entry;
 }
 
@@ -223,12 +248,16 @@ void Engine::AddApplicationFont(const std::string& path) {
     file.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     FT_Done_Face(face);
     applicationFonts_.push_back(file);
+    scaled_.clear();
+    files_.clear();
     resolved_.clear();
 }
 
 }  // namespace
 
 const ResolvedFont& Resolve(const TFont& font) { return Engine::Instance().Resolve(font); }
+
+const ResolvedFont& Resolve(const TFont& font, int scale) { return Engine::Instance().ResolveScaled(font, scale); }
 
 const Glyph* GlyphFor(const ResolvedFont& resolved, char32_t ch) {
     const ResolvedFont& font = resolved;

@@ -16,13 +16,14 @@ i64 MinorOffset(i64 i, i64 major, i64 minor) {
 
 }  // namespace
 
-void DrawLine(const TSurface& s, const TRect& area, i64 x0, i64 y0, i64 x1, i64 y1, std::uint32_t pixel,
+void DrawLine(const TSurface& s, const TRect& deviceArea, i64 x0, i64 y0, i64 x1, i64 y1, std::uint32_t pixel,
               bool includeEnd) {
-    if (area.IsEmpty()) return;
+    if (deviceArea.IsEmpty()) return;
+    const TRect area = SurfaceArea(s, deviceArea);
     const i64 dx = x1 - x0;
     const i64 dy = y1 - y0;
     if (dx == 0 && dy == 0) {
-        if (includeEnd) Plot(s, area, x0, y0, pixel);
+        if (includeEnd) Plot(s, deviceArea, x0, y0, pixel);
         return;
     }
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -46,7 +47,9 @@ void DrawLine(const TSurface& s, const TRect& area, i64 x0, i64 y0, i64 x1, i64 
         const i64 m = majorStart + majorStep * i;
         const i64 n = minorStart + minorStep * MinorOffset(i, major, minor);
         if (n < lowMinor || n > highMinor) continue;
-        if (xMajor)
+        if (s.scale != 1)
+            Plot(s, deviceArea, xMajor ? m : n, xMajor ? n : m, pixel);
+        else if (xMajor)
             *PixelAt(s, static_cast<int>(m), static_cast<int>(n)) = pixel;
         else
             *PixelAt(s, static_cast<int>(n), static_cast<int>(m)) = pixel;

@@ -1,6 +1,7 @@
-// Pixel-level helpers shared by the canvas files. Everything here works in surface coordinates
-// (canvas coordinates already moved by the surface origin) and in 64 bits, so that huge or
-// negative canvas coordinates can neither overflow nor write outside the surface.
+// Pixel-level helpers shared by the canvas files. Everything here works in 64 bits, so that huge
+// or negative canvas coordinates can neither overflow nor write outside the surface. Surface
+// coordinates are canvas coordinates moved by the surface origin; device coordinates are those
+// times the surface's scale and index the pixel array. Areas (TRect) are in device coordinates.
 #pragma once
 
 #include <algorithm>
@@ -17,10 +18,25 @@ __extension__ typedef __int128 i128;
 // a * b / c without overflow, truncated toward zero.
 inline i64 MulDiv(i64 a, i64 b, i64 c) { return static_cast<i64>(i128{a} * b / c); }
 
-// The pixels a canvas may write: its clip rectangle within the surface; empty without pixels.
+// a / b rounded down and up (b > 0).
+inline i64 FloorDiv(i64 a, i64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
+
+// The pixels a canvas may write: its clip rectangle within the surface, in device pixels; empty
+// without pixels.
 inline TRect WritableArea(const TSurface& s) {
     if (s.pixels == nullptr || s.width <= 0 || s.height <= 0) return {};
-    return IntersectRect(s.clip, TRect{0, 0, s.width, s.height});
+    const TRect clip = s.scale == 1 ? s.clip
+                                    : TRect{s.clip.Left * s.scale, s.clip.Top * s.scale, s.clip.Right * s.scale,
+                                            s.clip.Bottom * s.scale};
+    return IntersectRect(clip, TRect{0, 0, s.width, s.height});
+}
+
+// The surface pixels that touch a device area.
+inline TRect SurfaceArea(const TSurface& s, const TRect& device) {
+    if (s.scale == 1 || device.IsEmpty()) return device;
+    return TRect{static_cast<int>(FloorDiv(device.Left, s.scale)), static_cast<int>(FloorDiv(device.Top, s.scale)),
+                 static_cast<int>(CeilDiv(device.Right, s.scale)), static_cast<int>(CeilDiv(device.Bottom, s.scale))};
 }
 
 inline std::uint32_t* PixelAt(const TSurface& s, int x, int y) {
@@ -36,16 +52,30 @@ inline TRect ClipRect(const TRect& area, i64 left, i64 top, i64 right, i64 botto
     return r.IsEmpty() ? TRect{} : r;
 }
 
-// A canvas rectangle (right and bottom excluded) in surface coordinates, clipped.
+// A rectangle in surface coordinates as device pixels, cut down to `area`.
+inline TRect ScaledClipRect(const TSurface& s, const TRect& area, i64 left, i64 top, i64 right, i64 bottom) {
+    return ClipRect(area, left * s.scale, top * s.scale, right * s.scale, bottom * s.scale);
+}
+
+// A canvas rectangle (right and bottom excluded) in device coordinates, clipped.
 inline TRect CanvasToSurface(const TSurface& s, const TRect& r) {
     const TRect area = WritableArea(s);
     if (area.IsEmpty()) return {};
-    return ClipRect(area, i64{r.Left} + s.origin.X, i64{r.Top} + s.origin.Y, i64{r.Right} + s.origin.X,
-                    i64{r.Bottom} + s.origin.Y);
+    return ScaledClipRect(s, area, i64{r.Left} + s.origin.X, i64{r.Top} + s.origin.Y, i64{r.Right} + s.origin.X,
+                          i64{r.Bottom} + s.origin.Y);
 }
 
-// Fills the pixels x0 <= x < x1 of row y, clipped to area.
+inline void FillArea(const TSurface& s, const TRect& clipped, std::uint32_t pixel) {
+    for (int y = clipped.Top; y < clipped.Bottom; ++y)
+        std::fill(PixelAt(s, clipped.Left, y), PixelAt(s, clipped.Right, y), pixel);
+}
+
+// Fills the surface pixels x0 <= x < x1 of surface row y, clipped to the device area.
 inline void FillSpan(const TSurface& s, const TRect& area, i64 y, i64 x0, i64 x1, std::uint32_t pixel) {
+    if (s.scale != 1) {
+        FillArea(s, ScaledClipRect(s, area, x0, y, x1, y + 1), pixel);
+        return;
+    }
     if (y < area.Top || y >= area.Bottom) return;
     const i64 from = std::max<i64>(x0, area.Left);
     const i64 to = std::min<i64>(x1, area.Right);
@@ -54,17 +84,18 @@ inline void FillSpan(const TSurface& s, const TRect& area, i64 y, i64 x0, i64 x1
     std::fill(row + from, row + to, pixel);
 }
 
-inline void FillArea(const TSurface& s, const TRect& clipped, std::uint32_t pixel) {
-    for (int y = clipped.Top; y < clipped.Bottom; ++y)
-        std::fill(PixelAt(s, clipped.Left, y), PixelAt(s, clipped.Right, y), pixel);
-}
-
+// Sets one surface pixel, clipped to the device area.
 inline void Plot(const TSurface& s, const TRect& area, i64 x, i64 y, std::uint32_t pixel) {
+    if (s.scale != 1) {
+        FillArea(s, ScaledClipRect(s, area, x, y, x + 1, y + 1), pixel);
+        return;
+    }
     if (x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom)
         *PixelAt(s, static_cast<int>(x), static_cast<int>(y)) = pixel;
 }
 
-// A one-pixel line from (x0, y0) to (x1, y1), the end point drawn only when includeEnd.
+// A one-pixel line from (x0, y0) to (x1, y1) in surface coordinates, clipped to the device area;
+// the end point drawn only when includeEnd.
 void DrawLine(const TSurface& s, const TRect& area, i64 x0, i64 y0, i64 x1, i64 y1, std::uint32_t pixel,
               bool includeEnd);
 

@@ -118,7 +118,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const std::uint32_t pen = ColorToPixel(pen_.Color);
     const std::uint32_t brush = ColorToPixel(brush_.Color);
     const bool fill = brush_.Style != bsClear;
-    ForEachEllipseRow(box, area, [&](i64 y, Span row, Span inner) {
+    ForEachEllipseRow(box, raster::SurfaceArea(surface_, area), [&](i64 y, Span row, Span inner) {
         if (inner.left > inner.right) {
             raster::FillSpan(surface_, area, y, row.left, row.right + 1, pen);
             return;
@@ -144,18 +144,15 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     const std::uint32_t brush = ColorToPixel(brush_.Color);
     const bool fill = brush_.Style != bsClear;
 
-    ForEachEllipseRow(box, area, [&](i64 y, Span row, Span inner) {
+    const TRect surfaceArea = raster::SurfaceArea(surface_, area);
+    ForEachEllipseRow(box, surfaceArea, [&](i64 y, Span row, Span inner) {
         const double cy = static_cast<double>(box.SumY() - (2 * y + 1));
-        const i64 from = std::max<i64>(row.left, area.Left);
-        const i64 to = std::min<i64>(row.right, area.Right - 1);
-        std::uint32_t* line = raster::PixelAt(surface_, 0, static_cast<int>(y));
+        const i64 from = std::max<i64>(row.left, surfaceArea.Left);
+        const i64 to = std::min<i64>(row.right, surfaceArea.Right - 1);
         for (i64 x = from; x <= to; ++x) {
             if (!sweep.Contains(Vec{static_cast<double>(2 * x + 1 - box.SumX()), cy})) continue;
             const bool outline = x < inner.left || x > inner.right;
-            if (outline)
-                line[x] = pen;
-            else if (fill)
-                line[x] = brush;
+            if (outline || fill) raster::Plot(surface_, area, x, y, outline ? pen : brush);
         }
     });
     if (sweep.Whole()) return;

@@ -61,7 +61,8 @@ private:
     std::vector<TMenuItem*> items_;
     TRect bounds_;  // screen coordinates
     HWND handle_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> pixels_;  // device pixels
+    int scale_ = 1;
     int hot_ = -1;
     bool closed_ = false;
     bool keyboardGrabbed_ = false;

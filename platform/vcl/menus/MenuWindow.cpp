@@ -11,13 +11,12 @@ namespace {
 // A menu glyph: the colour of its bottom-left pixel is transparent; at most kPictureSize square.
 void DrawPicture(TCanvas& canvas, TBitmap& picture, int left, int top) {
     if (picture.Empty()) return;
-    const int width = picture.Width();
-    const std::vector<std::uint32_t>& pixels = picture.Pixels();
-    const std::uint32_t transparent = pixels[static_cast<std::size_t>((picture.Height() - 1) * width)];
+    TCanvas& source = *picture.Canvas();
+    const TColor transparent = source.Pixel(0, picture.Height() - 1);
     for (int y = 0; y < std::min(picture.Height(), kPictureSize); ++y) {
-        for (int x = 0; x < std::min(width, kPictureSize); ++x) {
-            const std::uint32_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
-            if (pixel != transparent) canvas.SetPixel(left + x, top + y, PixelToColor(pixel));
+        for (int x = 0; x < std::min(picture.Width(), kPictureSize); ++x) {
+            const TColor color = source.Pixel(x, y);
+            if (color != transparent) canvas.SetPixel(left + x, top + y, color);
         }
     }
 }
@@ -62,7 +61,10 @@ MenuWindow::MenuWindow(std::vector<TMenuItem*> items, TPoint at) : items_(std::m
     const TPoint place =
         MenuPlacement(at, size, Extent{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     bounds_ = Bounds(place.X, place.Y, size.Width, size.Height);
-    pixels_.assign(static_cast<std::size_t>(size.Width) * static_cast<std::size_t>(size.Height), 0);
+    scale_ = GetDisplayScale();
+    pixels_.assign(static_cast<std::size_t>(size.Width) * static_cast<std::size_t>(size.Height) *
+                       static_cast<std::size_t>(scale_ * scale_),
+                   0);
 
     CreateWindowParams params;
     params.windowClass = WindowClass::Popup;
@@ -147,7 +149,8 @@ void MenuWindow::Paint() {
     const int width = bounds_.Width();
     const int height = bounds_.Height();
     TCanvas canvas;
-    canvas.SetSurface(TSurface{pixels_.data(), width, height, width, TPoint{}, Rect(0, 0, width, height)});
+    canvas.SetSurface(
+        TSurface{pixels_.data(), width * scale_, height * scale_, width * scale_, TPoint{}, Rect(0, 0, width, height), scale_});
     canvas.Brush()->Color = clMenu;
     canvas.FillRect(Rect(0, 0, width, height));
     TRect frame = Rect(0, 0, width, height);
@@ -168,7 +171,8 @@ void MenuWindow::Paint() {
         canvas.TextOut(area.Left + kTextLeft, area.Top + (kRowHeight - canvas.TextHeight(text)) / 2, text);
         canvas.Brush()->Style = bsSolid;
     }
-    PresentWindowPixels(handle_, pixels_.data(), width, height, width, RECT{0, 0, width, height});
+    PresentWindowPixels(handle_, pixels_.data(), width * scale_, height * scale_, width * scale_,
+                        RECT{0, 0, width, height});
 }
 
 }  // namespace menus

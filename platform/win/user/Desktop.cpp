@@ -1,14 +1,28 @@
 // The desktop: pointer, screen, double-click time, clock, and messages between processes.
+#include <algorithm>
+
 #include "platform/win/WinUser.h"
+#include "platform/win/user/DisplayScale.h"
 #include "platform/win/user/WindowServices.h"
 
+using winuser::FloorDiv;
 using winuser::services;
+
+namespace {
+int displayScale = 1;
+}
+
+int GetDisplayScale() { return displayScale; }
+
+void SetDisplayScale(int scale) { displayScale = std::clamp(scale, 1, 4); }
+
+int GetDesktopDpi() { return services().displayLost() ? 0 : services().display().dotsPerInch(); }
 
 BOOL GetCursorPos(POINT* point) {
     if (!point || services().displayLost()) return FALSE;
     const backend::Point p = services().display().pointerPosition();
-    point->x = p.x;
-    point->y = p.y;
+    point->x = FloorDiv(p.x, GetDisplayScale());
+    point->y = FloorDiv(p.y, GetDisplayScale());
     return TRUE;
 }
 
@@ -20,8 +34,8 @@ UINT GetDoubleClickTime() {
 int GetSystemMetrics(int index) {
     if (services().displayLost()) return 0;
     const backend::Size screen = services().display().screenSize();
-    if (index == SM_CXSCREEN) return screen.width;
-    if (index == SM_CYSCREEN) return screen.height;
+    if (index == SM_CXSCREEN) return screen.width / GetDisplayScale();
+    if (index == SM_CYSCREEN) return screen.height / GetDisplayScale();
     return 0;
 }
 

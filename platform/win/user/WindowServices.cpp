@@ -1,5 +1,7 @@
 #include "platform/win/user/WindowServices.h"
 
+#include "platform/win/user/DisplayScale.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -18,8 +20,6 @@ std::unique_ptr<WindowServices>& instance() {
     static std::unique_ptr<WindowServices> services;
     return services;
 }
-
-backend::Rect toBackend(const RECT& r) { return backend::Rect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ HWND WindowServices::create(const CreateWindowParams& params, WNDPROC proc) {
                     : params.windowClass == WindowClass::Popup ? backend::WindowKind::Popup
                                                                : backend::WindowKind::Hidden;
         spec.title = params.title;
-        spec.bounds = toBackend(params.bounds);
+        spec.bounds = DeviceBounds(params.bounds, {}, GetDisplayScale());
         spec.stayOnTop = params.stayOnTop;
         spec.taskbar = params.taskbar;
         spec.takesFocus = params.takesFocus;
@@ -222,10 +222,11 @@ UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event)
     if (event.button == MouseButton::Right) down = WM_RBUTTONDOWN;
     if (event.button == MouseButton::Middle) down = WM_MBUTTONDOWN;
     if (!press) return down + 1;
+    const int distance = kDoubleClickDistance * GetDisplayScale();
     const bool twice = lastPress_.window == window && lastPress_.button == event.button &&
                        event.time - lastPress_.time <= static_cast<backend::Millis>(display_.doubleClickTime()) &&
-                       std::abs(event.root.x - lastPress_.root.x) <= kDoubleClickDistance &&
-                       std::abs(event.root.y - lastPress_.root.y) <= kDoubleClickDistance;
+                       std::abs(event.root.x - lastPress_.root.x) <= distance &&
+                       std::abs(event.root.y - lastPress_.root.y) <= distance;
     if (twice) {
         lastPress_ = {};
         return down + 2;
@@ -248,8 +249,13 @@ void WindowServices::inputMouse(backend::WindowId native, const backend::MouseEv
     // Client coordinates from where the window is as far as this process knows: its own latest
     // request, or the window manager's move reported since. Not from the display's
     // window-relative fields: those lag behind the program's own moves, and a drag would overshoot.
-    const int x = event.root.x - record->bounds.left;
-    const int y = event.root.y - record->bounds.top;
+    // On a scaled display the pixel under the pointer is rounded down: while the pointer moves
+    // within one window pixel a drag stays put, and it catches up exactly at the next one, so
+    // the window never lags by a whole window pixel and no error builds up.
+    const int scale = GetDisplayScale();
+    const backend::Rect device = DeviceBounds(record->bounds, record->phase, scale);
+    const int x = FloorDiv(event.root.x - device.left, scale);
+    const int y = FloorDiv(event.root.y - device.top, scale);
     post(MSG{record->handle, message, keys, MAKELPARAM(x, y), static_cast<DWORD>(event.time)});
 }
 
@@ -274,7 +280,7 @@ void WindowServices::inputFocus(backend::WindowId native, bool focused) {
 
 void WindowServices::inputExpose(backend::WindowId native, backend::Rect area) {
     if (WindowRecord* record = findNative(native)) {
-        RECT r{area.left, area.top, area.right, area.bottom};
+        const RECT r = AreaCovering(area, GetDisplayScale());
         invalidate(*record, &r);
     }
 }
@@ -299,7 +305,7 @@ void WindowServices::inputBounds(backend::WindowId native, backend::Rect bounds)
     WindowRecord* record = findNative(native);
     if (!record) return;
     const RECT was = record->bounds;
-    const RECT now{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    const RECT now = WindowBounds(bounds, record->phase, GetDisplayScale());
     const bool moved = now.left != was.left || now.top != was.top;
     const bool resized = now.right - now.left != was.right - was.left || now.bottom - now.top != was.bottom - was.top;
     if (!moved && !resized) return;

@@ -20,7 +20,9 @@ struct WindowRecord {
     WNDPROC proc = nullptr;
     LONG_PTR userData = 0;
     backend::WindowId native = 0;
-    RECT bounds;
+    RECT bounds;  // window pixels
+    // How far the display shows the window beyond bounds times the scale (device pixels).
+    backend::Point phase;
     std::string title;
     bool visible = false;
     bool stayOnTop = false;

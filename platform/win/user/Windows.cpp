@@ -3,6 +3,7 @@
 
 #include "platform/win/Icons.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/user/DisplayScale.h"
 #include "platform/win/user/WindowServices.h"
 
 using winuser::services;
@@ -15,8 +16,6 @@ backend::Backend* liveDisplay() {
     auto& s = services();
     return s.displayLost() ? nullptr : &s.display();
 }
-
-backend::Rect toBackend(const RECT& r) { return backend::Rect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
@@ -111,7 +110,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     const bool moved = bounds.left != record->bounds.left || bounds.top != record->bounds.top ||
                        bounds.right != record->bounds.right || bounds.bottom != record->bounds.bottom;
     record->bounds = bounds;
-    if (moved && display) display->setBounds(record->native, toBackend(bounds));
+    if (moved && display) display->setBounds(record->native, winuser::DeviceBounds(bounds, record->phase, GetDisplayScale()));
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
             const bool above = insertAfter == HWND_TOPMOST;
@@ -218,7 +217,8 @@ void PresentWindowPixels(HWND window, const std::uint32_t* pixels, int width, in
     WindowRecord* record = services().find(window);
     if (!record || !record->native) return;
     if (backend::Backend* display = liveDisplay())
-        display->present(record->native, backend::PixelView{pixels, width, height, stride}, toBackend(dirty));
+        display->present(record->native, backend::PixelView{pixels, width, height, stride},
+                         winuser::DeviceArea(dirty, GetDisplayScale()));
 }
 
 BOOL GrabPointer(HWND window) {

@@ -1,0 +1,25 @@
+// Window pixels and device pixels. The services hold every window position and size in window
+// pixels; the display works in device pixels, `scale` times as many on each axis.
+#pragma once
+
+#include "platform/backend/Backend.h"
+#include "platform/win/WinUser.h"
+
+namespace winuser {
+
+// a / b rounded toward minus infinity (b > 0), so positions left of or above the screen's
+// origin map to the pixel that really holds them.
+constexpr int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Where a window with these bounds is on the display. A window manager may put a window where
+// its device position is no multiple of the scale; `phase` (0 to scale - 1 device pixels) keeps
+// that offset, so the window stays exactly where it was put.
+backend::Rect DeviceBounds(const RECT& bounds, backend::Point phase, int scale);
+// The window bounds of a window the display shows at `device`; sets `phase`.
+RECT WindowBounds(const backend::Rect& device, backend::Point& phase, int scale);
+// A part of a window (window coordinates) in device pixels, and back: the smallest part in window
+// pixels that covers a part given in device pixels.
+backend::Rect DeviceArea(const RECT& area, int scale);
+RECT AreaCovering(const backend::Rect& device, int scale);
+
+}  // namespace winuser
