@@ -12,6 +12,7 @@
 
 #include "app/multinst.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/SimultaneousStarts.h"
 #include "tests/support/ToolkitFixture.h"
 #include "tests/win_kernel/SysrootFixture.h"
 
@@ -131,38 +132,12 @@ TEST_F(Multinst, OfManySimultaneousStartsExactlyOneIsTheFirstInstance) {
     constexpr int kRounds = 15;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int gate[2];
-        int results[2];
-        int hold[2];
-        ASSERT_EQ(::pipe(gate), 0);
-        ASSERT_EQ(::pipe(results), 0);
-        ASSERT_EQ(::pipe(hold), 0);
-        std::vector<pid_t> children;
-        for (int i = 0; i < kStarts; ++i) {
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                for (const int fd : {gate[1], results[0], hold[1]}) ::close(fd);
-                char go = 0;
-                (void)!::read(gate[0], &go, 1);
-                MultinstInitialization();
-                const char outcome = RunApplication ? 'f' : 's';
-                (void)!::write(results[1], &outcome, 1);
-                (void)!::read(hold[0], &go, 1);  // the first instance runs until every start has decided
-                ::_exit(0);
-            }
-            children.push_back(child);
-        }
-        const std::string go(kStarts, 'g');
-        ASSERT_EQ(::write(gate[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
-        std::string outcomes;
-        char outcome = 0;
-        while (outcomes.size() < kStarts && ::read(results[0], &outcome, 1) == 1) outcomes.push_back(outcome);
-        ::close(hold[1]);
-        for (const pid_t child : children) ::waitpid(child, nullptr, 0);
+        const std::string outcomes = quorvel::testing::RunSimultaneousStarts(kStarts, [] {
+            MultinstInitialization();
+            return RunApplication ? 'f' : 's';
+        });
         EXPECT_EQ(outcomes.size(), static_cast<std::size_t>(kStarts));
         EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), 'f'), 1) << outcomes;
-        for (const int fd : {gate[0], gate[1], results[0], results[1], hold[0]}) ::close(fd);
     }
 }
 

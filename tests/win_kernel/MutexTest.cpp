@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win/Kernel.h"
+#include "tests/support/SimultaneousStarts.h"
 #include "tests/win_kernel/SysrootFixture.h"
 
 using quorvel::testing::ScopedEnv;
@@ -148,47 +149,15 @@ TEST_F(NamedMutex, ExactlyOneOfManySimultaneousCreatorsTakesIt) {
     constexpr int kRounds = 10;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int gate[2];
-        int results[2];
-        int hold[2];
-        ASSERT_EQ(::pipe(gate), 0);
-        ASSERT_EQ(::pipe(results), 0);
-        ASSERT_EQ(::pipe(hold), 0);
-        std::vector<pid_t> children;
-        for (int i = 0; i < kStarts; ++i) {
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                // Only the test's own ends stay open here, so that closing them reaches every child.
-                for (const int fd : {gate[1], results[0], hold[1]}) ::close(fd);
-                char go = 0;
-                (void)!::read(gate[0], &go, 1);
-                // As the guard does it: look, and only when there is none, create.
-                char outcome = 's';
-                if (OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kName) == 0) {
-                    const HANDLE handle = CreateMutexA(nullptr, FALSE, kName);
-                    outcome = handle == 0 ? 'f' : GetLastError() == ERROR_SUCCESS ? 'w' : 's';
-                }
-                (void)!::write(results[1], &outcome, 1);
-                // Winners hold on until every start has decided.
-                (void)!::read(hold[0], &go, 1);
-                ::_exit(0);
-            }
-            children.push_back(child);
-        }
-        const std::string go(kStarts, 'g');
-        ASSERT_EQ(::write(gate[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
-        std::string outcomes;
-        while (outcomes.size() < kStarts) {
-            char outcome = 0;
-            ASSERT_EQ(::read(results[0], &outcome, 1), 1);
-            outcomes.push_back(outcome);
-        }
-        ::close(hold[1]);
-        for (const pid_t child : children) ::waitpid(child, nullptr, 0);
+        const std::string outcomes = quorvel::testing::RunSimultaneousStarts(kStarts, [] {
+            // As the guard does it: look, and only when there is none, create.
+            if (OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kName) != 0) return 's';
+            const HANDLE handle = CreateMutexA(nullptr, FALSE, kName);
+            return handle == 0 ? 'f' : GetLastError() == ERROR_SUCCESS ? 'w' : 's';
+        });
+        ASSERT_EQ(outcomes.size(), static_cast<std::size_t>(kStarts));
         EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), 'w'), 1) << outcomes;
         EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), 'f'), 0) << outcomes;
-        for (const int fd : {gate[0], gate[1], results[0], results[1], hold[0]}) ::close(fd);
     }
 }
 
