@@ -82,6 +82,37 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
     }
 }
 
+TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
+    Presenter presenter = makePresenter(false);
+    Frame frame;
+    presenter.present(frame.view(), {0, 0, width, height});
+
+    // A repaint of the gauge that draws what is there already.
+    unsigned long before = XNextRequest(display_);
+    presenter.present(frame.view(), {5, 40, 135, 60});
+    EXPECT_EQ(XNextRequest(display_), before) << "nothing changed, nothing sent";
+
+    // One digit of its caption changes; the server receives that digit only.
+    for (int y = 44; y < 53; ++y)
+        for (int x = 60; x < 66; ++x) frame.pixels[static_cast<std::size_t>(y * width + x)] = 0xFFFF00;
+    before = XNextRequest(display_);
+    presenter.present(frame.view(), {5, 40, 135, 60});
+    EXPECT_EQ(XNextRequest(display_) - before, 1u);
+    XSync(display_, False);
+    EXPECT_EQ(pixelAt(60, 44), 0xFFFF00u);
+    EXPECT_EQ(pixelAt(65, 52), 0xFFFF00u);
+
+    // The server lost part of the window (uncovered after another window lay over it).
+    XSetWindowBackground(display_, window_, 0xFF0000);
+    XClearArea(display_, window_, 0, 0, 50, 50, False);
+    presenter.forget({0, 0, 50, 50});
+    before = XNextRequest(display_);
+    presenter.present(frame.view(), {0, 0, width, height});
+    EXPECT_EQ(XNextRequest(display_) - before, 1u);
+    XSync(display_, False);
+    EXPECT_EQ(pixelAt(10, 10), 0x008000u) << "sent again though unchanged";
+}
+
 TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
     if (!sharedMemoryUsable(display_)) GTEST_SKIP() << "no MIT-SHM on this server";
     Presenter presenter = makePresenter(true);

@@ -122,6 +122,7 @@ bool X11Backend::dispatch(XEvent& event) {
         return configured(*window, event.xconfigure);
     case Expose: {
         const XExposeEvent& e = event.xexpose;
+        if (window->presenter) window->presenter->forget({e.x, e.y, e.x + e.width, e.y + e.height});
         sink_->inputExpose(window->id, {e.x, e.y, e.x + e.width, e.y + e.height});
         return true;
     }

@@ -5,6 +5,7 @@
 #include <sys/shm.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -58,9 +59,16 @@ bool Presenter::pixelsMatchVisual() const {
 
 void Presenter::present(const PixelView& frame, Rect dirty) {
     if (dirty.empty() || !frame.pixels) return;
+    const std::vector<Rect> changed = shown_.take(frame, dirty);
+    if (changed.empty()) return;
     if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
-    if (shmAllowed_ && dirty.width() * dirty.height() >= shmMinimumArea && putShared(frame, dirty)) return;
-    putPlain(frame, dirty);
+    Rect bounds = changed.front();
+    for (const Rect& r : changed) {
+        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                  std::max(bounds.bottom, r.bottom)};
+    }
+    if (shmAllowed_ && bounds.width() * bounds.height() >= shmMinimumArea && putShared(frame, bounds)) return;
+    for (const Rect& r : changed) putPlain(frame, r);
 }
 
 void Presenter::putPlain(const PixelView& frame, Rect dirty) {

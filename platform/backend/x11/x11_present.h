@@ -1,5 +1,6 @@
-// Putting a window's framebuffer on the screen: the changed region only, through shared memory
-// when the server is on this machine and the region is large.
+// Putting a window's framebuffer on the screen: of the region said to have changed, only the pixels
+// the server does not have yet, through shared memory when the server is on this machine and the
+// region is large.
 #pragma once
 
 #include "platform/backend/x11/x11_xlib.h"
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/ShownFrame.h"
 
 namespace backend::x11 {
 
@@ -18,8 +20,10 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // Sends the `dirty` part (window coordinates, already clipped to the frame) of `frame`.
+    // Sends what differs from the server's copy in the `dirty` part (window coordinates) of `frame`.
     void present(const PixelView& frame, Rect dirty);
+    // The server has lost the window's contents in `area` (an Expose): send it again when asked.
+    void forget(Rect area) { shown_.forget(area); }
     // The server has finished reading the shared segment (an MIT-SHM completion event).
     void onShmCompletion() { shmBusy_ = false; }
     // Regions of at least this many pixels go through shared memory.
@@ -44,6 +48,7 @@ private:
     XImage* shmImage_ = nullptr;
     bool shmBusy_ = false;
     std::vector<std::uint32_t> converted_;
+    ShownFrame shown_;
 };
 
 // True when MIT-SHM can be used: the extension is there and the connection is a local socket.

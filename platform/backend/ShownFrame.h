@@ -1,0 +1,37 @@
+// What a display already shows of one window, so that a present sends only the pixels that differ.
+// A monitor's repaint usually changes a few digits of a caption; the rest of the repainted gauge is
+// what the display has already, and sending it again costs the display server as much as the client.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+
+namespace backend {
+
+class ShownFrame {
+public:
+    // Columns of unchanged pixels up to this wide between two changed ones are sent with them: one
+    // request with a few more pixels costs less than two requests.
+    static constexpr int joinGap = 16;
+
+    // The parts of `dirty` (inside the frame) whose pixels differ from what is shown, or which the
+    // display has lost, as rectangles in left-to-right order; afterwards they count as shown. The
+    // caller must send exactly these rectangles of `frame`.
+    std::vector<Rect> take(const PixelView& frame, Rect dirty);
+
+    // The display has lost what it showed in `area` (an expose): the next present sends it whole.
+    void forget(Rect area);
+
+private:
+    void reset(int width, int height);
+
+    // The pixels the display has, 0x00RRGGBB, or `unknown` where it has lost them or never had them.
+    static constexpr std::uint32_t unknown = 0xFF000000;
+    std::vector<std::uint32_t> shown_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace backend

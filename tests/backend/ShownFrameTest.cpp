@@ -1,0 +1,96 @@
+// A present sends only what the display does not show yet: changed pixels, grouped into few
+// rectangles, and whatever the display has lost.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "platform/backend/ShownFrame.h"
+
+namespace backend {
+
+void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "{" << r.left << "," << r.top << " " << r.right << "," << r.bottom << "}";
+}
+
+namespace {
+
+constexpr int W = 140;
+constexpr int H = 60;
+
+struct Frame {
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(W * H, 0x000000);
+    PixelView view() const { return {pixels.data(), W, H, W}; }
+    void set(int x, int y, std::uint32_t colour) { pixels[static_cast<std::size_t>(y * W + x)] = colour; }
+    void fill(Rect r, std::uint32_t colour) {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) set(x, y, colour);
+    }
+};
+
+// A frame the display shows already, as after the first present.
+struct Shown {
+    Frame frame;
+    ShownFrame shown;
+    Shown() { shown.take(frame.view(), {0, 0, W, H}); }
+};
+
+TEST(ShownFrameTest, TheFirstPresentSendsTheWholeRegionAndTheSameFrameAgainNothing) {
+    Frame frame;
+    ShownFrame shown;
+    EXPECT_EQ(shown.take(frame.view(), {5, 20, 135, 40}), (std::vector<Rect>{{5, 20, 135, 40}}));
+    EXPECT_TRUE(shown.take(frame.view(), {5, 20, 135, 40}).empty());
+    // Pixels outside the first region were never sent.
+    EXPECT_EQ(shown.take(frame.view(), {0, 0, W, H}), (std::vector<Rect>{{0, 0, W, H}}));
+}
+
+TEST(ShownFrameTest, ChangedPixelsGoInTightRectanglesJoinedAcrossShortGaps) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> changes;
+        std::vector<Rect> sent;
+    };
+    const std::vector<Case> cases = {
+        {"one digit", {{60, 24, 66, 33}}, {{60, 24, 66, 33}}},
+        {"one pixel", {{7, 59, 8, 60}}, {{7, 59, 8, 60}}},
+        {"two digits 15 columns apart are one request", {{40, 24, 46, 33}, {61, 26, 67, 31}}, {{40, 24, 67, 33}}},
+        {"a digit and a bar end 16 columns apart are two", {{40, 24, 46, 33}, {62, 21, 63, 39}},
+         {{40, 24, 46, 33}, {62, 21, 63, 39}}},
+        {"the whole gauge", {{5, 20, 135, 40}}, {{5, 20, 135, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shown s;
+        for (const Rect& r : c.changes) s.frame.fill(r, 0xFFFF00);
+        EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, W, H}), c.sent);
+        EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, W, H}).empty()) << "sent once only";
+    }
+}
+
+TEST(ShownFrameTest, OnlyTheRegionSaidToChangeIsLookedAt) {
+    Shown s;
+    s.frame.fill({0, 0, W, H}, 0x0000FF);
+    EXPECT_EQ(s.shown.take(s.frame.view(), {10, 10, 20, 20}), (std::vector<Rect>{{10, 10, 20, 20}}));
+    EXPECT_EQ(s.shown.take(s.frame.view(), {-5, 50, 300, 90}), (std::vector<Rect>{{0, 50, W, H}}))
+        << "clipped to the frame";
+}
+
+TEST(ShownFrameTest, WhatTheDisplayLostIsSentAgainThoughUnchanged) {
+    Shown s;
+    s.shown.forget({30, 10, 50, 25});
+    EXPECT_EQ(s.shown.take(s.frame.view(), {40, 0, W, H}), (std::vector<Rect>{{40, 10, 50, 25}}))
+        << "the part of the loss inside the region";
+    EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, W, H}), (std::vector<Rect>{{30, 10, 40, 25}}))
+        << "the rest of it with the next present";
+    EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, W, H}).empty());
+}
+
+TEST(ShownFrameTest, AFrameOfANewSizeIsSentWhole) {
+    Shown s;
+    std::vector<std::uint32_t> wider(static_cast<std::size_t>((W + 20) * H), 0);
+    EXPECT_EQ(s.shown.take({wider.data(), W + 20, H, W + 20}, {0, 0, W + 20, H}),
+              (std::vector<Rect>{{0, 0, W + 20, H}}));
+}
+
+}  // namespace
+}  // namespace backend
