@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from peerlib import proc, report  # noqa: E402
 from peerlib.desktop import Desktop  # noqa: E402
 from peerlib.measure import Runner, median_ms  # noqa: E402
-from peerlib.programs import Quorvel, peers  # noqa: E402
+from peerlib.programs import Quorvel, XFloor, peers  # noqa: E402
 from peerlib.sysroot import make_frozen_sysroot, remove_sysroot  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -39,7 +39,8 @@ def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--quorvel", default=os.path.join(REPO, "build", "quorvel"),
                         help="the Quorvel binary to measure (default: build/quorvel)")
-    parser.add_argument("--only", default="", help="comma-separated program names (Quorvel,conky,GKrellM,xosview)")
+    parser.add_argument("--only", default="",
+                        help="comma-separated program names (Quorvel,conky,GKrellM,xosview,X floor)")
     parser.add_argument("--starts", type=int, default=5, help="timed starts per program (median taken)")
     parser.add_argument("--seconds", type=float, default=60, help="length of the steady CPU measurement")
     parser.add_argument("--settle", type=float, default=5, help="seconds after the start before measuring")
@@ -61,8 +62,14 @@ def measure_floor(workdir, sleeping_refreshes):
     return run("20000"), run(str(sleeping_refreshes), "500")
 
 
-def selected_programs(args):
-    programs = [Quorvel(os.path.abspath(args.quorvel))] + peers()
+def build_xfloor(workdir):
+    binary = os.path.join(workdir, "xfloor")
+    subprocess.run(["cc", "-O2", "-std=c11", "-o", binary, os.path.join(HERE, "xfloor.c"), "-lX11"], check=True)
+    return binary
+
+
+def selected_programs(args, workdir):
+    programs = [Quorvel(os.path.abspath(args.quorvel))] + peers() + [XFloor(build_xfloor(workdir))]
     if args.only:
         wanted = {name.strip().lower() for name in args.only.split(",")}
         programs = [p for p in programs if p.name.lower() in wanted]
@@ -110,7 +117,8 @@ def to_json(results, floor_us, sleeping_floor_us, idle, idle_steady, heading):
 
 def main():
     args = parse_args()
-    programs = selected_programs(args)
+    workdir = tempfile.TemporaryDirectory(prefix="quorvel-peers-")
+    programs = selected_programs(args, workdir.name)
     if any(isinstance(p, Quorvel) for p in programs) and not os.access(args.quorvel, os.X_OK):
         log(f"no Quorvel binary at {args.quorvel}; build it or pass --quorvel PATH (or leave it out with --only)")
         return 2
@@ -121,9 +129,8 @@ def main():
     load_before = proc.load_average()
     heading = f"{time.strftime('%Y-%m-%d')}, {proc.machine_description()}"
     results, idle, idle_steady = {}, None, None
-    with tempfile.TemporaryDirectory(prefix="quorvel-floor-") as workdir:
-        log("floor: the bare readings, back to back and for 20 s at 0.5 s intervals")
-        floor_us, sleeping_floor_us = measure_floor(workdir, 40)
+    log("floor: the bare readings, back to back and for 20 s at 0.5 s intervals")
+    floor_us, sleeping_floor_us = measure_floor(workdir.name, 40)
     log(f"floor: {floor_us:.2f} us per refresh, {sleeping_floor_us:.1f} us after a sleep")
     with Desktop() as desktop:
         runner = Runner(desktop, log)
@@ -154,7 +161,7 @@ def main():
     if ratios:
         print()
         print(ratios)
-    checks = report.goals(results, floor_us, idle)
+    checks = report.goals(results, sleeping_floor_us, idle)
     if checks:
         print()
         for text, met in checks:

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Measures Quorvel beside conky, GKrellM and xosview on a private Xvfb display with openbox and
 # prints one table (start-up, CPU per refresh, X server CPU, RSS/PSS, wake-ups, X requests) with
-# the ratios to each peer. Takes several minutes; see bench/peers.py --help for the options.
+# the ratios to each peer and the X floor. Takes several minutes; see bench/peers.py --help for the options.
 #   bench/peers.sh [--quorvel build-bench/quorvel] [--only Quorvel,xosview] [--json figures.json]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-packages=(conky gkrellm xosview xtrace xvfb openbox x11-utils python3 gcc)
+packages=(conky gkrellm xosview xtrace xvfb openbox x11-utils python3 gcc libx11-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -115,5 +115,18 @@ class XOsview(Program):
         return args
 
 
+class XFloor(Program):
+    """Not a monitor: the X server's cost of one changed pixel a tick, a floor for any program's."""
+    name = "X floor"
+    window = "^xfloor$"
+    setup = "a 130 x 20 window, one PolyPoint changing one pixel every 0.5 s (bench/xfloor.c)"
+
+    def __init__(self, binary):
+        self.binary = binary
+
+    def command(self, home):
+        return [self.binary]
+
+
 def peers():
     return [Conky(), GKrellM(), XOsview()]

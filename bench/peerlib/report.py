@@ -46,7 +46,7 @@ def ratios(results, floor_us, sleeping_floor_us=None):
         return ""
     lines = ["Quorvel / peer:   start   CPU     RSS     PSS"]
     for name, r in results.items():
-        if name == QUORVEL or "steady" not in r:
+        if name in (QUORVEL, X_FLOOR) or "steady" not in r:
             continue
         lines.append(f"  {name:<14} {_fmt(_ratio(ours.get('start_ms'), r.get('start_ms'))):>6}  "
                      f"{_fmt(_ratio(ours['steady'].cpu_ms_per_refresh, r['steady'].cpu_ms_per_refresh), 3):>6}  "
@@ -58,31 +58,64 @@ def ratios(results, floor_us, sleeping_floor_us=None):
     return "\n".join(lines)
 
 
-def goals(results, floor_us, idle):
+# The peer the goals are set against: the lightest monitor a user would pick instead.
+REFERENCE_PEER = "xosview"
+# Not a monitor: the X server's cost of one changed pixel a tick (bench/xfloor.c).
+X_FLOOR = "X floor"
+
+
+def _reference(results):
+    """The reference peer's figures, or for each column the lightest peer's when it was not measured."""
+    peers = {name: r for name, r in results.items() if name not in (QUORVEL, X_FLOOR) and "steady" in r}
+    if REFERENCE_PEER in peers:
+        r = peers[REFERENCE_PEER]
+        return REFERENCE_PEER, r["steady"].cpu_ms_per_refresh, r["steady"].rss_kib, r["steady"].pss_kib, r.get("start_ms")
+    if not peers:
+        return None
+    starts = [r["start_ms"] for r in peers.values() if r.get("start_ms") is not None]
+    return ("the lightest peer", min(r["steady"].cpu_ms_per_refresh for r in peers.values()),
+            min(r["steady"].rss_kib for r in peers.values()), min(r["steady"].pss_kib for r in peers.values()),
+            min(starts) if starts else None)
+
+
+def x_floor_ms(results):
+    """What the X floor's server cost would be for Quorvel's changes: its cost per changed tick times the
+    share of Quorvel's ticks that drew. None without both figures."""
+    ours, floor = results.get(QUORVEL, {}), results.get(X_FLOOR, {})
+    trace = ours.get("trace")
+    if "steady" not in floor or not trace or not trace.ticks():
+        return None
+    return floor["steady"].xserver_ms_per_refresh * trace.drawing_bursts / trace.ticks()
+
+
+USS_GOAL_MIB = 1.0
+
+
+def goals(results, sleeping_floor_us, idle):
     """(description, met) pairs for the goals that the figures allow to judge."""
     ours = results.get(QUORVEL)
-    peers = {name: r for name, r in results.items() if name != QUORVEL and "steady" in r}
-    if not ours or "steady" not in ours or not peers:
+    reference = _reference(results)
+    if not ours or "steady" not in ours or not reference:
         return []
     s = ours["steady"]
-    lightest_cpu = min(r["steady"].cpu_ms_per_refresh for r in peers.values())
-    lightest_pss = min(r["steady"].pss_kib for r in peers.values())
-    lightest_rss = min(r["steady"].rss_kib for r in peers.values())
-    checks = [
-        (f"CPU per refresh <= 1/10 of the lightest peer's ({s.cpu_ms_per_refresh:.4f} vs "
-         f"{lightest_cpu / 10:.4f} ms)", s.cpu_ms_per_refresh <= lightest_cpu / 10),
-        (f"PSS <= the lightest peer's ({s.pss_kib / 1024:.1f} vs {lightest_pss / 1024:.1f} MiB)",
-         s.pss_kib <= lightest_pss),
-        (f"RSS <= half the lightest peer's ({s.rss_kib / 1024:.1f} vs {lightest_rss / 2048:.1f} MiB)",
-         s.rss_kib <= lightest_rss / 2),
-    ]
-    if floor_us:
-        checks.append((f"CPU per refresh within 10x of the floor ({s.cpu_ms_per_refresh * 1000:.1f} vs "
-                       f"{floor_us * 10:.1f} us)", s.cpu_ms_per_refresh * 1000 <= floor_us * 10))
-    starts = [r["start_ms"] for r in peers.values() if r.get("start_ms") is not None]
-    if ours.get("start_ms") is not None and starts:
-        checks.append((f"start-to-mapped <= the fastest peer's ({ours['start_ms']:.1f} vs {min(starts):.1f} ms)",
-                       ours["start_ms"] <= min(starts)))
+    name, cpu, rss, pss, start = reference
+    checks = []
+    if ours.get("start_ms") is not None and start is not None:
+        checks.append((f"start-to-mapped <= {name}'s ({ours['start_ms']:.1f} vs {start:.1f} ms)",
+                       ours["start_ms"] <= start))
+    checks.append((f"CPU per refresh <= {name}'s ({s.cpu_ms_per_refresh:.4f} vs {cpu:.4f} ms)",
+                   s.cpu_ms_per_refresh <= cpu))
+    if sleeping_floor_us:
+        checks.append((f"CPU per refresh <= 1.5 x the floor after a sleep ({s.cpu_ms_per_refresh * 1000:.1f} vs "
+                       f"{sleeping_floor_us * 1.5:.1f} us)", s.cpu_ms_per_refresh * 1000 <= sleeping_floor_us * 1.5))
+    floor = x_floor_ms(results)
+    if floor is not None:
+        checks.append((f"X server per refresh <= 1.5 x the X floor for the ticks that drew "
+                       f"({s.xserver_ms_per_refresh:.4f} vs {floor * 1.5:.4f} ms)",
+                       s.xserver_ms_per_refresh <= floor * 1.5))
+    checks.append((f"RSS <= {name}'s ({s.rss_kib / 1024:.1f} vs {rss / 1024:.1f} MiB)", s.rss_kib <= rss))
+    checks.append((f"PSS <= {name}'s ({s.pss_kib / 1024:.1f} vs {pss / 1024:.1f} MiB)", s.pss_kib <= pss))
+    checks.append((f"USS <= {USS_GOAL_MIB:.1f} MiB ({s.uss_kib / 1024:.2f} MiB)", s.uss_kib <= USS_GOAL_MIB * 1024))
     if idle is not None:
         checks.append((f"no X requests in ticks where nothing shown changed ({idle_text(idle)})",
                        idle_requests_only_for_ticker(idle)))

@@ -104,29 +104,57 @@ class ProcTest(unittest.TestCase):
         self.assertGreater((proc.usage(os.getpid()) - before).cpu_ns, 1_000_000)
 
 
-def steady(cpu_ms, rss_mib, pss_mib):
-    return Steady(60, cpu_ms, cpu_ms, 0.0, 0.3, 2.0, int(rss_mib * 1024), int(pss_mib * 1024), int(pss_mib * 512))
+def steady(cpu_ms, rss_mib, pss_mib, uss_mib=0.5, xserver_ms=0.0):
+    return Steady(60, cpu_ms, cpu_ms, xserver_ms, 0.3, 2.0, int(rss_mib * 1024), int(pss_mib * 1024),
+                  int(uss_mib * 1024))
+
+
+def ticks_that_drew(drawing, ticks=40):
+    return summarise([Request(t * 0.5 + 0.1, "PutImage", "") for t in range(drawing)], 0.0, ticks * 0.5)
 
 
 class GoalsTest(unittest.TestCase):
-    def results(self, ours, start_ms=10.0):
-        return {"Quorvel": {"start_ms": start_ms, "steady": ours},
-                "light": {"start_ms": 20.0, "steady": steady(0.5, 6.0, 2.0)},
-                "heavy": {"start_ms": 12.0, "steady": steady(1.0, 20.0, 10.0)}}
+    def results(self, ours, start_ms=10.0, trace=None):
+        results = {"Quorvel": {"start_ms": start_ms, "steady": ours},
+                   "xosview": {"start_ms": 20.0, "steady": steady(0.5, 6.0, 2.0)},
+                   "conky": {"start_ms": 12.0, "steady": steady(0.2, 5.0, 1.0)},
+                   "X floor": {"start_ms": 1.0, "steady": steady(0.01, 1.0, 0.1, xserver_ms=0.02)}}
+        if trace:
+            results["Quorvel"]["trace"] = trace
+        return results
 
-    def verdicts(self, results, floor_us=4.0, idle=None):
-        return [met for _, met in report.goals(results, floor_us, idle)]
+    def verdicts(self, results, sleeping_floor_us=200.0, idle=None):
+        return {text.split(" (")[0]: met for text, met in report.goals(results, sleeping_floor_us, idle)}
 
-    def test_each_goal_against_the_lightest_peer(self):
-        cases = [  # cpu ms, RSS MiB, PSS MiB, start ms -> cpu/10, PSS, RSS, floor, start
-            ((0.05, 3.0, 2.0, 12.0), [True, True, True, False, True]),
-            ((0.04, 3.0, 2.0, 12.0), [True, True, True, True, True]),
-            ((0.06, 3.0, 2.0, 12.0), [False, True, True, False, True]),
-            ((0.04, 3.1, 2.1, 12.1), [True, False, False, True, False]),
+    def test_each_goal_against_xosview_and_the_floors(self):
+        cases = [  # cpu ms, RSS, PSS, USS MiB, start ms -> the goals missed
+            ((0.25, 5.0, 1.5, 0.9, 19.0), set()),
+            ((0.31, 5.0, 1.5, 0.9, 19.0), {"CPU per refresh <= 1.5 x the floor after a sleep"}),
+            ((0.51, 5.0, 1.5, 0.9, 19.0), {"CPU per refresh <= xosview's", "CPU per refresh <= 1.5 x the floor after a sleep"}),
+            ((0.25, 6.1, 2.1, 1.1, 21.0), {"start-to-mapped <= xosview's", "RSS <= xosview's", "PSS <= xosview's",
+                                           "USS <= 1.0 MiB"}),
         ]
-        for (cpu, rss, pss, start), expected in cases:
-            with self.subTest(cpu=cpu, rss=rss, pss=pss, start=start):
-                self.assertEqual(self.verdicts(self.results(steady(cpu, rss, pss), start)), expected)
+        for (cpu, rss, pss, uss, start), missed in cases:
+            with self.subTest(cpu=cpu, rss=rss, pss=pss, uss=uss, start=start):
+                verdicts = self.verdicts(self.results(steady(cpu, rss, pss, uss), start))
+                self.assertEqual({text for text, met in verdicts.items() if not met}, missed)
+                self.assertEqual(len(verdicts), 6, "no X server goal without a trace")
+
+    def test_x_server_against_the_x_floor_for_the_ticks_that_drew(self):
+        # The X floor costs 0.02 ms a changed tick; Quorvel drew in 10 of 40 ticks: 0.005 ms, 1.5x is 0.0075.
+        goal = "X server per refresh <= 1.5 x the X floor for the ticks that drew"
+        for xserver_ms, met in ((0.007, True), (0.008, False)):
+            with self.subTest(xserver_ms=xserver_ms):
+                results = self.results(steady(0.25, 5, 1.5, xserver_ms=xserver_ms), trace=ticks_that_drew(10))
+                self.assertEqual(self.verdicts(results)[goal], met)
+
+    def test_without_xosview_each_column_takes_the_lightest_peer(self):
+        results = self.results(steady(0.21, 4.9, 1.1))
+        del results["xosview"]
+        verdicts = self.verdicts(results)
+        self.assertFalse(verdicts["CPU per refresh <= the lightest peer's"])
+        self.assertTrue(verdicts["RSS <= the lightest peer's"])
+        self.assertFalse(verdicts["PSS <= the lightest peer's"])
 
     def test_idle_ticks_allow_only_the_ticker(self):
         quiet = summarise([], 0.0, 55 * 0.5)
@@ -134,7 +162,8 @@ class GoalsTest(unittest.TestCase):
         busy = summarise([Request(t * 0.5 + 0.1, "ConfigureWindow", "") for t in range(55)], 0.0, 55 * 0.5)
         for trace, met in ((quiet, True), (ticker, True), (busy, False)):
             with self.subTest(bursts=trace.bursts):
-                self.assertEqual(self.verdicts(self.results(steady(0.04, 3, 2)), idle=trace)[-1], met)
+                goal = "no X requests in ticks where nothing shown changed"
+                self.assertEqual(self.verdicts(self.results(steady(0.04, 3, 2)), idle=trace)[goal], met)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "platform/backend/ShownFrame.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace backend {
 namespace {
@@ -11,22 +12,51 @@ Rect intersect(Rect a, Rect b) {
     return r.empty() ? Rect{} : r;
 }
 
-// Only the colour reaches the screen; the byte above it is ours to mark lost pixels.
-constexpr std::uint32_t colourBits = 0x00FFFFFF;
+// What remains of `area` outside `cut`, as up to four rectangles.
+void subtract(Rect area, Rect cut, std::vector<Rect>& out) {
+    const Rect overlap = intersect(area, cut);
+    if (overlap.empty()) {
+        out.push_back(area);
+        return;
+    }
+    if (area.top < overlap.top) out.push_back({area.left, area.top, area.right, overlap.top});
+    if (overlap.bottom < area.bottom) out.push_back({area.left, overlap.bottom, area.right, area.bottom});
+    if (area.left < overlap.left) out.push_back({area.left, overlap.top, overlap.left, overlap.bottom});
+    if (overlap.right < area.right) out.push_back({overlap.right, overlap.top, area.right, overlap.bottom});
+}
+
+constexpr std::size_t maxLostAreas = 16;
+constexpr int compareBlock = 8;
 
 }  // namespace
 
 void ShownFrame::reset(int width, int height) {
     width_ = width;
     height_ = height;
-    shown_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), unknown);
+    shown_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    lost_.assign(1, Rect{0, 0, width, height});
 }
 
 void ShownFrame::forget(Rect area) {
     area = intersect(area, {0, 0, width_, height_});
-    for (int y = area.top; y < area.bottom; ++y) {
-        std::uint32_t* row = shown_.data() + static_cast<std::ptrdiff_t>(y) * width_;
-        std::fill(row + area.left, row + area.right, unknown);
+    if (area.empty()) return;
+    // A storm of exposes: one box around them all costs less than tracking each.
+    if (lost_.size() >= maxLostAreas) {
+        for (const Rect& l : lost_)
+            area = {std::min(area.left, l.left), std::min(area.top, l.top), std::max(area.right, l.right),
+                    std::max(area.bottom, l.bottom)};
+        lost_.clear();
+    }
+    lost_.push_back(area);
+}
+
+void ShownFrame::markChanged(int x, int y) {
+    Rows& c = columns_[static_cast<std::size_t>(x - columnsLeft_)];
+    if (c.bottom == 0) {
+        c = {y, y + 1};
+    } else {
+        c.top = std::min(c.top, y);
+        c.bottom = std::max(c.bottom, y + 1);
     }
 }
 
@@ -35,27 +65,51 @@ std::vector<Rect> ShownFrame::take(const PixelView& frame, Rect dirty) {
     dirty = intersect(dirty, {0, 0, width_, height_});
     if (dirty.empty()) return {};
 
-    // For each column of the region, the first and last row that must be sent.
-    struct Rows {
-        int top = 0;
-        int bottom = 0;  // 0: nothing to send in this column
-    };
-    std::vector<Rows> columns(static_cast<std::size_t>(dirty.width()));
+    columns_.assign(static_cast<std::size_t>(dirty.width()), Rows{});
+    columnsLeft_ = dirty.left;
+    for (const Rect& l : lost_) {
+        const Rect r = intersect(l, dirty);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) markChanged(x, y);
+    }
+    // Most rows of a repaint are what the display shows already: compare them whole first.
+    const std::size_t rowBytes = static_cast<std::size_t>(dirty.width()) * sizeof(std::uint32_t);
     for (int y = dirty.top; y < dirty.bottom; ++y) {
         const std::uint32_t* now = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride;
         const std::uint32_t* was = shown_.data() + static_cast<std::ptrdiff_t>(y) * width_;
-        for (int x = dirty.left; x < dirty.right; ++x) {
-            if ((now[x] & colourBits) == was[x]) continue;
-            Rows& c = columns[static_cast<std::size_t>(x - dirty.left)];
-            if (c.bottom == 0) c.top = y;
-            c.bottom = y + 1;
+        if (std::memcmp(now + dirty.left, was + dirty.left, rowBytes) == 0) continue;
+        // A changed row of a caption differs in a few places: skip equal runs a block at a time.
+        for (int x = dirty.left; x < dirty.right; x += compareBlock) {
+            const int end = std::min(x + compareBlock, dirty.right);
+            if (std::memcmp(now + x, was + x, static_cast<std::size_t>(end - x) * sizeof(std::uint32_t)) == 0)
+                continue;
+            for (int i = x; i < end; ++i)
+                if (now[i] != was[i]) markChanged(i, y);
         }
     }
 
-    // Runs of changed columns, joined across short gaps.
+    std::vector<Rect> areas = joinColumns(dirty);
+    for (const Rect& a : areas) {
+        for (int y = a.top; y < a.bottom; ++y) {
+            std::memcpy(shown_.data() + static_cast<std::ptrdiff_t>(y) * width_ + a.left,
+                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride + a.left,
+                        static_cast<std::size_t>(a.width()) * sizeof(std::uint32_t));
+        }
+    }
+    // Every lost pixel inside the region has just been sent.
+    if (!lost_.empty()) {
+        std::vector<Rect> stillLost;
+        for (const Rect& l : lost_) subtract(l, dirty, stillLost);
+        lost_ = std::move(stillLost);
+    }
+    return areas;
+}
+
+// Runs of changed columns, joined across short gaps.
+std::vector<Rect> ShownFrame::joinColumns(Rect dirty) const {
     std::vector<Rect> areas;
     for (int i = 0; i < dirty.width(); ++i) {
-        const Rows& c = columns[static_cast<std::size_t>(i)];
+        const Rows& c = columns_[static_cast<std::size_t>(i)];
         if (c.bottom == 0) continue;
         const int x = dirty.left + i;
         if (!areas.empty() && x - areas.back().right < joinGap) {
@@ -65,14 +119,6 @@ std::vector<Rect> ShownFrame::take(const PixelView& frame, Rect dirty) {
             last.bottom = std::max(last.bottom, c.bottom);
         } else {
             areas.push_back({x, c.top, x + 1, c.bottom});
-        }
-    }
-
-    for (const Rect& a : areas) {
-        for (int y = a.top; y < a.bottom; ++y) {
-            const std::uint32_t* now = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride;
-            std::uint32_t* was = shown_.data() + static_cast<std::ptrdiff_t>(y) * width_;
-            for (int x = a.left; x < a.right; ++x) was[x] = now[x] & colourBits;
         }
     }
     return areas;

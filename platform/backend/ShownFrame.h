@@ -26,12 +26,20 @@ public:
 
 private:
     void reset(int width, int height);
+    void markChanged(int x, int y);
+    std::vector<Rect> joinColumns(Rect dirty) const;
 
-    // The pixels the display has, 0x00RRGGBB, or `unknown` where it has lost them or never had them.
-    static constexpr std::uint32_t unknown = 0xFF000000;
     std::vector<std::uint32_t> shown_;
     int width_ = 0;
     int height_ = 0;
+    std::vector<Rect> lost_;  // what the display no longer has, or never had
+    // Per column of the region being taken: the first and last row to send (bottom 0: none).
+    struct Rows {
+        int top = 0;
+        int bottom = 0;
+    };
+    std::vector<Rows> columns_;
+    int columnsLeft_ = 0;
 };
 
 }  // namespace backend

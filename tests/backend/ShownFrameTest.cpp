@@ -83,6 +83,22 @@ TEST(ShownFrameTest, WhatTheDisplayLostIsSentAgainThoughUnchanged) {
     EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, W, H}), (std::vector<Rect>{{30, 10, 40, 25}}))
         << "the rest of it with the next present";
     EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, W, H}).empty());
+
+    // A change above a lost area in the same columns: one rectangle over both.
+    s.shown.forget({30, 30, 40, 40});
+    s.frame.set(35, 5, 0xFF0000);
+    EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, W, H}), (std::vector<Rect>{{30, 5, 40, 40}}));
+}
+
+TEST(ShownFrameTest, ManyLossesAreSentAsOneBox) {
+    Shown s;
+    for (int i = 0; i < 40; ++i) s.shown.forget({2 * i, i, 2 * i + 1, i + 1});
+    const std::vector<Rect> sent = s.shown.take(s.frame.view(), {0, 0, W, H});
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().left, 0);
+    EXPECT_EQ(sent.back().right, 79);
+    EXPECT_EQ(sent.back().bottom, 40);
+    EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, W, H}).empty());
 }
 
 TEST(ShownFrameTest, AFrameOfANewSizeIsSentWhole) {

@@ -1,0 +1,41 @@
+// The cost of finding what a repaint changed on screen: a 130 x 20 gauge in a 140 x 159 window,
+// repainted with one digit of its caption changed, and repainted unchanged.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/backend/ShownFrame.h"
+
+namespace {
+
+constexpr int W = 140;
+constexpr int H = 159;
+constexpr backend::Rect gauge{5, 40, 135, 60};
+
+void fill(std::vector<std::uint32_t>& pixels, backend::Rect r, std::uint32_t colour) {
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) pixels[static_cast<std::size_t>(y * W + x)] = colour;
+}
+
+void BM_RepaintWithOneDigitChanged(benchmark::State& state) {
+    std::vector<std::uint32_t> pixels(W * H, 0x808000);
+    backend::ShownFrame shown;
+    shown.take({pixels.data(), W, H, W}, {0, 0, W, H});
+    std::uint32_t colour = 0xFFFF00;
+    for (auto _ : state) {
+        colour ^= 0x00FF00;
+        fill(pixels, {60, 44, 66, 53}, colour);
+        benchmark::DoNotOptimize(shown.take({pixels.data(), W, H, W}, gauge));
+    }
+}
+BENCHMARK(BM_RepaintWithOneDigitChanged);
+
+void BM_RepaintUnchanged(benchmark::State& state) {
+    std::vector<std::uint32_t> pixels(W * H, 0x808000);
+    backend::ShownFrame shown;
+    shown.take({pixels.data(), W, H, W}, {0, 0, W, H});
+    for (auto _ : state) benchmark::DoNotOptimize(shown.take({pixels.data(), W, H, W}, gauge));
+}
+BENCHMARK(BM_RepaintUnchanged);
+
+}  // namespace
