@@ -105,6 +105,24 @@ std::vector<Rect> ShownFrame::take(const PixelView& frame, Rect dirty) {
     return areas;
 }
 
+void addArea(std::vector<Rect>& areas, Rect area) {
+    if (area.empty()) return;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (auto it = areas.begin(); it != areas.end(); ++it) {
+            const int gap = ShownFrame::joinGap;
+            const Rect reach{it->left - gap, it->top - gap, it->right + gap, it->bottom + gap};
+            if (intersect(reach, area).empty()) continue;
+            area = {std::min(area.left, it->left), std::min(area.top, it->top), std::max(area.right, it->right),
+                    std::max(area.bottom, it->bottom)};
+            areas.erase(it);
+            joined = true;
+            break;
+        }
+    }
+    areas.push_back(area);
+}
+
 // Runs of changed columns, joined across short gaps.
 std::vector<Rect> ShownFrame::joinColumns(Rect dirty) const {
     std::vector<Rect> areas;

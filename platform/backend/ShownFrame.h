@@ -24,6 +24,9 @@ public:
     // The display has lost what it showed in `area` (an expose): the next present sends it whole.
     void forget(Rect area);
 
+    // The pixels taken so far, which are those the display shows once they are sent.
+    PixelView pixels() const { return {shown_.data(), width_, height_, width_}; }
+
 private:
     void reset(int width, int height);
     void markChanged(int x, int y);
@@ -41,5 +44,9 @@ private:
     std::vector<Rows> columns_;
     int columnsLeft_ = 0;
 };
+
+// Adds `area` to the areas waiting to be sent, joined with any that overlaps it or comes closer
+// than joinGap pixels across or down, so that the repaints of one gauge in a tick go out together.
+void addArea(std::vector<Rect>& areas, Rect area);
 
 }  // namespace backend

@@ -108,5 +108,28 @@ TEST(ShownFrameTest, AFrameOfANewSizeIsSentWhole) {
               (std::vector<Rect>{{0, 0, W + 20, H}}));
 }
 
+TEST(ShownFrameTest, AreasOfOneTickJoinWhenTheyTouchOrLieClose) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> added;
+        std::vector<Rect> waiting;
+    };
+    const std::vector<Case> cases = {
+        {"16 rows apart", {{0, 0, 10, 10}, {0, 26, 10, 40}}, {{0, 0, 10, 10}, {0, 26, 10, 40}}},
+        {"15 rows and columns apart", {{0, 0, 10, 10}, {25, 25, 30, 30}}, {{0, 0, 30, 30}}},
+        {"overlapping", {{0, 0, 10, 10}, {5, 5, 20, 20}}, {{0, 0, 20, 20}}},
+        {"15 columns apart", {{0, 0, 10, 10}, {25, 2, 30, 8}}, {{0, 0, 30, 10}}},
+        {"16 columns apart", {{0, 0, 10, 10}, {26, 2, 30, 8}}, {{0, 0, 10, 10}, {26, 2, 30, 8}}},
+        {"a third that bridges two", {{0, 0, 10, 10}, {40, 0, 50, 10}, {12, 0, 38, 4}}, {{0, 0, 50, 10}}},
+        {"empty", {{0, 0, 10, 10}, {3, 3, 3, 9}}, {{0, 0, 10, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Rect> waiting;
+        for (const Rect& r : c.added) addArea(waiting, r);
+        EXPECT_EQ(waiting, c.waiting);
+    }
+}
+
 }  // namespace
 }  // namespace backend

@@ -61,6 +61,7 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
         Presenter presenter = makePresenter(sharedMemory && sharedMemoryUsable(display_));
         Frame frame;
         presenter.present(frame.view(), {0, 0, width, height});
+        presenter.flush();
         XSync(display_, False);
         ASSERT_EQ(pixelAt(150, 100), 0x008000u);
 
@@ -68,6 +69,7 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
         frame.fill(0x00FF00);
         const unsigned long before = XNextRequest(display_);
         presenter.present(frame.view(), {5, 40, 135, 60});
+        presenter.flush();
         EXPECT_EQ(XNextRequest(display_) - before, 1u);
         XSync(display_, False);
         EXPECT_EQ(pixelAt(5, 40), 0x00FF00u);
@@ -78,6 +80,7 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
 
         const unsigned long idle = XNextRequest(display_);
         presenter.present(frame.view(), {10, 10, 10, 50});
+        presenter.flush();
         EXPECT_EQ(XNextRequest(display_), idle) << "an empty region sends nothing";
     }
 }
@@ -86,10 +89,12 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
     Presenter presenter = makePresenter(false);
     Frame frame;
     presenter.present(frame.view(), {0, 0, width, height});
+    presenter.flush();
 
     // A repaint of the gauge that draws what is there already.
     unsigned long before = XNextRequest(display_);
     presenter.present(frame.view(), {5, 40, 135, 60});
+    presenter.flush();
     EXPECT_EQ(XNextRequest(display_), before) << "nothing changed, nothing sent";
 
     // One digit of its caption changes; the server receives that digit only.
@@ -97,6 +102,7 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
         for (int x = 60; x < 66; ++x) frame.pixels[static_cast<std::size_t>(y * width + x)] = 0xFFFF00;
     before = XNextRequest(display_);
     presenter.present(frame.view(), {5, 40, 135, 60});
+    presenter.flush();
     EXPECT_EQ(XNextRequest(display_) - before, 1u);
     XSync(display_, False);
     EXPECT_EQ(pixelAt(60, 44), 0xFFFF00u);
@@ -108,9 +114,32 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
     presenter.forget({0, 0, 50, 50});
     before = XNextRequest(display_);
     presenter.present(frame.view(), {0, 0, width, height});
+    presenter.flush();
     EXPECT_EQ(XNextRequest(display_) - before, 1u);
     XSync(display_, False);
     EXPECT_EQ(pixelAt(10, 10), 0x008000u) << "sent again though unchanged";
+}
+
+TEST_F(PresentTest, TheRepaintsOfOneTickGoOutTogetherWhatEverTheFrameDoesAfterwards) {
+    Presenter presenter = makePresenter(false);
+    Frame frame;
+    presenter.present(frame.view(), {0, 0, width, height});
+    presenter.flush();
+
+    // Caption, bar and colour of one gauge, each repainted on its own.
+    const unsigned long before = XNextRequest(display_);
+    frame.pixels[static_cast<std::size_t>(45 * width + 60)] = 0xFFFF00;
+    presenter.present(frame.view(), {5, 40, 135, 60});
+    frame.pixels[static_cast<std::size_t>(50 * width + 70)] = 0x0000FF;
+    presenter.present(frame.view(), {5, 40, 135, 60});
+    EXPECT_EQ(XNextRequest(display_), before) << "nothing goes out before the flush";
+    frame.fill(0x000000);  // the frame may change before the flush: what was presented goes out
+    presenter.flush();
+    EXPECT_EQ(XNextRequest(display_) - before, 1u);
+    XSync(display_, False);
+    EXPECT_EQ(pixelAt(60, 45), 0xFFFF00u);
+    EXPECT_EQ(pixelAt(70, 50), 0x0000FFu);
+    EXPECT_EQ(pixelAt(65, 47), 0x008000u);
 }
 
 TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
@@ -121,8 +150,10 @@ TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
         for (int x = 0; x < width; ++x) frame.pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint32_t>((x % 256) << 16 | y);
     // Two puts in a row: the second waits for the server to finish reading the segment.
     presenter.present(frame.view(), {0, 0, width, height});
+    presenter.flush();
     frame.fill(0x123456);
     presenter.present(frame.view(), {0, 0, width, 150});
+    presenter.flush();
     XSync(display_, False);
     EXPECT_EQ(pixelAt(0, 0), 0x123456u);
     EXPECT_EQ(pixelAt(299, 149), 0x123456u);

@@ -92,6 +92,8 @@ private:
 
     // x11_events.cpp: one event to the sink (or to the tray); true if the sink got something.
     bool dispatch(XEvent& event);
+    // Hands the repaints presented since the last wait to Xlib, which sends them with its flush.
+    void flushPresents();
     bool dispatchMouse(XEvent& event);
     bool configured(X11Window& window, const XConfigureEvent& event);
     void drainWakeups();

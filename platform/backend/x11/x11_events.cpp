@@ -37,6 +37,7 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
     bool mayHaveInput = true;
     // Likewise for the session bus: what our own calls queued, and replies read along with them.
     bool busMayHaveInput = sni_ != nullptr;
+    flushPresents();
     for (;;) {
         bool delivered = false;
         while (usable() && (mayHaveInput ? XPending(display) : XEventsQueued(display, QueuedAlready)) > 0) {

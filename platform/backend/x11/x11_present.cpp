@@ -59,16 +59,27 @@ bool Presenter::pixelsMatchVisual() const {
 
 void Presenter::present(const PixelView& frame, Rect dirty) {
     if (dirty.empty() || !frame.pixels) return;
-    const std::vector<Rect> changed = shown_.take(frame, dirty);
-    if (changed.empty()) return;
+    // A new size starts our copy afresh: what waits must go out of the old one first.
+    const PixelView shown = shown_.pixels();
+    if (frame.width != shown.width || frame.height != shown.height) flush();
+    for (const Rect& r : shown_.take(frame, dirty)) addArea(pending_, r);
+}
+
+// The pixels go out from our copy of what the server shows, so the caller's frame may change or
+// go away between a present and the flush.
+void Presenter::flush() {
+    if (pending_.empty()) return;
     if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
-    Rect bounds = changed.front();
-    for (const Rect& r : changed) {
+    const PixelView shown = shown_.pixels();
+    Rect bounds = pending_.front();
+    for (const Rect& r : pending_) {
         bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
                   std::max(bounds.bottom, r.bottom)};
     }
-    if (shmAllowed_ && bounds.width() * bounds.height() >= shmMinimumArea && putShared(frame, bounds)) return;
-    for (const Rect& r : changed) putPlain(frame, r);
+    if (!(shmAllowed_ && bounds.width() * bounds.height() >= shmMinimumArea && putShared(shown, bounds))) {
+        for (const Rect& r : pending_) putPlain(shown, r);
+    }
+    pending_.clear();
 }
 
 void Presenter::putPlain(const PixelView& frame, Rect dirty) {

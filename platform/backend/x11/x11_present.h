@@ -20,8 +20,11 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // Sends what differs from the server's copy in the `dirty` part (window coordinates) of `frame`.
+    // Takes what differs from the server's copy in the `dirty` part (window coordinates) of
+    // `frame`; it goes out with the next flush(), together with the rest of the tick's repaints.
     void present(const PixelView& frame, Rect dirty);
+    // Sends what the presents since the last flush changed.
+    void flush();
     // The server has lost the window's contents in `area` (an Expose): send it again when asked.
     void forget(Rect area) { shown_.forget(area); }
     // The server has finished reading the shared segment (an MIT-SHM completion event).
@@ -49,6 +52,7 @@ private:
     bool shmBusy_ = false;
     std::vector<std::uint32_t> converted_;
     ShownFrame shown_;
+    std::vector<Rect> pending_;
 };
 
 // True when MIT-SHM can be used: the extension is there and the connection is a local socket.

@@ -233,6 +233,7 @@ void TrayManager::paint(const Icon& icon, Window window) {
     Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_), false);
     presenter.present({pixels.data(), standaloneSize, standaloneSize, standaloneSize},
                       {0, 0, standaloneSize, standaloneSize});
+    presenter.flush();
 }
 
 void TrayManager::paintEmbedded(const Icon& icon) {
@@ -301,6 +302,7 @@ void TrayManager::paintEmbedded(const Icon& icon) {
     Presenter presenter(display_, icon.embedded, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_),
                         false);
     presenter.present({pixels.data(), size.width, size.height, size.width}, {0, 0, size.width, size.height});
+    presenter.flush();
 }
 
 void TrayManager::hostLost() {

@@ -251,9 +251,15 @@ void X11Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
     if (!window || !usable() || !window->presenter) return;
     const Rect area = clipToWindow(dirty, frame.width, frame.height);
     if (area.empty()) return;
-    // Not flushed here: a tick may repaint several gauges, and the event loop flushes them
-    // together before it sleeps (an Xlib flush also tries to read, which costs a system call).
+    // Not sent here: a tick may repaint one gauge several times (caption, bar, colours) and
+    // several gauges, and the event loop sends what changed in all of them before it sleeps.
     window->presenter->present(frame, area);
+}
+
+void X11Backend::flushPresents() {
+    if (!usable()) return;
+    for (auto& [id, window] : windows_)
+        if (window->presenter) window->presenter->flush();
 }
 
 bool X11Backend::grabPointer(WindowId id) {
