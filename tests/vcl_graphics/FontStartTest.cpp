@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/SysUtils.h"
@@ -130,6 +132,60 @@ TEST_F(FontStart, ApplicationFontsNeedNoFontconfig) {
     EXPECT_EQ(font.face->FamilyName(), "Quorvel Test");
     EXPECT_NE(fonts::GlyphFor(font, U'7'), nullptr);
     EXPECT_FALSE(fonts::testing::FontconfigStarted());
+}
+
+// What a start draws, as pixels, and whether it needed the font renderer for it.
+std::vector<std::uint32_t> DrawCaption(bool& rendererStarted) {
+    fonts::testing::RestartEngine();
+    TBitmap bitmap;
+    bitmap.SetWidth(130);
+    bitmap.SetHeight(20);
+    TCanvas& canvas = *bitmap.Canvas();
+    canvas.Brush()->Color = clBlack;
+    canvas.FillRect(TRect{0, 0, 130, 20});
+    canvas.Font()->SetColor(clYellow);
+    canvas.TextOut(2, 3, "RAM 65535.9 Mb");
+    rendererStarted = fonts::testing::RendererStarted();
+    return bitmap.Pixels();
+}
+
+TEST_F(FontStart, SecondStartDrawsTheSamePixelsWithoutTheRenderer) {
+    bool rendered = false;
+    const std::vector<std::uint32_t> first = DrawCaption(rendered);
+    EXPECT_TRUE(rendered);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](std::uint32_t p) { return p != 0; }), 100) << "text was drawn";
+    EXPECT_EQ(DrawCaption(rendered), first);
+    EXPECT_FALSE(rendered);
+    EXPECT_TRUE(fs::exists(root / "cache" / "quorvel" / "glyphs"));
+
+    // Any other printable character is there already: a new figure needs no renderer either.
+    fonts::testing::RestartEngine();
+    const TFont standard;
+    EXPECT_NE(fonts::GlyphFor(fonts::Resolve(standard), U'Q'), nullptr);
+    EXPECT_FALSE(fonts::testing::RendererStarted());
+}
+
+TEST_F(FontStart, AChangedFaceFileOrADamagedGlyphCacheIsRenderedAgain) {
+    bool rendered = false;
+    const std::vector<std::uint32_t> first = DrawCaption(rendered);
+    const fs::path glyphs = root / "cache" / "quorvel" / "glyphs";
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"face file touched", [&] { Touch(root / "fonts" / "QuorvelTest.bdf"); }},
+        {"cache cut short", [&] { fs::resize_file(glyphs, fs::file_size(glyphs) / 2); }},
+        {"cache replaced by junk", [&] { Write(glyphs, "quorvel glyphs 1\n\xff\xff\xff"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        EXPECT_EQ(DrawCaption(rendered), first);
+        EXPECT_TRUE(rendered);
+        EXPECT_EQ(DrawCaption(rendered), first);
+        EXPECT_FALSE(rendered) << "the cache was written again";
+    }
 }
 
 // Faces read their files on demand; a file that is no font must be refused without leaving its

@@ -116,7 +116,31 @@ std::unique_ptr<FaceInstance> FaceInstance::Open(FT_Library library, const std::
     return std::unique_ptr<FaceInstance>(new FaceInstance(face, embolden && scalable));
 }
 
-FaceInstance::FaceInstance(FT_Face face, bool embolden) : face_(face), embolden_(embolden) {
+std::unique_ptr<FaceInstance> FaceInstance::Open(const std::function<FT_Library()>& library, GlyphCache& cache,
+                                                 const FaceKey& key) {
+    std::unique_ptr<FaceInstance> instance(new FaceInstance);
+    instance->library_ = library;
+    instance->key_ = key;
+    instance->cache_ = &cache;
+    if (CachedFace* known = cache.Find(key)) {
+        instance->cached_ = known;
+        instance->ascent_ = known->ascent;
+        instance->cellHeight_ = known->cellHeight;
+        return instance;
+    }
+    if (!instance->EnsureFace()) return nullptr;
+    instance->cached_ = &cache.Add(key, instance->ascent_, instance->cellHeight_);
+    // The printable ASCII characters at once: the figures a monitor shows come and go over hours,
+    // and each digit missing from the cache would bring the renderer back for it.
+    for (char32_t ch = U' '; ch <= U'~'; ++ch) instance->CachedGlyph(ch, 0);
+    return instance;
+}
+
+FaceInstance::FaceInstance(FT_Face face, bool embolden) { Adopt(face, embolden); }
+
+void FaceInstance::Adopt(FT_Face face, bool embolden) {
+    face_ = face;
+    embolden_ = embolden;
     if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0)
         symbolEncoding_ = FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0;
     const FT_Size_Metrics& metrics = face_->size->metrics;
@@ -125,11 +149,41 @@ FaceInstance::FaceInstance(FT_Face face, bool embolden) : face_(face), embolden_
     if (cellHeight_ <= 0) cellHeight_ = RoundPixels(metrics.height);
 }
 
-FaceInstance::~FaceInstance() { FT_Done_Face(face_); }
+// Opens the face of a cached instance the first time the cache cannot answer.
+bool FaceInstance::EnsureFace() {
+    if (face_ != nullptr) return true;
+    if (openFailed_ || !library_) return false;
+    const FT_Library library = library_();
+    std::unique_ptr<FaceInstance> opened =
+        library != nullptr ? Open(library, key_.path, key_.index, key_.pixelHeight, key_.embolden) : nullptr;
+    if (opened == nullptr) {
+        openFailed_ = true;
+        return false;
+    }
+    const int ascent = ascent_, cellHeight = cellHeight_;
+    Adopt(opened->face_, opened->embolden_);
+    opened->face_ = nullptr;
+    // Metrics already handed out stay as they were.
+    if (cached_ != nullptr) {
+        ascent_ = ascent;
+        cellHeight_ = cellHeight;
+    }
+    return true;
+}
 
-std::string FaceInstance::FamilyName() const { return face_->family_name ? face_->family_name : ""; }
+FaceInstance::~FaceInstance() {
+    if (face_ != nullptr) FT_Done_Face(face_);
+}
 
-std::string FaceInstance::StyleName() const { return face_->style_name ? face_->style_name : ""; }
+std::string FaceInstance::FamilyName() const {
+    if (!const_cast<FaceInstance*>(this)->EnsureFace()) return "";
+    return face_->family_name ? face_->family_name : "";
+}
+
+std::string FaceInstance::StyleName() const {
+    if (!const_cast<FaceInstance*>(this)->EnsureFace()) return "";
+    return face_->style_name ? face_->style_name : "";
+}
 
 unsigned FaceInstance::IndexOf(char32_t ch) const {
     unsigned index = FT_Get_Char_Index(face_, ch);
@@ -138,25 +192,55 @@ unsigned FaceInstance::IndexOf(char32_t ch) const {
     return index;
 }
 
+// A glyph through the glyph cache, by character (`index` unused then) or the missing glyph.
+const Glyph* FaceInstance::CachedGlyph(char32_t key, unsigned index) {
+    if (const auto found = cached_->glyphs.find(key); found != cached_->glyphs.end())
+        return found->second ? &*found->second : nullptr;
+    if (!EnsureFace()) return nullptr;
+    if (key != CachedFace::missingGlyph) index = IndexOf(key);
+    std::optional<Glyph>& slot = cached_->glyphs[key];
+    if (index != 0 || key == CachedFace::missingGlyph) {
+        slot.emplace();
+        Render(index, *slot);
+    }
+    cache_->Changed();
+    return slot ? &*slot : nullptr;
+}
+
 const Glyph* FaceInstance::GlyphForChar(char32_t ch) {
+    if (cached_ != nullptr) return CachedGlyph(ch, 0);
     const unsigned index = IndexOf(ch);
     return index == 0 ? nullptr : &GlyphByIndex(index);
+}
+
+const Glyph& FaceInstance::MissingGlyph() {
+    static const Glyph nothing;
+    if (cached_ != nullptr) {
+        const Glyph* glyph = CachedGlyph(CachedFace::missingGlyph, 0);
+        return glyph != nullptr ? *glyph : nothing;
+    }
+    return GlyphByIndex(0);
 }
 
 const Glyph& FaceInstance::GlyphByIndex(unsigned index) {
     const auto found = glyphs_.find(index);
     if (found != glyphs_.end()) return found->second;
     Glyph& glyph = glyphs_[index];
-    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) return glyph;  // drawn as nothing
+    Render(index, glyph);
+    return glyph;
+}
+
+// False (and the glyph left empty, drawn as nothing) when FreeType cannot load or render it.
+bool FaceInstance::Render(unsigned index, Glyph& glyph) {
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
     if (embolden_) FT_GlyphSlot_Embolden(slot);
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
-        return glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     CopyCoverage(slot->bitmap, glyph);
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;
     glyph.advance = RoundPixels(slot->advance.x);
-    return glyph;
+    return true;
 }
 
 }  // namespace fonts

@@ -3,6 +3,8 @@
 // widths as well as its looks, the symbol font's stand-in, and per-character fallback.
 #include "platform/vcl/graphics/FontEngine.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/vcl/graphics/FaceInstance.h"
 #include "platform/vcl/graphics/FontEngineTesting.h"
 #include "platform/vcl/graphics/FontconfigMatcher.h"
+#include "platform/vcl/graphics/GlyphCache.h"
 
 namespace fonts {
 namespace {
@@ -36,6 +39,14 @@ char32_t SymbolToUnicode(char32_t ch) {
         case U'L': return 0x2639;  // frowning face
         default: return ch;
     }
+}
+
+// The renderer's code, as the glyph cache stamps it: FreeType's library file. Found from the
+// address of one of its functions, which loads nothing and runs none of its code.
+PathStamp RendererStamp() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&FT_Init_FreeType), &info) == 0 || info.dli_fname == nullptr) return {};
+    return StampOf(info.dli_fname);
 }
 
 // Stands for "looked up, nothing draws it" in the per-font character caches.
@@ -72,6 +83,7 @@ public:
         files_.clear();
         resolved_.clear();
         instances_.clear();
+        glyphs_.Save();  // a folder we cannot write to only means rendering again next time
         if (library_ != nullptr) FT_Done_FreeType(library_);
     }
 
@@ -80,18 +92,28 @@ public:
     const Glyph* Fallback(const ResolvedFont& font, char32_t ch);
     void AddApplicationFont(const std::string& path);
     FontconfigMatcher& Fontconfig() { return fontconfig_; }
+    bool RendererLoaded() const { return libraryTried_ && library_ != nullptr; }
 
 private:
-    Engine() : cache_(DefaultMatchCachePath()) {
-        if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    Engine() : cache_(DefaultMatchCachePath()), glyphs_(DefaultGlyphCachePath(), RendererStamp()) {}
+    // FreeType starts only when a face must really be opened: a normal start draws from the glyph cache.
+    FT_Library Library() {
+        if (!libraryTried_) {
+            libraryTried_ = true;
+            if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+        }
+        return library_;
     }
     MatchAnswer Match(const MatchRequest& request);
     MatchAnswer WithDesignWidths(const MatchRequest& request, MatchAnswer answer);
     FaceInstance* Instance(const FaceFile& file, int pixelHeight, bool bold);
 
     FT_Library library_ = nullptr;
+    bool libraryTried_ = false;
     FontconfigMatcher fontconfig_;
     MatchCache cache_;
+    GlyphCache glyphs_;
+    bool glyphsLoaded_ = false;
     bool cacheLoaded_ = false;
     bool cacheRebased_ = false;
     std::vector<FaceFile> applicationFonts_;
@@ -139,9 +161,10 @@ MatchAnswer Engine::WithDesignWidths(const MatchRequest& request, MatchAnswer an
     std::vector<std::optional<int>> excess;
     for (const FaceFile& face : candidates) {
         // Opened for measuring only: faces that lose keep no file open.
-        const auto probe = library_ != nullptr ? FaceInstance::Open(library_, face.path, face.index, request.pixelHeight,
-                                                                    request.bold && !face.bold)
-                                               : nullptr;
+        const FT_Library library = Library();
+        const auto probe = library != nullptr ? FaceInstance::Open(library, face.path, face.index, request.pixelHeight,
+                                                                   request.bold && !face.bold)
+                                              : nullptr;
         excess.push_back(probe == nullptr ? std::nullopt
                                           : WidthExcess(*design, request.pixelHeight, request.bold,
                                                         [&](std::u32string_view text) { return Advance(*probe, text); }));
@@ -155,7 +178,13 @@ FaceInstance* Engine::Instance(const FaceFile& file, int pixelHeight, bool bold)
     // A bold request on a regular face is emboldened by us.
     const bool embolden = bold && !file.bold;
     auto& slot = instances_[{file.path, file.index, pixelHeight, embolden}];
-    if (!slot && library_ != nullptr) slot = FaceInstance::Open(library_, file.path, file.index, pixelHeight, embolden);
+    if (!slot) {
+        if (!glyphsLoaded_) {
+            glyphsLoaded_ = true;
+            glyphs_.Load();
+        }
+        slot = FaceInstance::Open([this] { return Library(); }, glyphs_, {file.path, file.index, pixelHeight, embolden});
+    }
     return slot.get();
 }
 
@@ -237,7 +266,7 @@ void Engine::AddApplicationFont(const std::string& path) {
     fontconfig_.AddApplicationFont(path);
     // fontconfig may refuse the file (bitmap fonts are commonly rejected by the system's rules),
     // so the family is also remembered here from the file itself.
-    if (library_ == nullptr) return;
+    if (Library() == nullptr) return;
     FT_Face face = nullptr;
     if (FaceInstance::OpenFace(library_, path, 0, &face) != 0)
         throw EOutOfResources(Format("Cannot load font file %s", path.c_str()));
@@ -286,6 +315,8 @@ void AddApplicationFont(const std::string& path) { Engine::Instance().AddApplica
 namespace testing {
 
 bool FontconfigStarted() { return Engine::Slot() && Engine::Instance().Fontconfig().Started(); }
+
+bool RendererStarted() { return Engine::Slot() && Engine::Instance().RendererLoaded(); }
 
 void RestartEngine() {
     auto& engine = Engine::Slot();

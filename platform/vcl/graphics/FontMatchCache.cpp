@@ -104,12 +104,35 @@ MatchSettings CurrentMatchSettings() {
     return settings;
 }
 
-std::string DefaultMatchCachePath() {
+std::string CacheFolder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/quorvel/font-matches";
+    if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/quorvel";
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/quorvel/font-matches";
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/quorvel";
     return {};
+}
+
+std::string DefaultMatchCachePath() {
+    const std::string folder = CacheFolder();
+    return folder.empty() ? folder : folder + "/font-matches";
+}
+
+bool ReadCacheFile(const std::string& path, std::string& contents) {
+    return !path.empty() && ReadSmallFile(path, contents);
+}
+
+bool ReplaceCacheFile(const std::string& path, const std::string& contents) {
+    if (path.empty() || contents.size() > kMaxFileBytes) return false;
+    if (!quorvel::kernel::MakePrivateFolders(quorvel::kernel::FolderOf(path))) return false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const bool written = quorvel::kernel::WriteAll(fd, contents);
+    const bool closed = ::close(fd) == 0;
+    // Readers see the old file or the new one, never a part of either.
+    if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
 }
 
 bool MatchCache::Load(const MatchSettings& settings) {
@@ -221,18 +244,7 @@ bool MatchCache::Save() const {
                 face.family + "\t" + (face.bold ? "1" : "0") + "\t" + StampFields(entry.file) + "\n";
     }
     text += "end\n";
-    if (text.size() > kMaxFileBytes) return false;
-
-    if (!quorvel::kernel::MakePrivateFolders(quorvel::kernel::FolderOf(path_))) return false;
-    std::string temporary = path_ + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const bool written = quorvel::kernel::WriteAll(fd, text);
-    const bool closed = ::close(fd) == 0;
-    // Readers see the old file or the new one, never a part of either.
-    if (written && closed && ::rename(temporary.c_str(), path_.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
+    return ReplaceCacheFile(path_, text);
 }
 
 }  // namespace fonts

@@ -53,9 +53,17 @@ using MatchSettings = std::vector<std::pair<std::string, std::string>>;
 // The settings of this process now.
 MatchSettings CurrentMatchSettings();
 
-// The cache file's place: $XDG_CACHE_HOME/quorvel/fonts, else $HOME/.cache/quorvel/fonts; empty
-// when neither names an absolute folder.
+// The program's cache folder: $XDG_CACHE_HOME/quorvel, else $HOME/.cache/quorvel; empty when
+// neither names an absolute folder.
+std::string CacheFolder();
+// The match cache file in it: font-matches.
 std::string DefaultMatchCachePath();
+
+// A cache file of at most 1 MiB, whole; false when it is missing, larger or unreadable.
+bool ReadCacheFile(const std::string& path, std::string& contents);
+// Replaces a cache file atomically in a folder private to the user; false when it cannot be
+// written (nothing else happens then).
+bool ReplaceCacheFile(const std::string& path, const std::string& contents);
 
 class MatchCache {
 public:
