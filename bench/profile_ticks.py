@@ -9,7 +9,9 @@ instructions per 0.5 s tick with the functions that cost most (inclusive and exc
     bench/profile_ticks.py [--quorvel build-bench/quorvel] [--seconds 20] [--frozen] [--keep DIR]
 
 --frozen runs it on a copy of this machine's memory figures and one disk on a RAM file system, so
-that nothing shown changes: what remains is the cost of an idle tick."""
+that nothing shown changes: what remains is the cost of an idle tick. --falling runs it on the same
+copy with the available memory falling by 2 MiB every half second: every tick shows a new figure, the
+same way on every run, which the live machine does not."""
 
 import argparse
 import glob
@@ -19,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -26,7 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from peerlib.desktop import Desktop, stop_process  # noqa: E402
 from peerlib.programs import Quorvel  # noqa: E402
-from peerlib.sysroot import make_frozen_sysroot, remove_sysroot  # noqa: E402
+from peerlib.sysroot import available_kib, make_frozen_sysroot, remove_sysroot, set_available_kib  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -57,6 +60,7 @@ def main():
     parser.add_argument("--quorvel", default=os.path.join(REPO, "build", "quorvel"))
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--frozen", action="store_true", help="nothing shown changes")
+    parser.add_argument("--falling", action="store_true", help="the free memory falls 2 MiB every tick")
     parser.add_argument("--top", type=int, default=25, help="functions to list")
     parser.add_argument("--keep", help="copy the callgrind output into this folder")
     args = parser.parse_args()
@@ -65,7 +69,15 @@ def main():
         print(f"no Quorvel binary at {binary}", file=sys.stderr)
         return 2
 
-    sysroot = make_frozen_sysroot() if args.frozen else None
+    sysroot = make_frozen_sysroot() if args.frozen or args.falling else None
+    stop_falling = threading.Event()
+    if args.falling:
+        def fall():
+            kib = available_kib(sysroot)
+            while not stop_falling.wait(0.5):
+                kib = max(0, kib - 2048)
+                set_available_kib(sysroot, kib)
+        threading.Thread(target=fall, daemon=True).start()
     outdir = tempfile.mkdtemp(prefix="quorvel-callgrind-")
     program = Quorvel(binary, sysroot)
     try:
@@ -95,7 +107,8 @@ def main():
         exclusive, inclusive = annotate(dumps[0], False), annotate(dumps[0], True)
         ticks = seconds / 0.5
         total = total_instructions(exclusive)
-        print(f"{'frozen machine' if args.frozen else 'this machine'}: {total:,} instructions in {ticks:.0f} ticks, "
+        where = "falling memory" if args.falling else "frozen machine" if args.frozen else "this machine"
+        print(f"{where}: {total:,} instructions in {ticks:.0f} ticks, "
               f"{total / ticks:,.0f} per tick")
         print("\nInclusive:")
         print("\n".join(top_lines(inclusive, args.top)))
@@ -107,6 +120,7 @@ def main():
                 shutil.copy(path, args.keep)
         return 0
     finally:
+        stop_falling.set()
         shutil.rmtree(outdir, ignore_errors=True)
         if sysroot:
             remove_sysroot(sysroot)

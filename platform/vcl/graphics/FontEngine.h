@@ -1,6 +1,7 @@
 // Faces and glyphs behind the canvas's text: fontconfig picks a face for a TFont, FreeType
 // renders its glyphs, and both faces and glyphs are cached for the life of the process, since
-// the same few texts are drawn twice a second.
+// the same few texts are drawn twice a second. Both answers are also kept in files between runs
+// (FontMatchCache.h, GlyphCache.h), so a normal start needs neither fontconfig nor FreeType.
 #pragma once
 
 #include <array>
