@@ -21,6 +21,8 @@ struct NotifyIcon {
     HICON icon = 0;
     std::string tip;
     backend::TrayId tray = 0;
+    HWND commandWindow = 0;
+    std::vector<backend::TrayMenuItem> menu;
 };
 
 struct LastPress {
@@ -77,6 +79,7 @@ backend::TrayIconSpec SpecOf(const NotifyIcon& icon) {
     backend::TrayIconSpec spec;
     if (const IconImage* image = IconImageOf(icon.icon)) spec.icon = backend::Image{image->width, image->height, image->argb};
     spec.tip = WholeCharacters(icon.tip);
+    spec.menu = icon.menu;
     return spec;
 }
 
@@ -115,12 +118,24 @@ void TrayInput(backend::TrayId tray, const backend::TrayMouseEvent& event) {
         PostMessageA(icon->window, icon->callbackMessage, icon->id, static_cast<LPARAM>(message));
 }
 
+void TrayMenuInput(backend::TrayId tray, std::uint32_t item) {
+    const NotifyIcon* icon = FindTray(tray);
+    if (!icon || icon->commandWindow == 0) return;
+    PostMessageA(icon->commandWindow, WM_COMMAND, item, 0);
+}
+
 // The table belongs to one set of window services: fresh services (a new display) start empty.
 void BindToServices(winuser::WindowServices& services) {
     if (services.trayInput) return;
     Area().icons.clear();
     Area().lastPress = {};
     services.trayInput = &TrayInput;
+    services.trayMenuInput = &TrayMenuInput;
+}
+
+backend::TrayMenuItem MenuItemOf(const NOTIFYICONMENUROW& row) {
+    return backend::TrayMenuItem{row.command, row.caption, row.enabled != FALSE, row.visible != FALSE,
+                                 row.separator != FALSE};
 }
 
 }  // namespace
@@ -163,4 +178,22 @@ BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
         default:
             return FALSE;
     }
+}
+
+BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow, const std::vector<NOTIFYICONMENUROW>& rows) {
+    winuser::WindowServices& services = winuser::services();
+    if (services.displayLost()) return FALSE;
+    BindToServices(services);
+    NotifyIcon* icon = FindIcon(hWnd, uID);
+    if (!icon) return FALSE;
+    std::vector<backend::TrayMenuItem> menu;
+    for (const NOTIFYICONMENUROW& row : rows) {
+        if (row.command != 0) menu.push_back(MenuItemOf(row));
+    }
+    icon->commandWindow = commandWindow;
+    // The backend hears of the menu only when it changed: a panel rebuilds its menu on each change.
+    if (menu == icon->menu) return TRUE;
+    icon->menu = std::move(menu);
+    services.display().modifyTrayIcon(icon->tray, SpecOf(*icon));
+    return TRUE;
 }
