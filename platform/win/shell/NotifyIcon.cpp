@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/Icons.h"
+#include "platform/win/NotifyTip.h"
 #include "platform/win/ShellApi.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/shell/NotifyIconTesting.h"
@@ -20,6 +21,7 @@ struct NotifyIcon {
     UINT callbackMessage = 0;
     HICON icon = 0;
     std::string tip;
+    backend::Image tipPicture;
     backend::TrayId tray = 0;
     HWND commandWindow = 0;
     std::vector<backend::TrayMenuItem> menu;
@@ -35,6 +37,7 @@ struct NotifyArea {
     std::vector<NotifyIcon> icons;
     LastPress lastPress;
     NotifyIconObserver observer;
+    NotifyTipPainter tipPainter;
 };
 
 NotifyArea& Area() {
@@ -80,13 +83,21 @@ backend::TrayIconSpec SpecOf(const NotifyIcon& icon) {
     if (const IconImage* image = IconImageOf(icon.icon)) spec.icon = backend::Image{image->width, image->height, image->argb};
     spec.tip = WholeCharacters(icon.tip);
     spec.menu = icon.menu;
+    spec.scale = GetDisplayScale();
+    spec.tipPicture = icon.tipPicture;
     return spec;
 }
 
 void TakeFields(NotifyIcon& icon, const NOTIFYICONDATAA& data) {
     if (data.uFlags & NIF_MESSAGE) icon.callbackMessage = data.uCallbackMessage;
     if (data.uFlags & NIF_ICON) icon.icon = data.hIcon;
-    if (data.uFlags & NIF_TIP) icon.tip = TipOf(data);
+    if (data.uFlags & NIF_TIP) {
+        icon.tip = TipOf(data);
+        // Drawn once per new tip, not at every hover.
+        const std::string shown = WholeCharacters(icon.tip);
+        const NotifyTipPainter& painter = Area().tipPainter;
+        icon.tipPicture = painter && !shown.empty() ? painter(shown) : backend::Image{};
+    }
 }
 
 // The mouse message for a tray action; the second of two presses of one button on one icon
@@ -141,6 +152,8 @@ backend::TrayMenuItem MenuItemOf(const NOTIFYICONMENUROW& row) {
 }  // namespace
 
 void SetNotifyIconObserver(NotifyIconObserver observer) { Area().observer = std::move(observer); }
+
+void SetNotifyTipPainter(NotifyTipPainter painter) { Area().tipPainter = std::move(painter); }
 
 BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
     if (!data) return FALSE;

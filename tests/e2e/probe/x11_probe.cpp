@@ -63,7 +63,7 @@ public:
         bounds_ = mainBounds;
         paintMain();
         backend_.show(main_, false);
-        tray_ = backend_.addTrayIcon({trayPicture(), "Quorvel probe", {}});
+        tray_ = backend_.addTrayIcon({trayPicture(), "Quorvel probe", {}, 1, {}});
         trace("ready");
         // Like the program's refresh tick: the window goes back to the top of its band twice a
         // second, which must never take the focus.
