@@ -52,6 +52,8 @@ int getProperty(sd_bus* bus, const char*, const char*, const char* property, sd_
     if (name == "Category") return sd_bus_message_append(reply, "s", "ApplicationStatus");
     if (name == "Id") return sd_bus_message_append(reply, "s", "quorvel");
     if (name == "Title") return sd_bus_message_append(reply, "s", titleOf(spec).c_str());
+    // A tray icon is shown exactly while it exists, and its picture never calls for attention:
+    // always Active (Passive would let hosts hide it), so NewStatus is never due.
     if (name == "Status") return sd_bus_message_append(reply, "s", "Active");
     if (name == "WindowId") return sd_bus_message_append(reply, "i", 0);
     if (name == "ItemIsMenu") return sd_bus_message_append(reply, "b", 0);
