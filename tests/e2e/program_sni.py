@@ -99,6 +99,9 @@ class SniTest(ProgramTest):
         item.Activate(500, 5)
         time.sleep(DOUBLE_CLICK_TIME + 0.5)
         self.assertTrue(self.desktop.viewable(window))
+        # Hiding and showing the window is no news for the icon: it stays Active throughout.
+        self.assertEqual(str(self.prop(self.registered(watcher), "Status")), "Active")
+        self.assertEqual(watcher.count(r"^signal NewStatus "), 0)
 
     def test_context_menu_close_saves_the_settings_and_ends(self):
         watcher = self.start_watcher()
