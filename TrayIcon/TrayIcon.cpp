@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/vcl/Forms.h"
 #include "platform/win/Icons.h"
@@ -33,6 +34,19 @@ IconRegistry& Registry() {
 TTrayNotifyIcon* FindIcon(WPARAM id) {
     const auto found = Registry().icons.find(static_cast<UINT>(id));
     return found == Registry().icons.end() ? nullptr : found->second;
+}
+
+// A caption of one dash is a dividing line, as in menus drawn by the system.
+std::vector<NOTIFYICONMENUROW> MenuRows(TPopupMenu* menu) {
+    std::vector<NOTIFYICONMENUROW> rows;
+    if (!menu) return rows;
+    for (int i = 0; i < menu->Items()->Count(); ++i) {
+        const TMenuItem* item = menu->Items()->Items(i);
+        const bool line = item->Caption == "-";
+        rows.push_back(NOTIFYICONMENUROW{item->Command(), line ? std::string() : item->Caption, item->Enabled,
+                                         item->Visible, line});
+    }
+    return rows;
 }
 
 }  // namespace
@@ -118,6 +132,12 @@ void TTrayNotifyIcon::NotifyShell(DWORD Message, UINT Flags) {
     std::memcpy(NotifyData.szTip, hint_.data(), length);
     NotifyData.szTip[length] = '\0';
     Shell_NotifyIconA(Message, &NotifyData);
+    if (Message != NIM_DELETE) NotifyShellMenu();
+}
+
+void TTrayNotifyIcon::NotifyShellMenu() {
+    Shell_NotifyIconMenu(IconManager ? IconManager->WindowHandle : 0, notifyId_, PopupListWindow(),
+                         MenuRows(popupMenu_));
 }
 
 void TTrayNotifyIcon::SetIconVisible(bool Value) {
@@ -147,11 +167,15 @@ void TTrayNotifyIcon::SetHideTask(bool Value) {
 void TTrayNotifyIcon::SetPopupMenu(TPopupMenu* Value) {
     popupMenu_ = Value;
     if (Value) Value->FreeNotification(this);
+    if (iconVisible_) NotifyShellMenu();
 }
 
 void TTrayNotifyIcon::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && popupMenu_ && AComponent == popupMenu_) popupMenu_ = nullptr;
+    if (Operation == opRemove && popupMenu_ && AComponent == popupMenu_) {
+        popupMenu_ = nullptr;
+        if (iconVisible_) NotifyShellMenu();
+    }
 }
 
 void TTrayNotifyIcon::Loaded() {

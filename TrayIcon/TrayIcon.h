@@ -75,6 +75,8 @@ protected:
 
 private:
     void RightPress(HWND managerWindow);
+    // Gives the shell the rows of PopupMenu, for panels that draw the icon's menu themselves.
+    void NotifyShellMenu();
 
     std::unique_ptr<TIcon> icon_;
     bool hideTask_ = false;

@@ -104,9 +104,24 @@ struct TrayMouseEvent {
     Millis time = 0;
 };
 
+// A row of the menu a tray icon opens, for hosts that draw an icon's menu themselves.
+struct TrayMenuItem {
+    std::uint32_t id = 0;  // never 0; reported back when the row is chosen
+    std::string label;     // UTF-8, as shown
+    bool enabled = true;
+    bool visible = true;
+    bool separator = false;
+    bool operator==(const TrayMenuItem&) const = default;
+};
+
 struct TrayIconSpec {
     Image icon;       // any size; the backend scales it to what the tray gives
     std::string tip;  // UTF-8, shown on hover
+    std::vector<TrayMenuItem> menu;  // empty: the icon has no menu of its own
+    int scale = 1;    // the display's scale: the icon's own windows are this many times larger
+    // The tip as the toolkit draws it at that scale, shown as it stands; empty: the backend shows
+    // `tip` in a font of its own.
+    Image tipPicture;
 };
 
 // The toolkit's input calls. A backend calls these from inside Backend::waitEvents only.
@@ -122,6 +137,8 @@ public:
     virtual void inputMessage(WindowId window, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) = 0;
     virtual void inputTray(TrayId icon, const TrayMouseEvent& event) = 0;
+    // The user chose the row `item` of the menu the tray host drew for the icon.
+    virtual void inputTrayMenu(TrayId icon, std::uint32_t item) = 0;
     // The window manager asks the window to close (its close button or a close shortcut).
     virtual void inputCloseRequest(WindowId window) = 0;
     // Where the window really is now (screen coordinates), when that differs from what the

@@ -7,6 +7,7 @@
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/WinTypes.h"
 
 // One row of a menu. An item holds the items added to it; a menu shows the items of its root item
 // (one level, no submenus). Destroying an item takes it out of its parent and destroys the items
@@ -18,6 +19,8 @@ public:
 
     std::string Caption;
     bool Enabled = true;
+    // A hidden item has no row in the menu.
+    bool Visible = true;
     // A small picture (16 x 16) at the left of the caption; empty for none. As with classic menu
     // glyphs, pixels of the colour of its bottom-left pixel are transparent.
     TBitmap* Bitmap() { return &bitmap_; }
@@ -31,9 +34,13 @@ public:
 
     // Runs OnClick with this item as the sender (what choosing it in an open menu does).
     virtual void Click();
+    // The number a WM_COMMAND to PopupListWindow() carries to choose this item; never 0, and
+    // never given to another item of the process.
+    UINT Command() const { return command_; }
 
 private:
     TBitmap bitmap_;
+    UINT command_ = 0;
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
 };
@@ -56,3 +63,8 @@ public:
 private:
     std::unique_ptr<TMenuItem> items_;
 };
+
+// Where a menu drawn outside the toolkit (a desktop panel showing a tray icon's menu) reports the
+// item chosen there: WM_COMMAND with wParam = the item's Command(). The item's OnClick runs as
+// when it is chosen in the toolkit's own menu, if it is still there, enabled and visible.
+HWND PopupListWindow();

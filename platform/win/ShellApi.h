@@ -1,6 +1,9 @@
 // The shell's notification area (tray icons) under its Windows names.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/win/WinTypes.h"
 
 // Requests.
@@ -32,3 +35,19 @@ struct NOTIFYICONDATAA {
 // (WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, ...). FALSE when the request is refused:
 // a second add, a change or removal of an unknown icon, a record of another size.
 BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data);
+
+// One row of the menu an icon opens.
+struct NOTIFYICONMENUROW {
+    UINT command = 0;  // never 0; comes back as WM_COMMAND's wParam
+    std::string caption;
+    BOOL enabled = TRUE;
+    BOOL visible = TRUE;
+    BOOL separator = FALSE;
+};
+
+// Not in the Windows shell, where a program draws its icon's menu itself on the right press:
+// Linux panels that speak StatusNotifierItem draw it for the program and never report that press.
+// Gives the added icon (hWnd, uID) the rows such a panel shows; a row chosen there arrives at
+// commandWindow as WM_COMMAND with wParam = the row's command and lParam 0. No rows: no menu.
+// FALSE for an icon that was not added.
+BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow, const std::vector<NOTIFYICONMENUROW>& rows);

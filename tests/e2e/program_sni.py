@@ -1,7 +1,7 @@
 """The tray icon as a StatusNotifierItem: on a private session bus with the tests' own watcher,
 the real program registers its item (pictures and tip) instead of docking by XEmbed, answers the
-host's Activate with the tray component's click timing and ContextMenu with its menu, tells the
-host of a new tip, and moves between the watcher and the XEmbed tray as the watcher comes and goes."""
+host's Activate with the tray component's click timing and ContextMenu with its menu, shows the
+same menu to hosts that draw it themselves (dbusmenu), tells the host of a new tip, and moves between the watcher and the XEmbed tray as the watcher comes and goes."""
 
 import os
 import sys
@@ -14,6 +14,7 @@ from program_window import FULL, ProgramTest
 
 WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
 ITEM = "org.kde.StatusNotifierItem"
+DBUSMENU = "com.canonical.dbusmenu"
 MENU_BORDER, ROW_HEIGHT = 3, 20
 DOUBLE_CLICK_TIME = 0.5
 
@@ -98,6 +99,9 @@ class SniTest(ProgramTest):
         item.Activate(500, 5)
         time.sleep(DOUBLE_CLICK_TIME + 0.5)
         self.assertTrue(self.desktop.viewable(window))
+        # Hiding and showing the window is no news for the icon: it stays Active throughout.
+        self.assertEqual(str(self.prop(self.registered(watcher), "Status")), "Active")
+        self.assertEqual(watcher.count(r"^signal NewStatus "), 0)
 
     def test_context_menu_close_saves_the_settings_and_ends(self):
         watcher = self.start_watcher()
@@ -112,6 +116,46 @@ class SniTest(ProgramTest):
         box = self.desktop.geometry(harness.wait_for(menu, 3, "the tray menu"))
         self.assertEqual((box.x, box.y), (500, 5))
         self.desktop.click(box.x + box.width // 2, box.y + MENU_BORDER + ROW_HEIGHT // 2)
+        self.assertEqual(program.wait_exit(5), 0)
+        with open(self.settings_file()) as f:
+            self.assertIn('"Show Title"=dword:00000001', f.read())
+        watcher.wait_line(f"^unregistered {service}$")
+
+    def test_the_hosts_own_menu_shows_close_and_its_click_saves_and_ends(self):
+        watcher = self.start_watcher()
+        program, _ = self.start()
+        service = self.registered(watcher)
+        path = self.prop(service, "Menu")
+        self.assertEqual(str(path), "/MenuBar")
+        menu_object = self.bus.get_object(service, path)
+        menu = dbus.Interface(menu_object, DBUSMENU)
+        properties = dbus.Interface(menu_object, dbus.PROPERTIES_IFACE)
+        self.assertEqual(int(properties.Get(DBUSMENU, "Version")), 3)
+        self.assertEqual(str(properties.Get(DBUSMENU, "Status")), "normal")
+        self.assertEqual(str(properties.Get(DBUSMENU, "TextDirection")), "ltr")
+
+        # What a host draws: the menu's rows under the root, each with its label and state.
+        _, (root, root_properties, children) = menu.GetLayout(0, -1, dbus.Array([], signature="s"))
+        self.assertEqual(int(root), 0)
+        self.assertEqual(str(root_properties["children-display"]), "submenu")
+        rows = [(int(child[0]), {str(k): v for k, v in child[1].items()}) for child in children]
+        self.assertEqual([str(p["label"]) for _, p in rows], ["C L O S E"])
+        close_id, close = rows[0]
+        self.assertTrue(close["enabled"] and close["visible"])
+        self.assertNotIn("type", close)
+        asked = menu.GetGroupProperties(dbus.Array([close_id], signature="i"), dbus.Array(["label"], signature="s"))
+        self.assertEqual([(int(i), {str(k): str(v) for k, v in p.items()}) for i, p in asked],
+                         [(close_id, {"label": "C L O S E"})])
+        self.assertFalse(menu.AboutToShow(0))
+        self.assertEqual(list(menu.AboutToShowGroup(dbus.Array([0, close_id, 9999], signature="i"))[1]), [9999])
+
+        # A row the menu does not hold changes nothing; the program's C L O S E saves and ends.
+        unknown = dbus.Struct((dbus.Int32(9999), "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0)))
+        self.assertEqual(list(menu.EventGroup(dbus.Array([unknown], signature="(isvu)"))), [9999])
+        menu.Event(close_id, "hovered", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+        time.sleep(0.3)
+        self.assertTrue(program.running())
+        menu.Event(close_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
         self.assertEqual(program.wait_exit(5), 0)
         with open(self.settings_file()) as f:
             self.assertIn('"Show Title"=dword:00000001', f.read())

@@ -13,7 +13,7 @@ using ::testing::IsEmpty;
 namespace {
 
 TrayIconSpec iconSpec(std::string tip, std::uint32_t color) {
-    return TrayIconSpec{Image{1, 1, {color}}, std::move(tip)};
+    return TrayIconSpec{Image{1, 1, {color}}, std::move(tip), {}, 1, {}};
 }
 
 class HeadlessTray : public ::testing::Test {

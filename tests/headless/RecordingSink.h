@@ -62,6 +62,9 @@ public:
         add("tray " + std::to_string(icon) + " " + actionName(event.action) +
             buttonName(event.button));
     }
+    void inputTrayMenu(backend::TrayId icon, std::uint32_t item) override {
+        add("tray " + std::to_string(icon) + " menu " + std::to_string(item));
+    }
     void inputCloseRequest(backend::WindowId window) override { add("close " + std::to_string(window)); }
     void inputBounds(backend::WindowId window, backend::Rect bounds) override {
         add("bounds " + std::to_string(window) + " " + std::to_string(bounds.left) + "," +

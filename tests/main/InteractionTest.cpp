@@ -196,16 +196,23 @@ TEST_F(Interaction, UserMessageCountsOnTheHideButton) {
     EXPECT_EQ(Form().Panel6->Caption(), "0");
 }
 
-// Both ways out save the settings, take the tray icon away and end the program.
+// Every way out saves the settings, takes the tray icon away and ends the program: "X", C L O S E
+// in the toolkit's menu, and C L O S E in the menu a panel draws for the icon itself.
 TEST_F(Interaction, CloseButtonAndMenuItemSaveRemoveTheIconAndEnd) {
-    for (const bool fromMenu : {false, true}) {
-        SCOPED_TRACE(fromMenu ? "C L O S E" : "X");
+    for (const char* way : {"X", "C L O S E", "the panel's C L O S E"}) {
+        SCOPED_TRACE(way);
         StoreSettings("@ BC", 1, 1);
         Start();
-        if (fromMenu) {
+        if (way == std::string("X")) {
+            Click(*Form().Panel3);
+        } else if (way == std::string("C L O S E")) {
             Form().CLOSE1->Click();
         } else {
-            Click(*Form().Panel3);
+            const std::vector<backend::TrayMenuItem> menu = display().trayIcons().front().spec.menu;
+            ASSERT_EQ(menu.size(), 1u);
+            EXPECT_EQ(menu[0].label, "C L O S E");
+            EXPECT_TRUE(menu[0].enabled && menu[0].visible && !menu[0].separator);
+            display().trayMenuChoose(TrayIconId(), menu[0].id);
         }
         RunFor(10);
         const std::string stored = StoredSettings();

@@ -26,6 +26,7 @@ struct RecordingSink final : EventSink {
     void inputExpose(WindowId window, Rect area) override { exposed.emplace_back(window, area); }
     void inputMessage(WindowId, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
     void inputTray(TrayId, const TrayMouseEvent&) override {}
+    void inputTrayMenu(TrayId, std::uint32_t) override {}
     void inputCloseRequest(WindowId) override {}
     void inputBounds(WindowId window, Rect bounds) override { moved.emplace_back(window, bounds); }
     void inputDisplayLost() override { ++lost; }

@@ -111,6 +111,8 @@ void HeadlessBackend::dispatch(const Input& input) {
     } else if (const auto* tray = std::get_if<TrayInput>(&input)) {
         if (trayIcons_.count(tray->icon) != 0 && sink_ != nullptr)
             sink_->inputTray(tray->icon, tray->event);
+    } else if (const auto* choice = std::get_if<TrayMenuChoice>(&input)) {
+        dispatchTrayMenu(*choice);
     } else if (const auto* close = std::get_if<CloseRequest>(&input)) {
         if (find(close->window) != nullptr && sink_ != nullptr) sink_->inputCloseRequest(close->window);
     } else if (const auto* move = std::get_if<WindowManagerMove>(&input)) {

@@ -84,6 +84,10 @@ struct TrayInput {
     TrayId icon = 0;
     TrayMouseEvent event;
 };
+struct TrayMenuChoice {
+    TrayId icon = 0;
+    std::uint32_t item = 0;
+};
 struct CloseRequest {
     WindowId window = 0;
 };
@@ -92,8 +96,8 @@ struct WindowManagerMove {
     Rect bounds;
 };
 struct SessionEnd {};
-using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, CloseRequest,
-                           WindowManagerMove, SessionEnd>;
+using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, TrayMenuChoice,
+                           CloseRequest, WindowManagerMove, SessionEnd>;
 struct Pending {
     Millis time = 0;
     Input input;
@@ -178,6 +182,9 @@ public:
     void trayRelease(TrayId icon, MouseButton button = MouseButton::Left);
     void trayClick(TrayId icon, MouseButton button = MouseButton::Left);
     void trayDoubleClick(TrayId icon);
+    // The user chooses a row of the icon's menu as a host that draws the menu itself shows it;
+    // a row the icon's menu does not hold (or holds disabled or hidden) cannot be chosen.
+    void trayMenuChoose(TrayId icon, std::uint32_t item);
     // A message posted by another process to one window of ours.
     void injectMessage(WindowId window, std::uint32_t message, std::uintptr_t wParam,
                        std::intptr_t lParam);
@@ -242,6 +249,7 @@ private:
     void dispatch(const Input& input);
     void dispatchPointer(const MouseEvent& event);
     void dispatchMessage(const headless_detail::MessageInput& message);
+    void dispatchTrayMenu(const headless_detail::TrayMenuChoice& choice);
 
     EventSink* sink_ = nullptr;
     Millis now_ = kStartTime;

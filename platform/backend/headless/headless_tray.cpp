@@ -71,4 +71,19 @@ void HeadlessBackend::trayDoubleClick(TrayId icon) {
     trayClick(icon, MouseButton::Left);
 }
 
+void HeadlessBackend::trayMenuChoose(TrayId icon, std::uint32_t item) {
+    script(headless_detail::TrayMenuChoice{icon, item});
+}
+
+// As a host offers the menu when the choice is made: only rows the icon shows then, and can be used.
+void HeadlessBackend::dispatchTrayMenu(const headless_detail::TrayMenuChoice& choice) {
+    const auto it = trayIcons_.find(choice.icon);
+    if (it == trayIcons_.end() || sink_ == nullptr) return;
+    const auto& menu = it->second.spec.menu;
+    const bool offered = std::any_of(menu.begin(), menu.end(), [&](const TrayMenuItem& row) {
+        return row.id == choice.item && row.enabled && row.visible && !row.separator;
+    });
+    if (offered) sink_->inputTrayMenu(choice.icon, choice.item);
+}
+
 }  // namespace backend

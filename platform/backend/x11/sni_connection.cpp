@@ -55,6 +55,12 @@ std::unique_ptr<SniConnection> SniConnection::open() {
     connection->handlers_.clicked = [c = connection.get()](const SniClick& click) { c->news_.clicks.push_back(click); };
     connection->objectSlot_ = exportSniObject(bus, &connection->handlers_);
     if (!connection->objectSlot_) return nullptr;
+    connection->menuHandlers_.find = connection->handlers_.find;
+    connection->menuHandlers_.chosen = [c = connection.get()](const SniMenuChoice& choice) {
+        c->news_.choices.push_back(choice);
+    };
+    connection->menuSlot_ = exportSniMenu(bus, &connection->menuHandlers_);
+    if (!connection->menuSlot_) return nullptr;
     return connection;
 }
 
@@ -63,6 +69,7 @@ SniConnection::SniConnection(sd_bus* bus) : bus_(bus) {}
 SniConnection::~SniConnection() {
     items_.clear();
     sd_bus_slot_unref(objectSlot_);
+    sd_bus_slot_unref(menuSlot_);
     sd_bus_slot_unref(matchSlot_);
     sd_bus_flush_close_unref(bus_);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/x11/sni_item.h"
+#include "platform/backend/x11/sni_menu.h"
 #include "platform/backend/x11/sni_object.h"
 
 namespace backend::x11 {
@@ -17,6 +18,7 @@ namespace backend::x11 {
 // What came of processing the bus, for the backend to act on once the bus is not busy.
 struct SniNews {
     std::vector<SniClick> clicks;
+    std::vector<SniMenuChoice> choices;
     std::optional<bool> watcher;  // a watcher came (true) or went (false)
     std::vector<TrayId> refused;  // items the watcher would not take
     bool lost = false;            // the bus connection is gone for good
@@ -54,6 +56,8 @@ private:
     std::map<TrayId, std::unique_ptr<SniItem>> items_;
     SniObjectHandlers handlers_;
     sd_bus_slot* objectSlot_ = nullptr;
+    SniMenuHandlers menuHandlers_;
+    sd_bus_slot* menuSlot_ = nullptr;
     sd_bus_slot* matchSlot_ = nullptr;
     SniNews news_;
 };

@@ -46,11 +46,16 @@ void SniItem::registrationAnswered(bool refused) {
 void SniItem::update(const TrayIconSpec& spec) {
     const bool newIcon = spec.icon != spec_.icon;
     const bool newTip = spec.tip != spec_.tip;
+    const bool newMenu = spec.menu != spec_.menu;
     spec_ = spec;
     if (newIcon) emit("NewIcon");
     if (newTip) {
         emit("NewTitle");
         emit("NewToolTip");
+    }
+    if (newMenu) {
+        ++menuRevision_;
+        sd_bus_emit_signal(bus_, sni::menuPath, sni::menuInterface, "LayoutUpdated", "ui", menuRevision_, 0);
     }
 }
 

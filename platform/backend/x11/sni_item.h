@@ -2,6 +2,7 @@
 // address it and how it is removed: the watcher forgets an item when its name goes away.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,10 +31,12 @@ public:
     TrayId id() const { return id_; }
     const std::string& name() const { return name_; }
     const TrayIconSpec& spec() const { return spec_; }
+    // Counts the changes of the menu's rows, so a host knows whether its copy is current.
+    std::uint32_t menuRevision() const { return menuRevision_; }
 
     // Asks the current watcher to show the item.
     void registerWithWatcher();
-    // New picture or tip: the host is told which of them changed.
+    // New picture, tip or menu: the host is told which of them changed.
     void update(const TrayIconSpec& spec);
 
     // The watcher's answer to the registration.
@@ -45,6 +48,7 @@ private:
     sd_bus* bus_;
     TrayId id_;
     TrayIconSpec spec_;
+    std::uint32_t menuRevision_ = 1;
     std::function<void(TrayId)> refused_;
     std::string name_;
     sd_bus_slot* nameSlot_ = nullptr;

@@ -9,5 +9,7 @@ inline constexpr const char* watcherInterface = "org.kde.StatusNotifierWatcher";
 inline constexpr const char* itemNamePrefix = "org.kde.StatusNotifierItem-";
 inline constexpr const char* itemPath = "/StatusNotifierItem";
 inline constexpr const char* itemInterface = "org.kde.StatusNotifierItem";
+inline constexpr const char* menuPath = "/MenuBar";
+inline constexpr const char* menuInterface = "com.canonical.dbusmenu";
 
 }  // namespace backend::x11::sni

@@ -52,12 +52,16 @@ int getProperty(sd_bus* bus, const char*, const char*, const char* property, sd_
     if (name == "Category") return sd_bus_message_append(reply, "s", "ApplicationStatus");
     if (name == "Id") return sd_bus_message_append(reply, "s", "quorvel");
     if (name == "Title") return sd_bus_message_append(reply, "s", titleOf(spec).c_str());
+    // A tray icon is shown exactly while it exists, and its picture never calls for attention:
+    // always Active (Passive would let hosts hide it), so NewStatus is never due.
     if (name == "Status") return sd_bus_message_append(reply, "s", "Active");
     if (name == "WindowId") return sd_bus_message_append(reply, "i", 0);
     if (name == "ItemIsMenu") return sd_bus_message_append(reply, "b", 0);
     if (name == "IconPixmap") return appendPixmaps(reply, spec.icon);
     if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return appendPixmaps(reply, Image{});
     if (name == "ToolTip") return appendToolTip(reply, spec);
+    // Hosts that find a menu here draw it themselves and never ask for ContextMenu.
+    if (name == "Menu") return sd_bus_message_append(reply, "o", sni::menuPath);
     // The icon names: the pictures come as pixmaps only.
     return sd_bus_message_append(reply, "s", "");
 }
@@ -102,6 +106,7 @@ const sd_bus_vtable itemVtable[] = {
     SD_BUS_PROPERTY("AttentionMovieName", "s", getProperty, 0, changes),
     SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", getProperty, 0, changes),
     SD_BUS_PROPERTY("ItemIsMenu", "b", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+    SD_BUS_PROPERTY("Menu", "o", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_METHOD("Activate", "ii", "", onClick, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("SecondaryActivate", "ii", "", onClick, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("ContextMenu", "ii", "", onClick, SD_BUS_VTABLE_UNPRIVILEGED),

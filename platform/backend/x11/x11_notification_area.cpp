@@ -19,9 +19,11 @@ void X11Backend::modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) {
     if (!usable()) return;
     const auto it = trayIcons_.find(icon);
     if (it == trayIcons_.end()) return;
+    // An XEmbed icon has no menu of its own to show: a new menu alone changes nothing there.
+    const bool shownChanged = spec.icon != it->second.icon || spec.tip != it->second.tip;
     it->second = spec;
     if (sni_ && sni_->has(icon)) sni_->modify(icon, spec);
-    else tray_->modify(icon, spec);
+    else if (shownChanged) tray_->modify(icon, spec);
     XFlush(display_.get());
 }
 
@@ -65,6 +67,11 @@ bool X11Backend::processBus() {
         for (const MouseAction action : {MouseAction::Press, MouseAction::Release}) {
             sink_->inputTray(click.icon, {action, click.button, click.root, now()});
         }
+        delivered = true;
+    }
+    for (const SniMenuChoice& choice : news.choices) {
+        if (!sink_ || !trayIcons_.contains(choice.icon)) continue;
+        sink_->inputTrayMenu(choice.icon, choice.item);
         delivered = true;
     }
     return delivered;

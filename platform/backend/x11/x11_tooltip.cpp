@@ -15,6 +15,7 @@ constexpr unsigned long tipText = 0x000000;
 constexpr int paddingX = 4;
 constexpr int paddingY = 2;
 constexpr Point pointerOffset{12, 20};
+constexpr int aboveGap = 4;
 
 }  // namespace
 
@@ -49,6 +50,7 @@ Tooltip::Tooltip(Display* display, const Atoms& atoms, int screen, Window root)
     : display_(display), atoms_(atoms), screen_(screen), root_(root) {}
 
 Tooltip::~Tooltip() {
+    presenter_.reset();
     if (font_) XFreeFont(display_, font_);
     if (gc_) XFreeGC(display_, gc_);
     if (window_) XDestroyWindow(display_, window_);
@@ -71,27 +73,43 @@ void Tooltip::create() {
     if (font_) XSetFont(display_, gc_, font_->fid);
 }
 
-void Tooltip::show(std::string_view utf8Text, Point pointer) {
-    if (utf8Text.empty()) return;
+void Tooltip::show(const TrayIconSpec& spec, Point pointer) {
+    if (spec.tip.empty()) return;
     if (!window_) create();
-    text_ = latin1FromUtf8(utf8Text);
-    setIdentity(display_, atoms_, window_, utf8Text);
-    const int textWidth = font_ ? XTextWidth(font_, text_.data(), static_cast<int>(text_.size()))
-                                : static_cast<int>(text_.size()) * 6;
-    const int lineHeight = font_ ? font_->ascent + font_->descent : 13;
-    const int width = textWidth + 2 * paddingX;
-    const int height = lineHeight + 2 * paddingY;
+    setIdentity(display_, atoms_, window_, spec.tip);
+    const Size size = spec.tipPicture.argb.empty() ? showText(spec.tip) : showPicture(spec.tipPicture);
+    const int border = picture_.empty() ? 1 : 0;
+    const int scale = std::max(spec.scale, 1);
+    const int width = size.width + 2 * border;
+    const int height = size.height + 2 * border;
     const int screenWidth = DisplayWidth(display_, screen_);
     const int screenHeight = DisplayHeight(display_, screen_);
-    int x = std::min(pointer.x + pointerOffset.x, screenWidth - width - 2);
-    int y = pointer.y + pointerOffset.y;
+    int x = std::min(pointer.x + pointerOffset.x * scale, screenWidth - width);
+    int y = pointer.y + pointerOffset.y * scale;
     // Trays sit at the bottom of the screen as often as at the top: keep the tip on screen.
-    if (y + height + 2 > screenHeight) y = pointer.y - height - 2 - 4;
-    XMoveResizeWindow(display_, window_, std::max(x, 0), std::max(y, 0), static_cast<unsigned>(width),
-                      static_cast<unsigned>(height));
+    if (y + height > screenHeight) y = pointer.y - height - aboveGap * scale;
+    XSetWindowBorderWidth(display_, window_, static_cast<unsigned>(border));
+    XMoveResizeWindow(display_, window_, std::max(x, 0), std::max(y, 0), static_cast<unsigned>(size.width),
+                      static_cast<unsigned>(size.height));
     XMapRaised(display_, window_);
     visible_ = true;
     onExpose();
+}
+
+Size Tooltip::showText(std::string_view utf8Text) {
+    picture_.clear();
+    text_ = latin1FromUtf8(utf8Text);
+    const int textWidth = font_ ? XTextWidth(font_, text_.data(), static_cast<int>(text_.size()))
+                                : static_cast<int>(text_.size()) * 6;
+    const int lineHeight = font_ ? font_->ascent + font_->descent : 13;
+    return {textWidth + 2 * paddingX, lineHeight + 2 * paddingY};
+}
+
+Size Tooltip::showPicture(const Image& picture) {
+    picture_.clear();
+    for (const std::uint32_t pixel : picture.argb) picture_.push_back(pixel & 0xFFFFFFu);
+    pictureSize_ = {picture.width, picture.height};
+    return pictureSize_;
 }
 
 void Tooltip::hide() {
@@ -101,7 +119,17 @@ void Tooltip::hide() {
 }
 
 void Tooltip::onExpose() {
-    if (!visible_ || !font_) return;
+    if (!visible_) return;
+    if (!picture_.empty()) {
+        if (!presenter_) {
+            presenter_ = std::make_unique<Presenter>(display_, window_, DefaultVisual(display_, screen_),
+                                                     DefaultDepth(display_, screen_), false);
+        }
+        const int width = pictureSize_.width;
+        presenter_->present({picture_.data(), width, pictureSize_.height, width}, {0, 0, width, pictureSize_.height});
+        return;
+    }
+    if (!font_) return;
     XClearWindow(display_, window_);
     XDrawString(display_, window_, gc_, paddingX, paddingY + font_->ascent, text_.data(),
                 static_cast<int>(text_.size()));

@@ -20,6 +20,11 @@ constexpr long systemTrayRequestDock = 0;
 constexpr long xembedMapped = 1;
 constexpr int initialEmbeddedSize = 22;
 constexpr int standaloneMargin = 4;
+// Hosts built on some toolkits shrink an icon without a minimum size to one pixel wide.
+constexpr int embeddedMinimum = 16;
+
+// Sizes on the screen grow with the display's scale, as the program's windows do.
+int scaled(int size, const TrayIconSpec& spec) { return size * std::max(spec.scale, 1); }
 // Behind an icon with transparent parts when neither the host's visual nor its background can be had.
 constexpr std::uint32_t fallbackBackground = 0xD4D0C8;
 
@@ -98,7 +103,7 @@ void TrayManager::modify(TrayId id, const TrayIconSpec& spec) {
     if (icon.standalone) setWindowIcon(display_, atoms_, icon.standalone, spec.icon);
     if (icon.docked) paintEmbedded(icon);
     if (icon.standaloneShown) paint(icon, icon.standalone);
-    if (hoverIcon_ == id && tooltip_.visible()) tooltip_.show(spec.tip, hoverPoint_);
+    if (hoverIcon_ == id && tooltip_.visible()) tooltip_.show(spec, hoverPoint_);
 }
 
 void TrayManager::remove(TrayId id) {
@@ -165,20 +170,20 @@ void TrayManager::createEmbedded(Icon& icon) {
         attributes.background_pixmap = ParentRelative;
         mask |= CWBackPixmap;
     }
-    icon.embedded = XCreateWindow(display_, root_, 0, 0, initialEmbeddedSize, initialEmbeddedSize, 0, depth,
-                                  InputOutput, visual, mask, &attributes);
+    const int initial = scaled(initialEmbeddedSize, icon.spec);
+    icon.embedded = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(initial), static_cast<unsigned>(initial),
+                                  0, depth, InputOutput, visual, mask, &attributes);
     icon.embeddedArgb = hostVisual_ != nullptr;
-    icon.embeddedSize = {initialEmbeddedSize, initialEmbeddedSize};
+    icon.embeddedSize = {initial, initial};
     icon.docked = false;
 
     const long info[2] = {0, xembedMapped};
     XChangeProperty(display_, icon.embedded, atoms_._XEMBED_INFO, atoms_._XEMBED_INFO, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(info), 2);
-    // Hosts built on some toolkits shrink an icon without a minimum size to one pixel wide.
     XSizeHints sizeHints{};
     sizeHints.flags = PMinSize | PBaseSize;
-    sizeHints.min_width = sizeHints.min_height = 16;
-    sizeHints.base_width = sizeHints.base_height = 16;
+    sizeHints.min_width = sizeHints.min_height = scaled(embeddedMinimum, icon.spec);
+    sizeHints.base_width = sizeHints.base_height = scaled(embeddedMinimum, icon.spec);
     XSetWMNormalHints(display_, icon.embedded, &sizeHints);
     setIdentity(display_, atoms_, icon.embedded, titleOf(icon.spec));
     setRole(display_, atoms_, icon.embedded);
@@ -196,14 +201,17 @@ void TrayManager::destroyEmbedded(Icon& icon) {
 void TrayManager::showStandalone(Icon& icon) {
     if (icon.standaloneShown) return;
     // In the top-right corner, or where the user has moved it since.
-    const Point corner = icon.standalonePlace.value_or(
-        Point{DisplayWidth(display_, screen_) - standaloneSize - standaloneMargin, standaloneMargin});
-    const Rect bounds{corner.x, corner.y, corner.x + standaloneSize, corner.y + standaloneSize};
+    const int side = scaled(standaloneSize, icon.spec);
+    const int margin = scaled(standaloneMargin, icon.spec);
+    const Point corner =
+        icon.standalonePlace.value_or(Point{DisplayWidth(display_, screen_) - side - margin, margin});
+    const Rect bounds{corner.x, corner.y, corner.x + side, corner.y + side};
     if (!icon.standalone) {
         XSetWindowAttributes attributes{};
         attributes.event_mask = iconEventMask;
         attributes.background_pixel = fallbackBackground;
-        icon.standalone = XCreateWindow(display_, root_, bounds.left, bounds.top, standaloneSize, standaloneSize,
+        icon.standalone = XCreateWindow(display_, root_, bounds.left, bounds.top, static_cast<unsigned>(side),
+                                        static_cast<unsigned>(side),
                                         0, CopyFromParent, InputOutput, CopyFromParent,
                                         CWEventMask | CWBackPixel, &attributes);
         setIdentity(display_, atoms_, icon.standalone, titleOf(icon.spec));
@@ -228,11 +236,12 @@ void TrayManager::hideStandalone(Icon& icon) {
 }
 
 void TrayManager::paint(const Icon& icon, Window window) {
-    std::vector<std::uint32_t> pixels(standaloneSize * standaloneSize, fallbackBackground);
-    drawIconOver(icon.spec.icon, {standaloneSize, standaloneSize}, pixels);
+    const int side = scaled(standaloneSize, icon.spec);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side),
+                                      fallbackBackground);
+    drawIconOver(icon.spec.icon, {side, side}, pixels);
     Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_), false);
-    presenter.present({pixels.data(), standaloneSize, standaloneSize, standaloneSize},
-                      {0, 0, standaloneSize, standaloneSize});
+    presenter.present({pixels.data(), side, side, side}, {0, 0, side, side});
     presenter.flush();
 }
 
@@ -410,7 +419,7 @@ void TrayManager::runTimers(Millis now) {
     if (tipDue_ && now >= *tipDue_) {
         tipDue_.reset();
         const auto it = icons_.find(hoverIcon_);
-        if (it != icons_.end()) tooltip_.show(it->second.spec.tip, hoverPoint_);
+        if (it != icons_.end()) tooltip_.show(it->second.spec, hoverPoint_);
     }
     for (auto& [id, icon] : icons_) {
         if (icon.dockDeadline && now >= icon.dockDeadline) {

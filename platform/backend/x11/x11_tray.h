@@ -42,7 +42,7 @@ public:
     // How long a host may take to embed an icon before the stand-alone window shows it instead.
     static constexpr Millis dockTimeout = 2000;
     static constexpr Millis tipDelay = 600;
-    static constexpr int standaloneSize = 32;
+    static constexpr int standaloneSize = 32;  // at scale 1
 
 private:
     struct Icon {

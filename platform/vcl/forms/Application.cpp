@@ -2,6 +2,8 @@
 #include <map>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/forms/TrayTip.h"
+#include "platform/win/NotifyTip.h"
 
 TApplication* Application = nullptr;
 
@@ -18,6 +20,8 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
     params.windowClass = WindowClass::Hidden;
     handle_ = CreateToolkitWindow(params, &TApplication::AppWndProc);
     icon_->OnChange = [this](TObject*) { IconChanged(); };
+    // Tray tips in the windows' own text, at their scale, rather than the display's small font.
+    SetNotifyTipPainter(&forms::PaintTrayTip);
 }
 
 // Forms without a picture of their own show the application's.
@@ -30,6 +34,7 @@ TApplication::~TApplication() {
     DestroyComponents();
     if (handle_) DestroyWindow(handle_);
     if (Application == this) Application = nullptr;
+    SetNotifyTipPainter({});
 }
 
 LRESULT TApplication::AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,11 +1,13 @@
 #include <algorithm>
 
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/menus/MenuCommands.h"
 #include "platform/vcl/menus/MenuTracking.h"
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), command_(menus::AddCommand(this)) {}
 
 TMenuItem::~TMenuItem() {
+    menus::RemoveCommand(command_);
     menus::ForgetItem(this);
     if (parent_) parent_->Remove(this);
     // Each item takes itself out of items_ as it goes.

@@ -9,7 +9,9 @@ void TPopupMenu::Popup(int X, int Y) {
     if (menus::Tracking()) return;
     if (OnPopup) OnPopup(this);
     std::vector<TMenuItem*> rows;
-    for (int i = 0; i < items_->Count(); ++i) rows.push_back(items_->Items(i));
+    for (int i = 0; i < items_->Count(); ++i) {
+        if (items_->Items(i)->Visible) rows.push_back(items_->Items(i));
+    }
     TMenuItem* chosen = menus::TrackMenu(rows, TPoint{X, Y});
     // This menu may have been destroyed while it was open; only the chosen item is used now,
     // and an item destroyed meanwhile is never chosen.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/Icons.h"
+#include "platform/win/NotifyTip.h"
 #include "platform/win/ShellApi.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/shell/NotifyIconTesting.h"
@@ -20,7 +21,10 @@ struct NotifyIcon {
     UINT callbackMessage = 0;
     HICON icon = 0;
     std::string tip;
+    backend::Image tipPicture;
     backend::TrayId tray = 0;
+    HWND commandWindow = 0;
+    std::vector<backend::TrayMenuItem> menu;
 };
 
 struct LastPress {
@@ -33,6 +37,7 @@ struct NotifyArea {
     std::vector<NotifyIcon> icons;
     LastPress lastPress;
     NotifyIconObserver observer;
+    NotifyTipPainter tipPainter;
 };
 
 NotifyArea& Area() {
@@ -77,13 +82,22 @@ backend::TrayIconSpec SpecOf(const NotifyIcon& icon) {
     backend::TrayIconSpec spec;
     if (const IconImage* image = IconImageOf(icon.icon)) spec.icon = backend::Image{image->width, image->height, image->argb};
     spec.tip = WholeCharacters(icon.tip);
+    spec.menu = icon.menu;
+    spec.scale = GetDisplayScale();
+    spec.tipPicture = icon.tipPicture;
     return spec;
 }
 
 void TakeFields(NotifyIcon& icon, const NOTIFYICONDATAA& data) {
     if (data.uFlags & NIF_MESSAGE) icon.callbackMessage = data.uCallbackMessage;
     if (data.uFlags & NIF_ICON) icon.icon = data.hIcon;
-    if (data.uFlags & NIF_TIP) icon.tip = TipOf(data);
+    if (data.uFlags & NIF_TIP) {
+        icon.tip = TipOf(data);
+        // Drawn once per new tip, not at every hover.
+        const std::string shown = WholeCharacters(icon.tip);
+        const NotifyTipPainter& painter = Area().tipPainter;
+        icon.tipPicture = painter && !shown.empty() ? painter(shown) : backend::Image{};
+    }
 }
 
 // The mouse message for a tray action; the second of two presses of one button on one icon
@@ -115,17 +129,31 @@ void TrayInput(backend::TrayId tray, const backend::TrayMouseEvent& event) {
         PostMessageA(icon->window, icon->callbackMessage, icon->id, static_cast<LPARAM>(message));
 }
 
+void TrayMenuInput(backend::TrayId tray, std::uint32_t item) {
+    const NotifyIcon* icon = FindTray(tray);
+    if (!icon || icon->commandWindow == 0) return;
+    PostMessageA(icon->commandWindow, WM_COMMAND, item, 0);
+}
+
 // The table belongs to one set of window services: fresh services (a new display) start empty.
 void BindToServices(winuser::WindowServices& services) {
     if (services.trayInput) return;
     Area().icons.clear();
     Area().lastPress = {};
     services.trayInput = &TrayInput;
+    services.trayMenuInput = &TrayMenuInput;
+}
+
+backend::TrayMenuItem MenuItemOf(const NOTIFYICONMENUROW& row) {
+    return backend::TrayMenuItem{row.command, row.caption, row.enabled != FALSE, row.visible != FALSE,
+                                 row.separator != FALSE};
 }
 
 }  // namespace
 
 void SetNotifyIconObserver(NotifyIconObserver observer) { Area().observer = std::move(observer); }
+
+void SetNotifyTipPainter(NotifyTipPainter painter) { Area().tipPainter = std::move(painter); }
 
 BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
     if (!data) return FALSE;
@@ -163,4 +191,22 @@ BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
         default:
             return FALSE;
     }
+}
+
+BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow, const std::vector<NOTIFYICONMENUROW>& rows) {
+    winuser::WindowServices& services = winuser::services();
+    if (services.displayLost()) return FALSE;
+    BindToServices(services);
+    NotifyIcon* icon = FindIcon(hWnd, uID);
+    if (!icon) return FALSE;
+    std::vector<backend::TrayMenuItem> menu;
+    for (const NOTIFYICONMENUROW& row : rows) {
+        if (row.command != 0) menu.push_back(MenuItemOf(row));
+    }
+    icon->commandWindow = commandWindow;
+    // The backend hears of the menu only when it changed: a panel rebuilds its menu on each change.
+    if (menu == icon->menu) return TRUE;
+    icon->menu = std::move(menu);
+    services.display().modifyTrayIcon(icon->tray, SpecOf(*icon));
+    return TRUE;
 }

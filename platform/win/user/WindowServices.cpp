@@ -295,6 +295,10 @@ void WindowServices::inputTray(backend::TrayId icon, const backend::TrayMouseEve
     if (trayInput) trayInput(icon, event);
 }
 
+void WindowServices::inputTrayMenu(backend::TrayId icon, std::uint32_t item) {
+    if (trayMenuInput) trayMenuInput(icon, item);
+}
+
 void WindowServices::inputCloseRequest(backend::WindowId native) {
     if (WindowRecord* record = findNative(native)) post(MSG{record->handle, WM_CLOSE, 0, 0, 0});
 }

@@ -82,6 +82,7 @@ public:
     bool displayLost() const { return displayLost_; }
     // The notification-area services take tray input through this hook.
     std::function<void(backend::TrayId, const backend::TrayMouseEvent&)> trayInput;
+    std::function<void(backend::TrayId, std::uint32_t item)> trayMenuInput;
 
     // EventSink.
     void inputMouse(backend::WindowId window, const backend::MouseEvent& event) override;
@@ -91,6 +92,7 @@ public:
     void inputMessage(backend::WindowId window, std::uint32_t message, std::uintptr_t wParam,
                       std::intptr_t lParam) override;
     void inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) override;
+    void inputTrayMenu(backend::TrayId icon, std::uint32_t item) override;
     void inputCloseRequest(backend::WindowId window) override;
     void inputBounds(backend::WindowId window, backend::Rect bounds) override;
     void inputDisplayLost() override;

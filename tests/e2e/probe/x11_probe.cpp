@@ -63,7 +63,7 @@ public:
         bounds_ = mainBounds;
         paintMain();
         backend_.show(main_, false);
-        tray_ = backend_.addTrayIcon({trayPicture(), "Quorvel probe"});
+        tray_ = backend_.addTrayIcon({trayPicture(), "Quorvel probe", {}, 1, {}});
         trace("ready");
         // Like the program's refresh tick: the window goes back to the top of its band twice a
         // second, which must never take the focus.
@@ -132,6 +132,8 @@ public:
             openPopup(backend_.pointerPosition());
         }
     }
+
+    void inputTrayMenu(TrayId, std::uint32_t item) override { trace("tray menu %u", item); }
 
     void inputMessage(WindowId window, std::uint32_t message, std::uintptr_t, std::intptr_t) override {
         if (window != hidden_ || message != activation_) return;
@@ -228,6 +230,7 @@ public:
     void inputExpose(WindowId, Rect) override {}
     void inputMessage(WindowId, std::uint32_t, std::uintptr_t, std::intptr_t) override {}
     void inputTray(TrayId, const TrayMouseEvent&) override {}
+    void inputTrayMenu(TrayId, std::uint32_t) override {}
     void inputCloseRequest(WindowId) override {}
     void inputBounds(WindowId, Rect) override {}
     void inputDisplayLost() override {}
