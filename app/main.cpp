@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             return WithApplication("headless", line.Scale != 0 ? line.Scale : 1,
                                    [&] { return RunSnapshot(line.SnapshotFile); });
         case TProgramAction::Monitor:
-            return WithApplication("x11", line.Scale, [] { return RunMonitor(); });
+            return WithApplication(DesktopBackendName().c_str(), line.Scale, [] { return RunMonitor(); });
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorvel: %s\n", e.what());
