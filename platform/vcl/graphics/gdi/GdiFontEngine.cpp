@@ -1,0 +1,184 @@
+// Text on Windows: GDI picks the face for a TFont and draws its glyphs; the canvas blends their
+// coverage as on Linux. Faces and glyphs are cached for the life of the process, since the same
+// few texts are drawn twice a second. A missing face is GDI's to stand in for, as for every
+// Windows program; a missing symbol font is drawn with Unicode characters instead, and a
+// character the face lacks comes from the first face of a short list that has it.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "platform/vcl/SysUtils.h"
+#include "platform/vcl/graphics/FontEngine.h"
+#include "platform/vcl/graphics/gdi/GdiFaceInstance.h"
+
+namespace fonts {
+namespace {
+
+constexpr const char* kNoFontMessage = "no usable font: GDI made none";
+
+// Faces tried, in order, for a character the requested one lacks.
+constexpr const char* kFallbackFaces[] = {"Segoe UI Symbol", "Segoe UI Emoji", "Arial Unicode MS", "DejaVu Sans",
+                                          "Tahoma", "Arial"};
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A symbol font that is not installed is drawn with these Unicode characters instead, as on Linux.
+char32_t SymbolToUnicode(char32_t ch) {
+    switch (ch) {
+        case U'J': return 0x263A;  // smiling face
+        case U'K': return 0x1F610;  // neutral face
+        case U'L': return 0x2639;  // frowning face
+        default: return ch;
+    }
+}
+
+const Glyph kNoGlyph;
+
+Glyph FromBitmap(gdi::GlyphBitmap bitmap) {
+    Glyph glyph;
+    glyph.left = bitmap.left;
+    glyph.top = bitmap.top;
+    glyph.width = bitmap.width;
+    glyph.rows = bitmap.rows;
+    glyph.advance = bitmap.advance;
+    glyph.coverage = std::move(bitmap.coverage);
+    return glyph;
+}
+
+class Engine {
+public:
+    static Engine& Instance() {
+        static Engine engine;
+        return engine;
+    }
+
+    ResolvedFont& Resolve(const TFont& font);
+    ResolvedFont& ResolveScaled(const TFont& font, int scale);
+    const Glyph* Fallback(const ResolvedFont& font, char32_t ch);
+    void AddApplicationFont(const std::string& path);
+
+private:
+    using FaceKey = std::tuple<std::string, int, bool, bool, bool>;
+    FaceInstance* Face(const gdi::FontRequest& request);
+
+    std::map<FaceKey, std::unique_ptr<FaceInstance>> faces_;
+    std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<ResolvedFont>> resolved_;
+    std::map<const ResolvedFont*, gdi::FontRequest> requests_;
+    std::map<std::tuple<std::string, int, TFontStyles, TFontCharset, int>, std::unique_ptr<ResolvedFont>> scaled_;
+};
+
+FaceInstance* Engine::Face(const gdi::FontRequest& request) {
+    auto& slot = faces_[{Lower(request.face), request.height, request.bold, request.italic, request.symbolCharset}];
+    if (!slot) {
+        if (auto font = gdi::NativeFont::Create(request)) slot = std::make_unique<FaceInstance>(std::move(font));
+    }
+    return slot.get();
+}
+
+ResolvedFont& Engine::Resolve(const TFont& font) {
+    auto& slot = resolved_[{font.Name(), font.Height(), font.Style(), font.Charset()}];
+    if (slot) return *slot;
+    slot = std::make_unique<ResolvedFont>();
+    ResolvedFont& entry = *slot;
+    const int height = font.Height() == 0 ? 13 : std::clamp(font.Height(), -1000, 1000);
+    const bool symbol = font.Charset() == SYMBOL_CHARSET || Lower(font.Name()) == "wingdings";
+    gdi::FontRequest request{font.Name(), height, (font.Style() & fsBold) != 0, (font.Style() & fsItalic) != 0, symbol};
+    entry.pixelHeight = std::abs(height);
+    entry.bold = request.bold;
+    entry.face = Face(request);
+    // GDI hands a symbol request any symbol font it has; one of another name draws other pictures.
+    if (symbol && entry.face != nullptr && Lower(entry.face->FamilyName()) != Lower(font.Name())) {
+        request = gdi::FontRequest{"", height, request.bold, request.italic, false};
+        entry.face = Face(request);
+        entry.symbolToUnicode = true;
+    }
+    requests_[&entry] = request;
+    entry.ascent = entry.face != nullptr ? entry.face->Ascent() : entry.pixelHeight;
+    entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : entry.pixelHeight;
+    return entry;
+}
+
+// The same face at `scale` times the height: text on a scaled surface is drawn at the device's
+// resolution, never enlarged.
+ResolvedFont& Engine::ResolveScaled(const TFont& font, int scale) {
+    ResolvedFont& base = Resolve(font);
+    if (scale <= 1) return base;
+    auto& slot = scaled_[{font.Name(), font.Height(), font.Style(), font.Charset(), scale}];
+    if (slot) return *slot;
+    slot = std::make_unique<ResolvedFont>();
+    ResolvedFont& entry = *slot;
+    gdi::FontRequest request = requests_[&base];
+    request.height *= scale;
+    entry.pixelHeight = base.pixelHeight * scale;
+    entry.bold = base.bold;
+    entry.symbolToUnicode = base.symbolToUnicode;
+    entry.face = Face(request);
+    entry.ascent = entry.face != nullptr ? entry.face->Ascent() : base.ascent * scale;
+    entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : base.cellHeight * scale;
+    return entry;
+}
+
+const Glyph* Engine::Fallback(const ResolvedFont& font, char32_t ch) {
+    for (const char* name : kFallbackFaces) {
+        FaceInstance* face = Face(gdi::FontRequest{name, font.pixelHeight, font.bold, false, false});
+        // GDI answers an absent face with another; only the named one is asked.
+        if (face == nullptr || Lower(face->FamilyName()) != Lower(name)) continue;
+        if (const Glyph* glyph = face->GlyphForChar(ch)) return glyph;
+    }
+    return font.face != nullptr ? &font.face->MissingGlyph(ch) : nullptr;
+}
+
+void Engine::AddApplicationFont(const std::string& path) {
+    if (!gdi::AddPrivateFontFile(path)) throw EOutOfResources(Format("Cannot load font file %s", path.c_str()));
+    // A face of that name may have stood in for something else until now.
+    scaled_.clear();
+    requests_.clear();
+    resolved_.clear();
+    faces_.clear();
+}
+
+}  // namespace
+
+const Glyph* FaceInstance::GlyphForChar(char32_t ch) { return font_->Has(ch) ? &Rendered(ch) : nullptr; }
+
+const Glyph& FaceInstance::MissingGlyph(char32_t ch) { return Rendered(ch); }
+
+const Glyph& FaceInstance::Rendered(char32_t ch) {
+    auto it = glyphs_.find(ch);
+    if (it == glyphs_.end()) it = glyphs_.emplace(ch, FromBitmap(font_->Render(ch))).first;
+    return it->second;
+}
+
+const ResolvedFont& Resolve(const TFont& font) { return Engine::Instance().Resolve(font); }
+
+const ResolvedFont& Resolve(const TFont& font, int scale) { return Engine::Instance().ResolveScaled(font, scale); }
+
+const Glyph* GlyphFor(const ResolvedFont& font, char32_t ch) {
+    if (font.symbolToUnicode) ch = SymbolToUnicode(ch);
+    const Glyph** cached = ch < font.ascii.size() ? &font.ascii[ch] : &font.others[ch];
+    if (*cached == nullptr) {
+        const Glyph* glyph = font.face != nullptr ? font.face->GlyphForChar(ch) : nullptr;
+        if (glyph == nullptr) glyph = Engine::Instance().Fallback(font, ch);
+        *cached = glyph != nullptr ? glyph : &kNoGlyph;
+    }
+    return *cached == &kNoGlyph ? nullptr : *cached;
+}
+
+void CheckSetup() {
+    const TFont standard;
+    if (Resolve(standard).face == nullptr) throw EOutOfResources(kNoFontMessage);
+}
+
+void AddApplicationFont(const std::string& path) { Engine::Instance().AddApplicationFont(path); }
+
+}  // namespace fonts
+
+void CheckFontSetup() { fonts::CheckSetup(); }
+
+void AddApplicationFontFile(const std::string& path) { fonts::AddApplicationFont(path); }
