@@ -135,6 +135,14 @@ bool NativeFont::Has(char32_t ch) const {
     return index != 0xFFFF;
 }
 
+int NativeFont::Advance(std::u32string_view text) const {
+    std::wstring wide;
+    for (char32_t ch : text) wide += Utf16Of(ch);
+    SIZE extent{};
+    if (!GetTextExtentPoint32W(native_->dc, wide.c_str(), static_cast<int>(wide.size()), &extent)) return 0;
+    return extent.cx;
+}
+
 GlyphBitmap NativeFont::Render(char32_t ch) const {
     GlyphBitmap glyph;
     const std::wstring text = Utf16Of(ch);

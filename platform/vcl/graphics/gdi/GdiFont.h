@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fonts::gdi {
@@ -41,6 +42,8 @@ public:
     int CellHeight() const;
     // Whether the face itself has a glyph for the character (no substitution by GDI).
     bool Has(char32_t ch) const;
+    // The advance of a text in whole pixels, as GDI lays it out.
+    int Advance(std::u32string_view text) const;
     // The character as GDI draws it: grey anti-aliased coverage, cut to its ink.
     GlyphBitmap Render(char32_t ch) const;
 

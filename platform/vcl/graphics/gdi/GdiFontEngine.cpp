@@ -1,15 +1,19 @@
 // Text on Windows: GDI picks the face for a TFont and draws its glyphs; the canvas blends their
 // coverage as on Linux. Faces and glyphs are cached for the life of the process, since the same
-// few texts are drawn twice a second. A missing face is GDI's to stand in for, as for every
-// Windows program; a missing symbol font is drawn with Unicode characters instead, and a
-// character the face lacks comes from the first face of a short list that has it.
+// few texts are drawn twice a second. A missing face is stood in for as on Linux: where the forms
+// were laid out for its widths, by the best-looking installed face that fits them; a missing
+// symbol font is drawn with Unicode characters instead, and a character the face lacks comes from
+// the first face of a short list that has it.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <vector>
 #include <tuple>
 
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/graphics/DesignWidths.h"
 #include "platform/vcl/graphics/FontEngine.h"
 #include "platform/vcl/graphics/gdi/GdiFaceInstance.h"
 
@@ -21,6 +25,12 @@ constexpr const char* kNoFontMessage = "no usable font: GDI made none";
 // Faces tried, in order, for a character the requested one lacks.
 constexpr const char* kFallbackFaces[] = {"Segoe UI Symbol", "Segoe UI Emoji", "Arial Unicode MS", "DejaVu Sans",
                                           "Tahoma", "Arial"};
+
+// Installed faces that look like the classic sans face, best-looking first; those that fit its
+// widths win over GDI's own stand-in (which comes first), and the narrow ones are the last resort.
+constexpr const char* kSansLookAlikes[] = {"Microsoft Sans Serif", "Tahoma", "Arial", "Liberation Sans", "Nimbus Sans",
+                                           "DejaVu Sans", "Verdana", "Liberation Sans Narrow", "Nimbus Sans Narrow",
+                                           "Arial Narrow", "DejaVu Sans Condensed"};
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -66,6 +76,7 @@ public:
 private:
     using FaceKey = std::tuple<std::string, int, bool, bool, bool>;
     FaceInstance* Face(const gdi::FontRequest& request);
+    gdi::FontRequest StandIn(const gdi::FontRequest& request, const std::string& chosen);
 
     std::map<FaceKey, std::unique_ptr<FaceInstance>> faces_;
     std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<ResolvedFont>> resolved_;
@@ -92,6 +103,10 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
     entry.pixelHeight = std::abs(height);
     entry.bold = request.bold;
     entry.face = Face(request);
+    if (entry.face != nullptr && !symbol && Lower(entry.face->FamilyName()) != Lower(font.Name())) {
+        request = StandIn(request, entry.face->FamilyName());
+        entry.face = Face(request);
+    }
     // GDI hands a symbol request any symbol font it has; one of another name draws other pictures.
     if (symbol && entry.face != nullptr && Lower(entry.face->FamilyName()) != Lower(font.Name())) {
         request = gdi::FontRequest{"", height, request.bold, request.italic, false};
@@ -102,6 +117,38 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
     entry.ascent = entry.face != nullptr ? entry.face->Ascent() : entry.pixelHeight;
     entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : entry.pixelHeight;
     return entry;
+}
+
+// For a face that is not installed and whose widths the forms rely on: the best-looking of GDI's
+// stand-in and the look-alikes that fits those widths, or the one that overshoots least.
+gdi::FontRequest Engine::StandIn(const gdi::FontRequest& request, const std::string& chosen) {
+    gdi::FontRequest answer = request;
+    answer.face = chosen;
+    const DesignWidths* design = DesignWidthsOf(request.face);
+    if (design == nullptr) return answer;
+    std::vector<std::string> candidates{chosen};
+    for (const char* name : kSansLookAlikes)
+        if (Lower(name) != Lower(chosen)) candidates.emplace_back(name);
+    std::vector<std::optional<int>> excess;
+    const int cell = std::abs(request.height);
+    for (const std::string& name : candidates) {
+        gdi::FontRequest probe = request;
+        probe.face = name;
+        // Opened for measuring only; GDI answers a face it lacks with another, which is passed over.
+        const auto font = gdi::NativeFont::Create(probe);
+        if (font == nullptr || Lower(font->FaceName()) != Lower(name)) {
+            excess.emplace_back();
+            continue;
+        }
+        excess.push_back(WidthExcess(*design, cell, request.bold, [&](std::u32string_view text) -> std::optional<int> {
+            for (char32_t ch : text)
+                if (!font->Has(ch)) return std::nullopt;
+            return font->Advance(text);
+        }));
+        if (excess.back() && *excess.back() <= 0) break;
+    }
+    if (const std::optional<std::size_t> pick = PickByWidths(excess)) answer.face = candidates[*pick];
+    return answer;
 }
 
 // The same face at `scale` times the height: text on a scaled surface is drawn at the device's
