@@ -5,6 +5,8 @@
 #                     program with GCC (build-release/), run every test
 #   ./dev.sh package  install what is missing, build the release program and its Debian package
 #                     (dist/quorvel_<version>_<arch>.deb)
+#   ./dev.sh windows  install what is missing, cross-build the Windows program
+#                     (build-windows/quorvel.exe)
 # Each keeps its own build folder, so none rebuilds another's.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,6 +18,8 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev pyt
 # The validators of the installed files and the package tools.
 test_packages+=(desktop-file-utils appstream man-db lintian dpkg-dev)
 package_packages=(dpkg-dev)
+# The Windows program, cross-built with mingw-w64 (POSIX threads) and tested under Wine.
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine64 wine)
 
 missing_packages() {
   local p
@@ -60,6 +64,17 @@ build_release() {
   cmake --build build-release -j "$jobs"
 }
 
+# The Windows program: one .exe with the C and C++ runtimes inside (see cmake/mingw-w64-x86_64.cmake),
+# without X11, FreeType, fontconfig, sd-bus or libpng. $1: ON to build its unit tests too.
+build_windows() {
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+    "${launcher[@]}" -DQUORVEL_X11=OFF -DQUORVEL_SANITIZE=OFF -DQUORVEL_TESTS="$1" -DQUORVEL_BENCH=OFF \
+    -DQUORVEL_FUZZ=OFF >/dev/null
+  cmake --build build-windows -j "$jobs"
+}
+
 case "${1:-}" in
   run)
     install_packages "${build_packages[@]}"
@@ -93,8 +108,13 @@ case "${1:-}" in
     cp build-release/package/quorvel_*.deb dist/
     ls dist/quorvel_*.deb
     ;;
+  windows)
+    install_packages "${windows_packages[@]}"
+    build_windows OFF
+    ls build-windows/quorvel.exe
+    ;;
   *)
-    echo "usage: $0 run|test|package" >&2
+    echo "usage: $0 run|test|package|windows" >&2
     exit 2
     ;;
 esac

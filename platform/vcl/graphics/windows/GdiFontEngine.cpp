@@ -15,7 +15,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/graphics/DesignWidths.h"
 #include "platform/vcl/graphics/FontEngine.h"
-#include "platform/vcl/graphics/gdi/GdiFaceInstance.h"
+#include "platform/vcl/graphics/windows/GdiFaceInstance.h"
 
 namespace fonts {
 namespace {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/vcl/graphics/FontEngine.h"
-#include "platform/vcl/graphics/gdi/GdiFont.h"
+#include "platform/vcl/graphics/windows/GdiFont.h"
 
 namespace fonts {
 

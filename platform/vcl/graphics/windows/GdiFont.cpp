@@ -1,4 +1,4 @@
-#include "platform/vcl/graphics/gdi/GdiFont.h"
+#include "platform/vcl/graphics/windows/GdiFont.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
