@@ -132,6 +132,9 @@ void Win32Backend::setIcon(WindowId id, const Image& icon) {
 void Win32Backend::show(WindowId id, bool activate) {
     Win32Window* window = find(id);
     if (window == nullptr || window->spec.kind == WindowKind::Hidden) return;
+    // Back to the style it was made with, should a foreground request have changed it.
+    if (!IsWindowVisible(window->hwnd))
+        SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(ExtendedStyle(window->spec.kind, window->spec)));
     ShowWindow(window->hwnd, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
     if (activate) SetForegroundWindow(window->hwnd);
 }
@@ -149,7 +152,11 @@ void Win32Backend::raise(WindowId id) {
 
 void Win32Backend::activate(WindowId id) {
     Win32Window* window = find(id);
-    if (window == nullptr) return;
+    if (window == nullptr || window->spec.kind != WindowKind::Normal || !IsWindowVisible(window->hwnd)) return;
+    // A foreground request is for a window that is to have the keys now, whatever its creation
+    // said: one that never activates could not come forward. The next show puts its style back.
+    const LONG_PTR style = GetWindowLongPtrW(window->hwnd, GWL_EXSTYLE);
+    if (style & WS_EX_NOACTIVATE) SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, style & ~LONG_PTR{WS_EX_NOACTIVATE});
     raise(id);
     SetForegroundWindow(window->hwnd);
 }

@@ -183,6 +183,8 @@ GlyphBitmap NativeFont::Render(char32_t ch) const {
     return glyph;
 }
 
+bool SystemHasFonts() { return GetStockObject(DEFAULT_GUI_FONT) != nullptr; }
+
 bool AddPrivateFontFile(const std::string& path) {
     return AddFontResourceExW(Wide(path).c_str(), FR_PRIVATE, nullptr) > 0;
 }

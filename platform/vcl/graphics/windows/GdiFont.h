@@ -53,6 +53,10 @@ private:
     std::unique_ptr<Native> native_;
 };
 
+// Whether GDI has any font to draw with, without loading one: the first font GDI realises reads
+// the whole font list, which a second instance, ending at once, must not wait for.
+bool SystemHasFonts();
+
 // A font file for this process only; false when GDI refuses it.
 bool AddPrivateFontFile(const std::string& path);
 

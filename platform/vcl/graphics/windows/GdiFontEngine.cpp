@@ -217,9 +217,9 @@ const Glyph* GlyphFor(const ResolvedFont& font, char32_t ch) {
     return *cached == &kNoGlyph ? nullptr : *cached;
 }
 
+// GDI stands in for any face it lacks, so text can be drawn as long as it has a font at all.
 void CheckSetup() {
-    const TFont standard;
-    if (Resolve(standard).face == nullptr) throw EOutOfResources(kNoFontMessage);
+    if (!gdi::SystemHasFonts()) throw EOutOfResources(kNoFontMessage);
 }
 
 void AddApplicationFont(const std::string& path) { Engine::Instance().AddApplicationFont(path); }
