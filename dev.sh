@@ -20,6 +20,8 @@ test_packages+=(desktop-file-utils appstream man-db lintian dpkg-dev)
 package_packages=(dpkg-dev)
 # The Windows program, cross-built with mingw-w64 (POSIX threads) and tested under Wine.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine64 wine)
+# Its unit tests: GoogleTest built from Debian's sources with the cross compiler.
+windows_test_packages=(googletest)
 
 missing_packages() {
   local p
@@ -85,7 +87,7 @@ case "${1:-}" in
     exec build/quorvel "$@"
     ;;
   test)
-    install_packages "${build_packages[@]}" "${test_packages[@]}"
+    install_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}"
     ensure_test_locale
     werror=OFF
     [ -n "${CI:-}" ] && werror=ON
@@ -97,6 +99,9 @@ case "${1:-}" in
     status=0
     (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
     (cd build-release && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+    # The Windows program and its unit tests, run under Wine.
+    build_windows ON
+    (cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
     exit $status
     ;;
   package)

@@ -20,6 +20,14 @@ function(quorvel_add_test name)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  if(WIN32)
+    # One CTest entry per program: under Wine each start costs far more than a test case, and
+    # the prefix's paths reach the program through the Z: drive.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS "windows;${T_LABELS}" FIXTURES_REQUIRED wine_prefix TIMEOUT 300
+      ENVIRONMENT "${QUORVEL_WINE_ENVIRONMENT};QUORVEL_TEST_DATA=Z:${PROJECT_SOURCE_DIR}/tests/data")
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${T_LABELS}")

@@ -1,8 +1,9 @@
 // Records the program's image digest into its digest slot, after linking:
 //     embed_digest PROGRAM
-// Hashes the file bytes of every loadable segment without write permission (see
-// platform/win/selfcheck/ImageDigest.h for the exact rule) and writes the digest into the slot
-// in place. Running it again on its own output writes the same digest.
+// Hashes the file bytes of every loadable segment without write permission, or of every
+// read-only section of a Windows program (see platform/win/selfcheck/ImageDigest.h for the exact
+// rule), and writes the digest into the slot in place. Running it again on its own output writes
+// the same digest.
 #include <elf.h>
 #include <link.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/win/selfcheck/ImageDigest.h"
+#include "platform/win/selfcheck/PeImage.h"
 
 namespace {
 
@@ -80,9 +82,22 @@ std::uint64_t FindDigestOffset(const std::vector<std::uint8_t>& file, const std:
 
 void Embed(const std::string& path) {
     const std::vector<std::uint8_t> file = ReadFile(path);
-    const std::vector<SegmentImage> segments = ReadOnlySegments(file);
-    const std::uint64_t digestOffset = FindDigestOffset(file, segments);
-    const std::vector<FileRange> zeroed = selfcheck::ZeroedRanges(digestOffset);
+    std::vector<SegmentImage> segments;
+    std::uint64_t digestOffset = 0;
+    std::vector<FileRange> zeroed;
+    if (selfcheck::IsPeImage(file)) {
+        // A Windows program, cross-built on this machine.
+        std::string error;
+        const auto sections = selfcheck::PeSections(file, error);
+        if (!sections) throw Failure{error};
+        segments = selfcheck::PeReadOnlySegments(file, *sections);
+        digestOffset = FindDigestOffset(file, segments);
+        zeroed = selfcheck::PeZeroedRanges(digestOffset);
+    } else {
+        segments = ReadOnlySegments(file);
+        digestOffset = FindDigestOffset(file, segments);
+        zeroed = selfcheck::ZeroedRanges(digestOffset);
+    }
     const selfcheck::Sha256Digest digest = selfcheck::ImageDigest(segments, zeroed);
 
     // In place, so the file keeps its mode and owner.

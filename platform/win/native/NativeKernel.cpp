@@ -99,4 +99,6 @@ std::string ProgramPath() {
     }
 }
 
+std::uintptr_t ImageBase() { return reinterpret_cast<std::uintptr_t>(::GetModuleHandleA(nullptr)); }
+
 }  // namespace quorvel::native

@@ -49,5 +49,7 @@ int LocaleInfo(std::uint32_t locale, std::uint32_t type, char* data, int size);
 
 // The full path of the running program's file; "" when Windows cannot give it.
 std::string ProgramPath();
+// The address the running program's image is loaded at.
+std::uintptr_t ImageBase();
 
 }  // namespace quorvel::native

@@ -1,45 +1,8 @@
 #include "platform/win/selfcheck/ImageDigest.h"
 
-#include <link.h>
-
 #include <algorithm>
-#include <array>
-#include <cstddef>
-
-// The digest stays zero until the build's tool fills it in; a program that never went through
-// the tool fails its check. The slot is laid out in assembly: a volatile object defined in C++
-// lands in writable data with some compilers, outside the bytes the digest covers, and the
-// section named here is read-only whichever compiler builds the rest.
-asm(R"(
-    .pushsection .rodata.quorvel_image_digest_slot, "a", %progbits
-    .balign 16
-    .globl quorvel_image_digest_slot
-    .type quorvel_image_digest_slot, %object
-    .size quorvel_image_digest_slot, 48
-quorvel_image_digest_slot:
-    .byte 0x7f, 0x51, 0x55, 0x4f, 0x52, 0x56, 0x45, 0x4c, 0x2d, 0x44, 0x49, 0x47, 0x45, 0x53, 0x54, 0x7f
-    .zero 32
-    .popsection
-)");
-static_assert(sizeof(selfcheck::DigestSlot) == 48, "the assembly above lays out 48 bytes");
 
 namespace selfcheck {
-
-std::array<std::uint8_t, kMarkerSize> SlotMarker() {
-    std::array<std::uint8_t, kMarkerSize> marker;
-    for (std::size_t i = 0; i < kMarkerSize; ++i) marker[i] = quorvel_image_digest_slot.marker[i];
-    return marker;
-}
-
-std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) {
-    using Header = ElfW(Ehdr);
-    // e_shentsize, e_shnum and e_shstrndx close the header, one after the other.
-    return {
-        FileRange{digestOffset, kDigestSize},
-        FileRange{offsetof(Header, e_shoff), sizeof(Header::e_shoff)},
-        FileRange{offsetof(Header, e_shentsize), sizeof(Header) - offsetof(Header, e_shentsize)},
-    };
-}
 
 Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed) {
     Sha256 sha;

@@ -2,7 +2,9 @@
 // (tools/embed_digest) and what the program recomputes from its own file at start.
 // Both hash the same bytes: every loadable segment without write permission, in program-header
 // order, as its file bytes, with two ranges counted as zero: the digest's own 32 bytes, and the
-// ELF header's section-table fields, which `strip` rewrites.
+// ELF header's section-table fields, which `strip` rewrites. A Windows program (PE) is hashed the
+// same way over its sections that are neither writable nor discardable, in section-table order,
+// with only the digest counted as zero: its headers lie outside every section (PeImage.h).
 #pragma once
 
 #include <array>
@@ -40,8 +42,8 @@ struct SegmentImage {
     std::uint64_t size = 0;
 };
 
-// The ranges counted as zero: the digest at `digestOffset` and the section-table fields of the
-// ELF header.
+// The ranges counted as zero in this program's own format: the digest at `digestOffset` and, in
+// an ELF program, the section-table fields of the ELF header.
 std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset);
 
 Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed);

@@ -1,5 +1,52 @@
-// NOT YET DONE: the check of the .exe image. Until the digest is recorded into Windows builds,
-// the image counts as intact.
+// The check of the .exe against the digest the build recorded in it. The file is read by the
+// path Windows gives for the running program; Windows keeps a running program's file from being
+// written, so it is the file that was started.
 #include "platform/win/SelfCheck.h"
 
-bool ProgramImageIntact() { return true; }
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/win/native/NativeKernel.h"
+#include "platform/win/selfcheck/ImageDigest.h"
+#include "platform/win/selfcheck/PeImage.h"
+
+namespace {
+
+bool ReadProgramFile(std::vector<std::uint8_t>& bytes) {
+    const std::string path = quorvel::native::ProgramPath();
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+bool ProgramImageIntact() {
+    std::vector<std::uint8_t> file;
+    if (!ReadProgramFile(file)) return false;
+    std::string error;
+    const auto sections = selfcheck::PeSections(file, error);
+    if (!sections) return false;
+    const std::vector<selfcheck::SegmentImage> segments = selfcheck::PeReadOnlySegments(file, *sections);
+    const auto slot = reinterpret_cast<std::uintptr_t>(&quorvel_image_digest_slot.digest[0]);
+    const std::uintptr_t base = quorvel::native::ImageBase();
+    if (slot < base) return false;
+    const auto offset = selfcheck::PeFileOffsetOf(*sections, slot - base, selfcheck::kDigestSize);
+    if (!offset) return false;
+    // A slot outside the read-only sections would not be covered by the digest: refuse.
+    bool covered = false;
+    for (const selfcheck::SegmentImage& segment : segments) {
+        covered = covered || (*offset >= segment.fileOffset &&
+                              *offset + selfcheck::kDigestSize <= segment.fileOffset + segment.size);
+    }
+    if (!covered) return false;
+    const selfcheck::Sha256Digest digest = selfcheck::ImageDigest(segments, selfcheck::PeZeroedRanges(*offset));
+    bool equal = true;
+    for (std::size_t i = 0; i < digest.size(); ++i) equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
+    return equal;
+}

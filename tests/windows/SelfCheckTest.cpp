@@ -1,0 +1,87 @@
+// The self-check on a Windows program: this test program's digest is recorded by the build as
+// the program's is, so it checks its own .exe.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/win/SelfCheck.h"
+#include "platform/win/selfcheck/ImageDigest.h"
+#include "platform/win/selfcheck/PeImage.h"
+#include "tests/windows/RegistryProbe.h"
+
+namespace {
+
+using selfcheck::PeSection;
+
+constexpr std::uint32_t kCode = 0x20;            // IMAGE_SCN_CNT_CODE
+constexpr std::uint32_t kWritable = 0x80000000;  // IMAGE_SCN_MEM_WRITE
+
+class OwnImage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream in(winprobe::ProgramPath(), std::ios::binary);
+        ASSERT_TRUE(in);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string error;
+        const auto read = selfcheck::PeSections(file, error);
+        ASSERT_TRUE(read) << error;
+        sections = *read;
+        const auto marker = selfcheck::SlotMarker();
+        const auto at = std::search(file.begin(), file.end(), marker.begin(), marker.end());
+        ASSERT_NE(at, file.end());
+        digestOffset = static_cast<std::uint64_t>(at - file.begin()) + selfcheck::kMarkerSize;
+    }
+    // Whether the file, as it now is, still matches the digest in its slot.
+    bool Matches() const {
+        const selfcheck::Sha256Digest digest = selfcheck::ImageDigest(selfcheck::PeReadOnlySegments(file, sections),
+                                                                      selfcheck::PeZeroedRanges(digestOffset));
+        return std::equal(digest.begin(), digest.end(), file.begin() + static_cast<std::ptrdiff_t>(digestOffset));
+    }
+    const PeSection& FirstWith(std::uint32_t set, std::uint32_t clear) const {
+        for (const PeSection& section : sections) {
+            if ((section.characteristics & set) == set && (section.characteristics & clear) == 0 && section.rawSize > 0)
+                return section;
+        }
+        ADD_FAILURE() << "no such section";
+        return sections.front();
+    }
+    std::vector<std::uint8_t> file;
+    std::vector<PeSection> sections;
+    std::uint64_t digestOffset = 0;
+};
+
+TEST_F(OwnImage, TheRecordedDigestMatchesTheRunningProgram) { EXPECT_TRUE(ProgramImageIntact()); }
+
+TEST_F(OwnImage, AChangedCodeByteNoLongerMatches) {
+    ASSERT_TRUE(Matches());
+    file[FirstWith(kCode, kWritable).rawOffset + 100] ^= 0x01;
+    EXPECT_FALSE(Matches());
+}
+
+// Writable data changes at run time and is not covered; neither is the header, which tools such
+// as signers rewrite.
+TEST_F(OwnImage, ChangesOutsideTheReadOnlySectionsDoNotCount) {
+    file[FirstWith(kWritable, 0).rawOffset] ^= 0x01;
+    file[0x40] ^= 0x01;
+    EXPECT_TRUE(Matches());
+}
+
+TEST(PeImage, AFileThatIsNoProgramOrCutShortIsRefused) {
+    std::string error;
+    const std::vector<std::uint8_t> text{'h', 'e', 'l', 'l', 'o'};
+    EXPECT_FALSE(selfcheck::IsPeImage(text));
+    EXPECT_FALSE(selfcheck::PeSections(text, error));
+    EXPECT_EQ(error, "not a PE file");
+
+    std::ifstream in(winprobe::ProgramPath(), std::ios::binary);
+    std::vector<std::uint8_t> program(std::istreambuf_iterator<char>(in), {});
+    program.resize(0x400);
+    EXPECT_TRUE(selfcheck::IsPeImage(program));
+    EXPECT_FALSE(selfcheck::PeSections(program, error));
+    EXPECT_EQ(error, "section beyond the end of the file");
+}
+
+}  // namespace
