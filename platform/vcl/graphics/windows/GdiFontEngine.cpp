@@ -74,11 +74,15 @@ public:
     void AddApplicationFont(const std::string& path);
 
 private:
+    bool IsBitmap(const FaceInstance* face) const;
     using FaceKey = std::tuple<std::string, int, bool, bool, bool>;
     FaceInstance* Face(const gdi::FontRequest& request);
     gdi::FontRequest StandIn(const gdi::FontRequest& request, const std::string& chosen);
 
     std::map<FaceKey, std::unique_ptr<FaceInstance>> faces_;
+    // The program's own bitmap fonts, which win over any system face of the same name.
+    std::vector<std::unique_ptr<BdfFont>> bitmapFonts_;
+    std::map<const BdfFont*, std::unique_ptr<FaceInstance>> bitmapFaces_;
     std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<ResolvedFont>> resolved_;
     std::map<const ResolvedFont*, gdi::FontRequest> requests_;
     std::map<std::tuple<std::string, int, TFontStyles, TFontCharset, int>, std::unique_ptr<ResolvedFont>> scaled_;
@@ -102,6 +106,16 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
     gdi::FontRequest request{font.Name(), height, (font.Style() & fsBold) != 0, (font.Style() & fsItalic) != 0, symbol};
     entry.pixelHeight = std::abs(height);
     entry.bold = request.bold;
+    for (const auto& bitmap : bitmapFonts_) {
+        if (Lower(bitmap->family) != Lower(font.Name())) continue;
+        auto& face = bitmapFaces_[bitmap.get()];
+        if (!face) face = std::make_unique<FaceInstance>(*bitmap);
+        entry.face = face.get();
+        entry.ascent = face->Ascent();
+        entry.cellHeight = face->CellHeight();
+        requests_[&entry] = request;
+        return entry;
+    }
     entry.face = Face(request);
     if (entry.face != nullptr && !symbol && Lower(entry.face->FamilyName()) != Lower(font.Name())) {
         request = StandIn(request, entry.face->FamilyName());
@@ -165,7 +179,8 @@ ResolvedFont& Engine::ResolveScaled(const TFont& font, int scale) {
     entry.pixelHeight = base.pixelHeight * scale;
     entry.bold = base.bold;
     entry.symbolToUnicode = base.symbolToUnicode;
-    entry.face = Face(request);
+    // A bitmap font has no other size: a scaled surface shows its one strike.
+    entry.face = IsBitmap(base.face) ? base.face : Face(request);
     entry.ascent = entry.face != nullptr ? entry.face->Ascent() : base.ascent * scale;
     entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : base.cellHeight * scale;
     return entry;
@@ -181,8 +196,18 @@ const Glyph* Engine::Fallback(const ResolvedFont& font, char32_t ch) {
     return font.face != nullptr ? &font.face->MissingGlyph(ch) : nullptr;
 }
 
+bool Engine::IsBitmap(const FaceInstance* face) const {
+    for (const auto& [bitmap, instance] : bitmapFaces_)
+        if (instance.get() == face) return true;
+    return false;
+}
+
 void Engine::AddApplicationFont(const std::string& path) {
-    if (!gdi::AddPrivateFontFile(path)) throw EOutOfResources(Format("Cannot load font file %s", path.c_str()));
+    if (auto bitmap = LoadBdfFont(path)) {
+        bitmapFonts_.push_back(std::move(bitmap));
+    } else if (!gdi::AddPrivateFontFile(path)) {
+        throw EOutOfResources(Format("Cannot load font file %s", path.c_str()));
+    }
     // A face of that name may have stood in for something else until now.
     scaled_.clear();
     requests_.clear();
@@ -192,9 +217,18 @@ void Engine::AddApplicationFont(const std::string& path) {
 
 }  // namespace
 
-const Glyph* FaceInstance::GlyphForChar(char32_t ch) { return font_->Has(ch) ? &Rendered(ch) : nullptr; }
+const Glyph* FaceInstance::GlyphForChar(char32_t ch) {
+    if (bitmap_ != nullptr) {
+        const auto it = bitmap_->glyphs.find(ch);
+        return it == bitmap_->glyphs.end() ? nullptr : &it->second;
+    }
+    return font_->Has(ch) ? &Rendered(ch) : nullptr;
+}
 
-const Glyph& FaceInstance::MissingGlyph(char32_t ch) { return Rendered(ch); }
+const Glyph& FaceInstance::MissingGlyph(char32_t ch) {
+    static const Glyph nothing;
+    return bitmap_ != nullptr ? nothing : Rendered(ch);
+}
 
 const Glyph& FaceInstance::Rendered(char32_t ch) {
     auto it = glyphs_.find(ch);
