@@ -1,8 +1,7 @@
 // quorvel: the monitor, or with an option a snapshot, the drive list, the login entry, help or the
 // version.
-#include <cstdio>
 #include <exception>
-#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Autostart.h"
 #include "platform/win/DriveList.h"
+#include "platform/win/ProgramOutput.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ int WithApplication(const char* backend, int scale, Body body) {
     try {
         InitializeDisplay(backend, scale);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quorvel: cannot open the display (%s)\n", e.what());
+        WriteProgramText(TOutputStream::Error, std::string("quorvel: cannot open the display (") + e.what() + ")\n");
         return 1;
     }
     // Without any usable font nothing can be drawn, not even an error box.
@@ -38,12 +38,12 @@ int WithApplication(const char* backend, int scale, Body body) {
 int SwitchAutostart(bool on) {
     std::string error;
     if (!(on ? EnableAutostart(error) : DisableAutostart(error))) {
-        std::fprintf(stderr, "quorvel: %s\n", error.c_str());
+        WriteProgramText(TOutputStream::Error, "quorvel: " + error + "\n");
         return 1;
     }
     const std::string path = AutostartEntryPath();
-    std::printf(on ? "Quorvel starts at login: %s\n" : "Quorvel no longer starts at login (%s removed)\n",
-                path.c_str());
+    WriteProgramText(TOutputStream::Out, on ? "Quorvel starts at login: " + path + "\n"
+                                            : "Quorvel no longer starts at login (" + path + " removed)\n");
     return 0;
 }
 
@@ -54,28 +54,31 @@ int main(int argc, char** argv) {
     try {
         switch (line.Action) {
         case TProgramAction::Help:
-            std::fputs(UsageText().c_str(), stdout);
+            WriteProgramText(TOutputStream::Out, UsageText());
             return 0;
         case TProgramAction::Version:
-            std::printf("Quorvel %s\n", ProgramVersion);
+            WriteProgramText(TOutputStream::Out, std::string("Quorvel ") + ProgramVersion + "\n");
             return 0;
-        case TProgramAction::ListDrives:
-            WriteDriveList(std::cout);
-            return std::cout.flush() ? 0 : 1;
+        case TProgramAction::ListDrives: {
+            std::ostringstream list;
+            WriteDriveList(list);
+            return WriteProgramText(TOutputStream::Out, list.str()) ? 0 : 1;
+        }
         case TProgramAction::Autostart:
             return SwitchAutostart(line.AutostartOn);
         case TProgramAction::Invalid:
-            std::fprintf(stderr, "quorvel: %s\nTry 'quorvel --help' for more information.\n", line.Error.c_str());
+            WriteProgramText(TOutputStream::Error,
+                             "quorvel: " + line.Error + "\nTry 'quorvel --help' for more information.\n");
             return 2;
         case TProgramAction::Snapshot:
             // A snapshot shows the window as designed unless a scale is asked for.
             return WithApplication("headless", line.Scale != 0 ? line.Scale : 1,
                                    [&] { return RunSnapshot(line.SnapshotFile); });
         case TProgramAction::Monitor:
-            return WithApplication("x11", line.Scale, [] { return RunMonitor(); });
+            return WithApplication(DesktopBackendName().c_str(), line.Scale, [] { return RunMonitor(); });
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quorvel: %s\n", e.what());
+        WriteProgramText(TOutputStream::Error, std::string("quorvel: ") + e.what() + "\n");
         return 1;
     }
     return 0;

@@ -1,4 +1,5 @@
-// Connects the toolkit to a display: "x11" for the desktop, "headless" for tests and snapshots.
+// Connects the toolkit to a display: "x11" or "win32" for the desktop, "headless" for tests and
+// snapshots.
 #pragma once
 
 #include <string>
@@ -7,6 +8,9 @@
 // scale: `scale` when it is 1 to 4, else the one the desktop asks for (ChooseDisplayScale).
 // Throws Exception with a message for the user when the display cannot be opened.
 void InitializeDisplay(const std::string& backendName, int scale = 0);
+
+// The desktop's backend in this build: "win32" on Windows, "x11" elsewhere.
+std::string DesktopBackendName();
 
 // The whole-number scale for a desktop: QUORVEL_SCALE when it is 1 to 4, else GDK_SCALE (at
 // most 4), else the desktop's text density over 96 dots per inch, rounded down; at least 1.

@@ -32,6 +32,8 @@ int ChooseDisplayScale(const char* quorvelScale, const char* gdkScale, int deskt
     return std::clamp(desktopDpi / kBaseDpi, 1, kMaxScale);
 }
 
+std::string DesktopBackendName() { return backend::desktopBackendName(); }
+
 void InitializeDisplay(const std::string& backendName, int scale) {
     try {
         backend::installBackend(backend::createBackend(backendName));

@@ -1,0 +1,97 @@
+// Set-up of the Win32 backend, the desktop's answers and the clock.
+#include "platform/backend/win32/Win32Backend.h"
+
+#include <stdexcept>
+
+#include "platform/backend/win32/win32_backend.h"
+#include "platform/backend/win32/win32_strings.h"
+
+namespace backend::win32 {
+namespace {
+
+// Windows gives a window procedure no context of ours; one backend runs per process.
+Win32Backend* current = nullptr;
+
+LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (current == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return current->windowProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+Win32Backend::Win32Backend() {
+    // Without this Windows draws the window enlarged and blurred on dense screens; the toolkit
+    // scales by whole numbers itself, from dotsPerInch.
+    SetProcessDPIAware();
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    // No CS_DBLCLKS: the toolkit makes double clicks from presses itself. No background brush:
+    // every pixel comes from the presented frame, so nothing is erased first and nothing flickers.
+    windowClass.lpfnWndProc = &WindowProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kWindowClass;
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw std::runtime_error("Win32: failed to register the window class");
+    wakeEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (wakeEvent_ == nullptr) throw std::runtime_error("Win32: failed to create the wake-up event");
+    current = this;
+    taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+    trayOwner_ = createNative(WindowKind::Hidden, WindowSpec{});
+    if (trayOwner_ == nullptr) throw std::runtime_error("Win32: failed to create the tray icons' window");
+}
+
+Win32Backend::~Win32Backend() {
+    while (!trayIcons_.empty()) removeTrayIcon(trayIcons_.begin()->first);
+    while (!windows_.empty()) destroyWindow(windows_.begin()->first);
+    DestroyWindow(trayOwner_);
+    CloseHandle(wakeEvent_);
+    current = nullptr;
+}
+
+Win32Window* Win32Backend::find(WindowId window) {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
+Win32Window* Win32Backend::findHandle(HWND hwnd) {
+    for (auto& [id, window] : windows_)
+        if (window.hwnd == hwnd) return &window;
+    return nullptr;
+}
+
+Point Win32Backend::pointerPosition() {
+    POINT p{};
+    if (!GetCursorPos(&p)) return {};
+    return Point{p.x, p.y};
+}
+
+// The whole screen, as on X11: the toolkit's layout places the window itself.
+Size Win32Backend::screenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+int Win32Backend::doubleClickTime() { return static_cast<int>(GetDoubleClickTime()); }
+
+int Win32Backend::dotsPerInch() {
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) return 0;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+Millis Win32Backend::now() { return static_cast<Millis>(GetTickCount64()); }
+
+// The time of the message being handled on the clock of now(): message times are the low 32 bits
+// of the same tick count.
+Millis Win32Backend::messageTime() {
+    const Millis current = now();
+    const DWORD age = static_cast<DWORD>(current) - static_cast<DWORD>(GetMessageTime());
+    return current - static_cast<Millis>(age);
+}
+
+}  // namespace backend::win32
+
+namespace backend {
+
+std::unique_ptr<Backend> createWin32Backend() { return std::make_unique<win32::Win32Backend>(); }
+
+}  // namespace backend

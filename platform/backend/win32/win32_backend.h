@@ -1,0 +1,130 @@
+// The Win32 backend's state, shared by the files that implement it by concern:
+// win32_window.cpp (windows and presentation), win32_proc.cpp (the window procedure: input and
+// window-manager news), win32_loop.cpp (the wait), win32_tray.cpp (notification-area icons),
+// win32_messages.cpp (between processes), Win32Backend.cpp (set-up, desktop queries).
+// Only the files of this folder see <windows.h>; the rest of the program knows Backend.h.
+#pragma once
+
+#include "platform/backend/win32/win32_windows.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+
+namespace backend::win32 {
+
+inline constexpr const wchar_t* kWindowClass = L"QuorvelWindow";
+// The callback message of our tray icons, to the tray owner window.
+inline constexpr UINT kTrayCallback = WM_APP + 1;
+
+struct Win32Window {
+    WindowId id = 0;
+    HWND hwnd = nullptr;
+    WindowSpec spec;  // kind, title and flags as last set; bounds as last set or reported
+    Cursor cursor = Cursor::Arrow;
+    // The last presented frame, kept for WM_PAINT: width * height pixels, 0x00RRGGBB (the byte
+    // order of a 32-bit DIB).
+    std::vector<std::uint32_t> frame;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+};
+
+struct Win32TrayIcon {
+    TrayId id = 0;
+    TrayIconSpec spec;
+    HICON icon = nullptr;
+};
+
+class Win32Backend final : public Backend {
+public:
+    Win32Backend();
+    ~Win32Backend() override;
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+
+    void setEventSink(EventSink* sink) override { sink_ = sink; }
+    std::string name() const override { return "win32"; }
+
+    WindowId createWindow(const WindowSpec& spec) override;
+    void destroyWindow(WindowId window) override;
+    void setTitle(WindowId window, std::string_view title) override;
+    void setBounds(WindowId window, Rect bounds) override;
+    void setStayOnTop(WindowId window, bool stayOnTop) override;
+    void setTaskbar(WindowId window, bool taskbar) override;
+    void setIcon(WindowId window, const Image& icon) override;
+    void show(WindowId window, bool activate) override;
+    void hide(WindowId window) override;
+    void raise(WindowId window) override;
+    void activate(WindowId window) override;
+    void setCursor(WindowId window, Cursor cursor) override;
+    void present(WindowId window, const PixelView& frame, Rect dirty) override;
+    bool grabPointer(WindowId window) override;
+    void releasePointer() override;
+    bool grabKeyboard(WindowId window) override;
+    void releaseKeyboard() override;
+
+    Point pointerPosition() override;
+    Size screenSize() override;
+    int doubleClickTime() override;
+    int dotsPerInch() override;
+
+    std::uint32_t registerMessage(std::string_view name) override;
+    void broadcastMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+    TrayId addTrayIcon(const TrayIconSpec& spec) override;
+    void modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) override;
+    void removeTrayIcon(TrayId icon) override;
+
+    Millis now() override;
+    WaitResult waitEvents(std::optional<Millis> deadline) override;
+    void wake() override;
+
+    // The window procedure of every window of ours.
+    LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    using Event = std::function<void(EventSink&)>;
+
+    Win32Window* find(WindowId window);
+    Win32Window* findHandle(HWND hwnd);
+    HWND createNative(WindowKind kind, const WindowSpec& spec);
+    // Input and news are queued from the window procedure (which Windows also calls from inside
+    // SetWindowPos, ShowWindow and the like) and reach the sink from waitEvents only.
+    void queue(Event event) { pending_.push_back(std::move(event)); }
+    bool deliverPending();
+    Millis messageTime();
+
+    // The window procedure's concerns (win32_proc.cpp).
+    void onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+    void onKey(Win32Window& window, UINT message, WPARAM wParam);
+    void onPaint(Win32Window& window);
+    void onPositionChanged(Win32Window& window);
+    bool onSetCursor(Win32Window& window, LPARAM lParam);
+    void onTrayCallback(WPARAM wParam, LPARAM lParam);
+
+    // Tray icons (win32_tray.cpp).
+    bool sendTrayIcon(DWORD command, const Win32TrayIcon& icon);
+    void readdTrayIcons();
+
+    EventSink* sink_ = nullptr;
+    std::map<WindowId, Win32Window> windows_;
+    std::map<TrayId, Win32TrayIcon> trayIcons_;
+    std::deque<Event> pending_;
+    std::set<UINT> registered_;
+    WindowId nextWindow_ = 1;
+    TrayId nextTray_ = 1;
+    HWND trayOwner_ = nullptr;  // hidden: receives the tray icons' callback messages
+    UINT taskbarCreated_ = 0;   // broadcast by the shell when the taskbar (re)starts
+    WindowId pointerGrab_ = 0;
+    WindowId keyboardGrab_ = 0;
+    HANDLE wakeEvent_ = nullptr;
+};
+
+}  // namespace backend::win32

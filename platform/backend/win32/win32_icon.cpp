@@ -1,0 +1,43 @@
+#include "platform/backend/win32/win32_icon.h"
+
+#include <cstring>
+
+#include "platform/backend/x11/x11_icon_image.h"
+
+namespace backend::win32 {
+
+HICON IconFromImage(const Image& image, int size) {
+    if (image.argb.empty() || image.width <= 0 || image.height <= 0 || size <= 0) return nullptr;
+    const Image scaled = image.width == size && image.height == size ? image : x11::scaleImage(image, size, size);
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = size;
+    header.bV5Height = -size;  // top-down, as the picture's rows
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
+                                     nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (color == nullptr) return nullptr;
+    // 0xAARRGGBB in memory is B, G, R, A: the DIB's own order, so the rows copy as they are.
+    std::memcpy(bits, scaled.argb.data(), scaled.argb.size() * sizeof scaled.argb[0]);
+    // The alpha channel decides; the mask only has to be there.
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask;
+    info.hbmColor = color;
+    HICON icon = mask != nullptr ? CreateIconIndirect(&info) : nullptr;
+    DeleteObject(color);
+    if (mask != nullptr) DeleteObject(mask);
+    return icon;
+}
+
+}  // namespace backend::win32

@@ -1,0 +1,153 @@
+// The window procedure of every window of ours: input and the window manager's news become
+// events for the toolkit, queued until waitEvents hands them over.
+#include "platform/backend/win32/win32_backend.h"
+
+namespace backend::win32 {
+namespace {
+
+// Buttons held after the event, as the toolkit counts them (left 1, right 2, middle 4).
+unsigned ButtonsHeld(WPARAM keys) {
+    unsigned held = 0;
+    if (keys & MK_LBUTTON) held |= 1;
+    if (keys & MK_RBUTTON) held |= 2;
+    if (keys & MK_MBUTTON) held |= 4;
+    return held;
+}
+
+MouseButton ButtonOf(UINT message) {
+    switch (message) {
+        case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return MouseButton::Left;
+        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return MouseButton::Right;
+        case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return MouseButton::Middle;
+        default: return MouseButton::None;
+    }
+}
+
+MouseAction ActionOf(UINT message) {
+    switch (message) {
+        case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: return MouseAction::Release;
+        case WM_MOUSEMOVE: return MouseAction::Move;
+        default: return MouseAction::Press;
+    }
+}
+
+// Client coordinates of a mouse message, signed: with the mouse captured they may lie left of
+// or above the window.
+POINT ClientPoint(LPARAM lParam) {
+    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+}  // namespace
+
+LRESULT Win32Backend::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == trayOwner_) {
+        if (message == kTrayCallback) {
+            onTrayCallback(wParam, lParam);
+            return 0;
+        }
+        if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+            readdTrayIcons();
+            return 0;
+        }
+    }
+    Win32Window* window = findHandle(hwnd);
+    if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    const WindowId id = window->id;
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN: case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN: case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+            onMouse(*window, message, wParam, lParam);
+            return 0;
+        case WM_KEYDOWN: case WM_KEYUP:
+        case WM_SYSKEYDOWN: case WM_SYSKEYUP:
+            onKey(*window, message, wParam);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            const bool focused = message == WM_SETFOCUS;
+            queue([id, focused](EventSink& sink) { sink.inputFocus(id, focused); });
+            return 0;
+        }
+        case WM_MOUSEACTIVATE:
+            return window->spec.takesFocus && window->spec.kind == WindowKind::Normal ? MA_ACTIVATE : MA_NOACTIVATE;
+        case WM_ERASEBKGND:
+            return 1;  // the frame covers every pixel; erasing first would flash the background
+        case WM_PAINT:
+            onPaint(*window);
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT && onSetCursor(*window, lParam)) return TRUE;
+            break;
+        case WM_WINDOWPOSCHANGED:
+            onPositionChanged(*window);
+            return 0;  // no WM_MOVE or WM_SIZE: the toolkit hears of both through inputBounds
+        case WM_CLOSE:
+            queue([id](EventSink& sink) { sink.inputCloseRequest(id); });
+            return 0;  // the program decides; DefWindowProc would destroy the window
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam) queue([](EventSink& sink) { sink.inputEndSession(); });
+            return 0;
+        default:
+            break;
+    }
+    if (registered_.contains(message)) {
+        queue([id, message, wParam, lParam](EventSink& sink) { sink.inputMessage(id, message, wParam, lParam); });
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void Win32Backend::onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    POINT root = ClientPoint(lParam);
+    ClientToScreen(window.hwnd, &root);
+    MouseEvent event;
+    event.action = ActionOf(message);
+    event.button = ButtonOf(message);
+    event.root = Point{root.x, root.y};
+    event.time = messageTime();
+    event.shift = (wParam & MK_SHIFT) != 0;
+    event.control = (wParam & MK_CONTROL) != 0;
+    event.alt = GetKeyState(VK_MENU) < 0;
+    event.buttonsHeld = ButtonsHeld(wParam);
+    // As X11 grabs the pointer for the button held, so that a drag goes on outside the window.
+    if (pointerGrab_ == 0) {
+        if (event.action == MouseAction::Press) SetCapture(window.hwnd);
+        if (event.action == MouseAction::Release && event.buttonsHeld == 0) ReleaseCapture();
+    }
+    const WindowId target = pointerGrab_ != 0 ? pointerGrab_ : window.id;
+    queue([target, event](EventSink& sink) { sink.inputMouse(target, event); });
+}
+
+void Win32Backend::onKey(Win32Window& window, UINT message, WPARAM wParam) {
+    KeyEvent event;
+    event.down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    event.virtualKey = static_cast<unsigned>(wParam);
+    event.shift = GetKeyState(VK_SHIFT) < 0;
+    const WindowId target = keyboardGrab_ != 0 ? keyboardGrab_ : window.id;
+    queue([target, event](EventSink& sink) { sink.inputKey(target, event); });
+}
+
+// Reported only when the window is not where the program last asked it to be: a move by the
+// user or the system. The program's own SetWindowPos calls land here too, and match.
+void Win32Backend::onPositionChanged(Win32Window& window) {
+    RECT r{};
+    if (!GetWindowRect(window.hwnd, &r)) return;
+    const Rect bounds{r.left, r.top, r.right, r.bottom};
+    if (bounds == window.spec.bounds) return;
+    window.spec.bounds = bounds;
+    const WindowId id = window.id;
+    queue([id, bounds](EventSink& sink) { sink.inputBounds(id, bounds); });
+}
+
+bool Win32Backend::onSetCursor(Win32Window& window, LPARAM) {
+    // MAKEINTRESOURCE spelled out: IDC_ARROW is 32512, IDC_CROSS 32515.
+    const ULONG_PTR shape = window.cursor == Cursor::Cross ? 32515 : 32512;
+    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(shape)));
+    return true;
+}
+
+}  // namespace backend::win32

@@ -1,0 +1,14 @@
+// Text between the program's UTF-8 and what the Windows calls take.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace backend::win32 {
+
+std::wstring Utf16(std::string_view utf8);
+// In the system's ANSI code page, for the calls that take nothing else; characters it lacks
+// become '?'.
+std::string Ansi(std::string_view utf8);
+
+}  // namespace backend::win32

@@ -1,0 +1,236 @@
+// Top-level windows: styles for the program's kinds of window, placement, stacking and
+// presentation of the toolkit's frames.
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/backend/win32/win32_backend.h"
+#include "platform/backend/win32/win32_icon.h"
+#include "platform/backend/win32/win32_strings.h"
+
+namespace backend::win32 {
+namespace {
+
+// Borderless popups throughout: the toolkit draws every pixel, title row included.
+DWORD ExtendedStyle(WindowKind kind, const WindowSpec& spec) {
+    switch (kind) {
+        case WindowKind::Popup:
+            // Menus and tips: above everything, never in the taskbar, never focused.
+            return WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+        case WindowKind::Hidden:
+            // Never shown; a top-level window still, since only those hear broadcasts.
+            return WS_EX_TOOLWINDOW;
+        case WindowKind::Normal:
+            break;
+    }
+    DWORD style = spec.taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    if (spec.stayOnTop) style |= WS_EX_TOPMOST;
+    // A click must not take the focus from the window the user types in.
+    if (!spec.takesFocus) style |= WS_EX_NOACTIVATE;
+    return style;
+}
+
+void Blit(HDC dc, const Win32Window& window, const Rect& area) {
+    if (area.empty() || window.frame.empty()) return;
+    // A bitmap of just the rows to show: top-down (negative height), the frame's full width.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = window.frameWidth;
+    info.bmiHeader.biHeight = -area.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const std::uint32_t* rows = window.frame.data() + static_cast<std::size_t>(area.top) * window.frameWidth;
+    SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.width()), static_cast<DWORD>(area.height()),
+                      area.left, 0, 0, static_cast<UINT>(area.height()), rows, &info, DIB_RGB_COLORS);
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+HWND Win32Backend::createNative(WindowKind kind, const WindowSpec& spec) {
+    const std::wstring title = Utf16(spec.title);
+    HWND hwnd = CreateWindowExW(ExtendedStyle(kind, spec), kWindowClass, title.c_str(), WS_POPUP, spec.bounds.left,
+                                spec.bounds.top, spec.bounds.width(), spec.bounds.height(), nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    return hwnd;
+}
+
+WindowId Win32Backend::createWindow(const WindowSpec& spec) {
+    HWND hwnd = createNative(spec.kind, spec);
+    if (hwnd == nullptr) throw std::runtime_error("Win32: failed to create window");
+    Win32Window& window = windows_[nextWindow_];
+    window.id = nextWindow_++;
+    window.hwnd = hwnd;
+    window.spec = spec;
+    return window.id;
+}
+
+void Win32Backend::destroyWindow(WindowId id) {
+    Win32Window* window = find(id);
+    if (window == nullptr) return;
+    if (pointerGrab_ == id) releasePointer();
+    if (keyboardGrab_ == id) keyboardGrab_ = 0;
+    DestroyWindow(window->hwnd);
+    if (window->bigIcon) DestroyIcon(window->bigIcon);
+    if (window->smallIcon) DestroyIcon(window->smallIcon);
+    windows_.erase(id);
+}
+
+void Win32Backend::setTitle(WindowId id, std::string_view title) {
+    Win32Window* window = find(id);
+    if (window == nullptr) return;
+    window->spec.title = std::string(title);
+    SetWindowTextW(window->hwnd, Utf16(title).c_str());
+}
+
+void Win32Backend::setBounds(WindowId id, Rect bounds) {
+    Win32Window* window = find(id);
+    if (window == nullptr) return;
+    // Recorded first: the WM_WINDOWPOSCHANGED this call sends is our own request, not news.
+    window->spec.bounds = bounds;
+    SetWindowPos(window->hwnd, nullptr, bounds.left, bounds.top, bounds.width(), bounds.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void Win32Backend::setStayOnTop(WindowId id, bool stayOnTop) {
+    Win32Window* window = find(id);
+    if (window == nullptr) return;
+    window->spec.stayOnTop = stayOnTop;
+    SetWindowPos(window->hwnd, stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Backend::setTaskbar(WindowId id, bool taskbar) {
+    Win32Window* window = find(id);
+    if (window == nullptr || window->spec.kind != WindowKind::Normal || window->spec.taskbar == taskbar) return;
+    window->spec.taskbar = taskbar;
+    // The taskbar looks at the style only when a window is shown: a shown window is shown again.
+    const bool visible = IsWindowVisible(window->hwnd) != FALSE;
+    if (visible) ShowWindow(window->hwnd, SW_HIDE);
+    SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(ExtendedStyle(WindowKind::Normal, window->spec)));
+    if (visible) ShowWindow(window->hwnd, SW_SHOWNOACTIVATE);
+}
+
+void Win32Backend::setIcon(WindowId id, const Image& icon) {
+    Win32Window* window = find(id);
+    if (window == nullptr) return;
+    HICON big = icon.argb.empty() ? nullptr : IconFromImage(icon, GetSystemMetrics(SM_CXICON));
+    HICON small = icon.argb.empty() ? nullptr : IconFromImage(icon, GetSystemMetrics(SM_CXSMICON));
+    SendMessageW(window->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(window->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    if (window->bigIcon) DestroyIcon(window->bigIcon);
+    if (window->smallIcon) DestroyIcon(window->smallIcon);
+    window->bigIcon = big;
+    window->smallIcon = small;
+}
+
+void Win32Backend::show(WindowId id, bool activate) {
+    Win32Window* window = find(id);
+    if (window == nullptr || window->spec.kind == WindowKind::Hidden) return;
+    // Back to the style it was made with, should a foreground request have changed it.
+    if (!IsWindowVisible(window->hwnd))
+        SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(ExtendedStyle(window->spec.kind, window->spec)));
+    ShowWindow(window->hwnd, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+    if (activate) SetForegroundWindow(window->hwnd);
+}
+
+void Win32Backend::hide(WindowId id) {
+    if (Win32Window* window = find(id)) ShowWindow(window->hwnd, SW_HIDE);
+}
+
+void Win32Backend::raise(WindowId id) {
+    Win32Window* window = find(id);
+    if (window == nullptr) return;
+    SetWindowPos(window->hwnd, window->spec.stayOnTop ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Win32Backend::activate(WindowId id) {
+    Win32Window* window = find(id);
+    if (window == nullptr || window->spec.kind != WindowKind::Normal || !IsWindowVisible(window->hwnd)) return;
+    // A foreground request is for a window that is to have the keys now, whatever its creation
+    // said: one that never activates could not come forward. The next show puts its style back.
+    const LONG_PTR style = GetWindowLongPtrW(window->hwnd, GWL_EXSTYLE);
+    if (style & WS_EX_NOACTIVATE) SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, style & ~LONG_PTR{WS_EX_NOACTIVATE});
+    raise(id);
+    SetForegroundWindow(window->hwnd);
+}
+
+void Win32Backend::setCursor(WindowId id, Cursor cursor) {
+    Win32Window* window = find(id);
+    if (window == nullptr || window->cursor == cursor) return;
+    window->cursor = cursor;
+    // At once when the pointer is over the window, not only at its next move.
+    POINT p{};
+    if (GetCursorPos(&p) && WindowFromPoint(p) == window->hwnd) onSetCursor(*window, HTCLIENT);
+}
+
+void Win32Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
+    Win32Window* window = find(id);
+    if (window == nullptr || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    if (window->frameWidth != frame.width || window->frameHeight != frame.height) {
+        window->frameWidth = frame.width;
+        window->frameHeight = frame.height;
+        window->frame.assign(static_cast<std::size_t>(frame.width) * frame.height, 0);
+        dirty = Rect{0, 0, frame.width, frame.height};
+    }
+    dirty = Intersect(dirty, Rect{0, 0, frame.width, frame.height});
+    if (dirty.empty()) return;
+    for (int y = dirty.top; y < dirty.bottom; ++y) {
+        const std::uint32_t* from = frame.pixels + static_cast<std::size_t>(y) * frame.stride + dirty.left;
+        std::uint32_t* to = window->frame.data() + static_cast<std::size_t>(y) * frame.width + dirty.left;
+        std::memcpy(to, from, static_cast<std::size_t>(dirty.width()) * sizeof *to);
+    }
+    // One blit of the changed rectangle, straight to the screen: nothing is erased or drawn twice.
+    if (HDC dc = GetDC(window->hwnd)) {
+        Blit(dc, *window, dirty);
+        ReleaseDC(window->hwnd, dc);
+    }
+}
+
+// WM_PAINT: the covered part comes back from the last frame at once, and the toolkit hears of it.
+void Win32Backend::onPaint(Win32Window& window) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(window.hwnd, &paint);
+    const Rect area = Intersect(Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom},
+                                Rect{0, 0, window.frameWidth, window.frameHeight});
+    if (dc != nullptr) Blit(dc, window, area);
+    EndPaint(window.hwnd, &paint);
+    const RECT& r = paint.rcPaint;
+    const Rect exposed{r.left, r.top, r.right, r.bottom};
+    if (!exposed.empty()) {
+        const WindowId id = window.id;
+        queue([id, exposed](EventSink& sink) { sink.inputExpose(id, exposed); });
+    }
+}
+
+bool Win32Backend::grabPointer(WindowId id) {
+    Win32Window* window = find(id);
+    if (window == nullptr) return false;
+    pointerGrab_ = id;
+    SetCapture(window->hwnd);
+    return true;
+}
+
+void Win32Backend::releasePointer() {
+    if (pointerGrab_ == 0) return;
+    pointerGrab_ = 0;
+    ReleaseCapture();
+}
+
+// Windows sends keys to the focused window; while a menu holds the keyboard, keys that reach any
+// window of ours go to the menu instead.
+bool Win32Backend::grabKeyboard(WindowId id) {
+    if (find(id) == nullptr) return false;
+    keyboardGrab_ = id;
+    return true;
+}
+
+void Win32Backend::releaseKeyboard() { keyboardGrab_ = 0; }
+
+}  // namespace backend::win32

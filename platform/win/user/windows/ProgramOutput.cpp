@@ -1,0 +1,43 @@
+// A GUI program on Windows has no console: started from Explorer, a shortcut or a console alike,
+// its standard handles lead nowhere unless the caller redirected them. Text goes there when they
+// do (`quorvel --version > version.txt`, a pipe, a script), else into a message box, which is
+// what a user who asked for help from the Run dialog or a shortcut sees.
+#include "platform/win/ProgramOutput.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
+    return text;
+}
+
+bool LeadsSomewhere(HANDLE handle) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(handle);
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
+}
+
+}  // namespace
+
+bool WriteProgramText(TOutputStream stream, const std::string& text) {
+    HANDLE handle = GetStdHandle(stream == TOutputStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (LeadsSomewhere(handle)) {
+        DWORD written = 0;
+        return WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != FALSE &&
+               written == text.size();
+    }
+    const UINT icon = stream == TOutputStream::Out ? MB_ICONINFORMATION : MB_ICONERROR;
+    return MessageBoxW(nullptr, Wide(text).c_str(), L"Quorvel", MB_OK | icon | MB_SETFOREGROUND) != 0;
+}

@@ -1,0 +1,189 @@
+"""quorvel.exe under Wine on a private desktop (Xvfb and fluxbox with its tray): the window in its
+place with the size the layout gives for Wine's drives, above other windows and without a
+taskbar entry, the tray icon, the settings written to the registry by "X", a second start that
+ends at once and brings the first forward, and the message for a settings value of the wrong
+type.
+
+Wine keeps its state in a prefix of our own under the build folder (made once, by wineboot, and
+kept for later runs); every test class stops that prefix's wineserver when it ends, and nothing
+else.
+"""
+
+import os
+import re
+import subprocess
+import time
+
+import harness
+
+KEY = r"HKCU\SOFTWARE\Orvanek\Quorvel"
+# A fresh prefix has two fixed drives, C: (its drive_c) and Z: (the Linux root): with the memory
+# load, physical memory and swap that makes five gauges in full mode.
+FULL = harness.Geometry(349, 107, 140, 5 * 22 + 49)
+CLOSE_BUTTON = (128, 12)
+GREEN = 0x008000
+# A point of the window's green margin, left of the gauges (screen coordinates).
+MARGIN = (FULL.x + 2, FULL.y + 100)
+# Wine starts its services and the desktop process on the first run in a prefix.
+START_TIMEOUT = 60
+
+
+class Wine:
+    """The private prefix and the programs run in it."""
+
+    def __init__(self, binary):
+        self.binary = os.path.abspath(binary)
+        self.prefix = os.path.join(os.path.dirname(self.binary), "wine-e2e")
+
+    def env(self, desktop):
+        env = desktop.env()
+        # No question about installing .NET or the HTML engine, no debug chatter.
+        env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        return env
+
+    def boot(self, desktop):
+        """Makes or updates the prefix and waits until Wine has finished with it."""
+        subprocess.run(["wine", "wineboot", "--init"], env=self.env(desktop), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=180, check=True)
+
+    def stop(self, desktop):
+        """Ends this prefix's wineserver and every process in it, and waits until it has gone."""
+        env = self.env(desktop)
+        subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL, timeout=30)
+        subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL, timeout=30)
+
+    def run(self, desktop, *args):
+        return harness.Program(["wine", self.binary, *args], self.env(desktop))
+
+    def reg(self, desktop, *args):
+        return subprocess.run(["wine", "reg", *args], env=self.env(desktop), capture_output=True, text=True,
+                              timeout=60)
+
+    def values(self, desktop):
+        """The program's values in the registry: name -> (type, data)."""
+        out = self.reg(desktop, "query", KEY).stdout
+        found = re.findall(r"^\s+(.+?)\s+(REG_\w+)\s+(.*?)\s*$", out, re.MULTILINE)
+        return {name: (kind, data) for name, kind, data in found}
+
+
+class WineProgramTest(harness.DesktopTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.wine = Wine(harness.options.binary)
+        try:
+            cls.wine.boot(cls.desktop)
+        except BaseException:
+            cls.wine.stop(cls.desktop)
+            super().tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop(cls.desktop)
+        super().tearDownClass()
+
+    def setUp(self):
+        super().setUp()
+        self.wine.reg(self.desktop, "delete", r"HKCU\SOFTWARE\Orvanek", "/f")
+
+    def start(self):
+        program = self.wine.run(self.desktop)
+        self.started.append(program)
+        window = self.main_window(timeout=START_TIMEOUT)
+        self.desktop.wait_geometry(window, FULL, timeout=10)
+        return program, window
+
+    def timed_run(self, *args):
+        """Runs the program to its end: its exit status and how long it took, in seconds."""
+        program = self.wine.run(self.desktop, *args)
+        self.started.append(program)
+        began = time.monotonic()
+        status = program.wait_exit(10)
+        return status, time.monotonic() - began
+
+    def click_on(self, window, point):
+        geometry = self.desktop.geometry(window)
+        self.desktop.click(geometry.x + point[0], geometry.y + point[1])
+
+    def tray_icons(self):
+        """Wine's tray icons docked in fluxbox's tray: Wine's desktop process (explorer.exe) embeds
+        one small window per icon into the tray host's frame, where it is viewable."""
+        icons = []
+        for window in self.desktop.search("--class", "explorer.exe"):
+            geometry = self.desktop.geometry(window)
+            if (geometry and geometry.width < 32 and geometry.height < 32 and self.desktop.viewable(window)
+                    and len(self.desktop.parent_chain(window)) > 2):
+                icons.append(window)
+        return icons
+
+    def shows_ours(self, point):
+        return self.desktop.screenshot().pixel(*point) == GREEN
+
+    def test_window_in_place_above_others_without_taskbar_entry_and_tray_icon(self):
+        _, window = self.start()
+        # Wine asks the window manager for what Windows gives a topmost tool window without a
+        # caption: above the others, no taskbar entry, no frame.
+        state = self.desktop.prop(window, "_NET_WM_STATE")
+        self.assertIn("_NET_WM_STATE_ABOVE", state)
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
+        self.assertEqual(self.desktop.cardinals(window, "_NET_FRAME_EXTENTS"), [0, 0, 0, 0])
+        harness.wait_for(self.tray_icons, 10, "Wine's tray icon in fluxbox's tray")
+        # Another program's window opened over it stays below it.
+        self.assertTrue(self.shows_ours(MARGIN))
+        other = self.desktop.run(["xmessage", "-geometry", f"300x200+{FULL.x - 20}+{FULL.y + 20}", "other window"])
+        self.started.append(other)
+        harness.wait_for(lambda: self.desktop.search("--onlyvisible", "--name", "^xmessage$"), 5, "xmessage")
+        time.sleep(0.5)
+        self.assertTrue(self.shows_ours(MARGIN))
+
+    def test_close_button_writes_the_three_values_to_the_registry(self):
+        program, window = self.start()
+        self.click_on(window, CLOSE_BUTTON)
+        self.assertEqual(program.wait_exit(10), 0)
+        self.assertEqual(self.wine.values(self.desktop), {
+            "Drive Enable Show": ("REG_SZ", "@ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+            "Show Title": ("REG_DWORD", "0x1"),
+            "Show Procents": ("REG_DWORD", "0x1"),
+        })
+
+    def test_second_start_ends_within_a_second_and_brings_the_first_forward(self):
+        first, window = self.start()
+        other = self.desktop.run(["xmessage", "-geometry", f"300x200+{FULL.x - 20}+{FULL.y + 20}", "other window"])
+        self.started.append(other)
+        covered = harness.wait_for(lambda: self.desktop.search("--onlyvisible", "--name", "^xmessage$"), 5,
+                                   "xmessage")[0]
+        # Wine itself takes a while to start any program, the more so on a busy machine: the
+        # second instance's own time is what it takes beyond a start that only prints the version.
+        loader = min(self.timed_run("--version")[1] for _ in range(2))
+        status, seconds = self.timed_run()
+        self.assertEqual(status, 0)
+        print(f"second start: {seconds:.2f} s, a --version start {loader:.2f} s", flush=True)
+        self.assertLess(seconds - loader, 1.0)
+        self.assertTrue(first.running())
+        self.assertEqual(self.desktop.search("--onlyvisible", "--name", self.program.window_name), [window])
+        self.assertTrue(self.desktop.viewable(covered))
+        # Wine makes the window the foreground window, but fluxbox turns down an application's
+        # request for the keyboard focus; what shows is the window in front of the other one.
+        harness.wait_for(lambda: self.shows_ours(MARGIN), 3, "the first window in front")
+
+    def test_a_mask_of_the_wrong_type_shows_the_message_and_the_start_goes_on(self):
+        added = self.wine.reg(self.desktop, "add", KEY, "/v", "Drive Enable Show", "/t", "REG_DWORD", "/d", "1",
+                              "/f")
+        self.assertEqual(added.returncode, 0, added.stderr)
+        program = self.wine.run(self.desktop)
+        self.started.append(program)
+        box = self.main_window(timeout=START_TIMEOUT)
+        geometry = self.desktop.geometry(box)
+        self.assertNotEqual(geometry.width, FULL.width)
+        self.desktop.click(geometry.x + geometry.width // 2, geometry.y + geometry.height - 24)
+        window = self.desktop.wait_window("--onlyvisible", "--name", self.program.window_name)
+        self.desktop.wait_geometry(window, FULL, timeout=10)
+        self.click_on(window, CLOSE_BUTTON)
+        self.assertEqual(program.wait_exit(10), 0)
+        self.assertEqual(self.wine.values(self.desktop)["Drive Enable Show"],
+                         ("REG_SZ", "@ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+
+
+if __name__ == "__main__":
+    harness.main()
