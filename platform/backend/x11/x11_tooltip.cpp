@@ -125,8 +125,12 @@ void Tooltip::onExpose() {
             presenter_ = std::make_unique<Presenter>(display_, window_, DefaultVisual(display_, screen_),
                                                      DefaultDepth(display_, screen_), false);
         }
+        // The server has lost the window's contents: send the whole picture again, now.
         const int width = pictureSize_.width;
-        presenter_->present({picture_.data(), width, pictureSize_.height, width}, {0, 0, width, pictureSize_.height});
+        const Rect whole{0, 0, width, pictureSize_.height};
+        presenter_->forget(whole);
+        presenter_->present({picture_.data(), width, pictureSize_.height, width}, whole);
+        presenter_->flush();
         return;
     }
     if (!font_) return;
