@@ -2,6 +2,7 @@
 // tip colours inside a thin frame, everything `scale` times larger on a denser screen.
 #include <gtest/gtest.h>
 
+#include "platform/vcl/Graphics.h"
 #include "tests/tray/TrayTestSupport.h"
 
 namespace {
@@ -54,10 +55,14 @@ protected:
 // text drawn anew by the font engine at about twice its height (not enlarged pixel by pixel).
 TEST_F(TrayTipTest, AtScaleTwoTheTipIsTwiceAsLargeWithTextAboutTwiceAsTall) {
     const std::string hint = "Quorvel by Orvanek :)))";
+    // One line of the windows' font (its height depends on the font engine of the platform), with
+    // 1 pixel of padding and 1 of frame each side.
+    TBitmap measure;
+    const int line = measure.Canvas()->TextHeight(hint);
     const backend::Image single = TipAt(1, hint);
     const backend::Image doubled = TipAt(2, hint);
-    ASSERT_EQ(single.height, 18);  // a 13-pixel line, 1 pixel of padding and 1 of frame each side
-    ASSERT_EQ(doubled.height, 36);
+    ASSERT_EQ(single.height, line + 4);
+    ASSERT_EQ(doubled.height, 2 * single.height);
     EXPECT_EQ(doubled.width, 2 * single.width);
 
     struct Case {
@@ -76,9 +81,10 @@ TEST_F(TrayTipTest, AtScaleTwoTheTipIsTwiceAsLargeWithTextAboutTwiceAsTall) {
     }
     const Ink small = InkInside(single, 1);
     const Ink large = InkInside(doubled, 2);
-    EXPECT_EQ(small.Height(), 12);
-    EXPECT_GE(large.Height(), 22);
-    EXPECT_LE(large.Height(), 26);
+    EXPECT_GE(small.Height(), line - 4);
+    EXPECT_LE(small.Height(), line);
+    EXPECT_GE(large.Height(), 2 * small.Height() - 2);
+    EXPECT_LE(large.Height(), 2 * small.Height() + 2);
     // Where the text starts: 2 pixels in at scale 1 (frame and padding), 4 at scale 2, plus the
     // font's own space above the capitals.
     EXPECT_NEAR(large.top, 2 * small.top, 1);
