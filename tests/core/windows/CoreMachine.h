@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "platform/win/kernel/windows/ServiceCallsTesting.h"
 
@@ -14,6 +15,7 @@ struct ScriptedVolume {
     std::uint64_t availableBlocks = 0;
     std::uint64_t blocks = 0;
     bool fails = false;
+    std::string label;
 };
 
 // Keyed by drive letter; a letter without an entry has no drive.
@@ -25,6 +27,7 @@ constexpr std::uint32_t kDriveNoRootDir = 1;
 constexpr std::uint32_t kDriveFixed = 3;
 constexpr std::uint32_t kErrorPathNotFound = 3;
 constexpr std::uint32_t kErrorNotReady = 21;
+constexpr std::uint32_t kErrorBadLength = 24;
 
 inline const ScriptedVolume* ScriptedDrive(const char* root) {
     if (root == nullptr || std::strlen(root) != 3 || root[1] != ':' || root[2] != '\\') return nullptr;
@@ -54,7 +57,7 @@ inline bool ScriptedDiskFreeSpace(const char* directory, std::uint64_t* availabl
     return true;
 }
 
-// Every scripted drive is unlabelled NTFS; a failing one has no medium to ask.
+// Every scripted drive is NTFS; a failing one has no medium to ask.
 inline bool ScriptedVolumeInformation(const char* root, char* volumeName, std::uint32_t volumeNameSize,
                                       std::uint32_t* serial, std::uint32_t* maximumComponentLength,
                                       std::uint32_t* fileSystemFlags, char* fileSystemName,
@@ -64,7 +67,13 @@ inline bool ScriptedVolumeInformation(const char* root, char* volumeName, std::u
         native::SetLastError(volume == nullptr ? kErrorPathNotFound : kErrorNotReady);
         return false;
     }
-    if (volumeName != nullptr && volumeNameSize > 0) volumeName[0] = '\0';
+    if (volumeName != nullptr) {
+        if (volume->label.size() >= volumeNameSize) {
+            native::SetLastError(kErrorBadLength);
+            return false;
+        }
+        std::memcpy(volumeName, volume->label.c_str(), volume->label.size() + 1);
+    }
     if (serial != nullptr) *serial = 0x1234ABCD;
     if (maximumComponentLength != nullptr) *maximumComponentLength = 255;
     if (fileSystemFlags != nullptr) *fileSystemFlags = 0;
@@ -77,7 +86,9 @@ public:
     // `disks` fixed disks C:, D:, ...; each starts with 1000 of 2000 blocks free.
     explicit CoreMachine(int disks = 1) {
         scriptedVolumes.clear();
-        for (int disk = 0; disk < disks; ++disk) Volume(static_cast<char>('C' + disk)) = ScriptedVolume{1000, 2000, false};
+        for (int disk = 0; disk < disks; ++disk) {
+            Volume(static_cast<char>('C' + disk)) = ScriptedVolume{1000, 2000, false, {}};
+        }
         SetMemory(1000, 630, 2048, 1024);
         kernel::SetServiceCallsForTests({&ScriptedMemoryStatus, &ScriptedDriveType, &ScriptedDiskFreeSpace,
                                          &ScriptedVolumeInformation});
@@ -104,6 +115,9 @@ public:
         scriptedMemory.totalVirtual = 2048ULL * 1024 * 1024 * 1024;
         scriptedMemory.availVirtual = scriptedMemory.totalVirtual / 2;
     }
+
+    // Windows' own load figure, which need not be the share of physical memory in use.
+    void SetMemoryLoad(std::uint32_t percent) const { scriptedMemory.memoryLoad = percent; }
 
     // The scripted numbers of drive `letter` (4 KiB blocks), answered by every later reading.
     ScriptedVolume& Volume(char letter) { return scriptedVolumes[letter]; }
