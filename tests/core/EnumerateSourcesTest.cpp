@@ -1,71 +1,17 @@
 // EnumerateSources: the item table, the availability flags, first samples and gauges.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <vector>
 
-#include "tests/core/CoreMachine.h"
+#include "CoreMachine.h"
+#include "tests/core/SourceTable.h"
 #include "tests/core/TestCore.h"
 
 using quorvel::testing::CoreMachine;
-using quorvel::testing::FixtureRoot;
-using quorvel::testing::ScopedSysroot;
+using quorvel::testing::ExpectTableHolds;
 using quorvel::testing::TTestCore;
 
 namespace {
-
-// The invariants that hold from the end of the enumeration on, for the expected sources.
-void ExpectTableHolds(const TTestCore& core, const std::vector<int>& sources) {
-    const auto present = static_cast<int>(sources.size());
-    for (int slot = 0; slot < SourceCount; ++slot) {
-        const TMonitorSlot& item = MonitorSlots[slot];
-        if (slot < present) {
-            EXPECT_TRUE(item.Present) << slot;
-            EXPECT_TRUE(item.Shown) << slot;
-            EXPECT_EQ(item.Source, sources[slot]) << slot;
-            EXPECT_EQ(item.AlertCount, 1) << slot;
-            EXPECT_NE(core.Gauges[slot], nullptr) << slot;
-        } else {
-            EXPECT_FALSE(item.Present) << slot;
-            EXPECT_FALSE(item.Shown) << slot;
-            EXPECT_EQ(item.Source, 0) << slot;
-            EXPECT_EQ(item.AlertCount, 0) << slot;
-            EXPECT_EQ(core.Gauges[slot], nullptr) << slot;
-            EXPECT_EQ(core.LastValues[slot], 0u) << slot;
-        }
-    }
-    for (int code = 0; code < SourceCount; ++code) {
-        const bool expected = std::find(sources.begin(), sources.end(), code) != sources.end();
-        EXPECT_EQ(SourceAvailable[code], expected) << "code " << code;
-    }
-}
-
-struct FixtureCase {
-    const char* fixture;
-    std::vector<int> sources;
-};
-
-class EnumerateOnFixture : public ::testing::TestWithParam<FixtureCase> {};
-
-TEST_P(EnumerateOnFixture, TakesTheMemorySourcesAndTheFixedDrives) {
-    ScopedSysroot root(FixtureRoot(GetParam().fixture));
-    TTestCore core;
-    core.EnumerateSources();
-    ExpectTableHolds(core, GetParam().sources);
-    EXPECT_EQ(core.Owner.ComponentCount(), static_cast<int>(GetParam().sources.size()));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Machines, EnumerateOnFixture,
-    ::testing::Values(
-        // Removable, optical, RAM and network drives are not monitored: three slots.
-        FixtureCase{"nofixed", {0, 1, 2}},
-        // D: has gone: E: moves up to slot 4.
-        FixtureCase{"c_and_e", {0, 1, 2, 3, 5}},
-        // The EFI system partition gets no letter: C: /, D: /data, E: /home.
-        FixtureCase{"desktop", {0, 1, 2, 3, 4, 5}}),
-    [](const auto& info) { return std::string(info.param.fixture); });
 
 TEST(EnumerateSources, FillsAll27SlotsWith24FixedDrives) {
     CoreMachine machine(24);

@@ -5,38 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/CoreMachine.h"
-#include "tests/core/TestCore.h"
+#include "tests/core/RefreshCycle.h"
 
-using quorvel::testing::CoreMachine;
-using quorvel::testing::TTestCore;
+using quorvel::testing::KiB;
+using quorvel::testing::RefreshCycle;
 
 namespace {
-
-constexpr std::uint64_t KiB = 1024;
-
-// Slots on the test machine: 0 load, 1 physical, 2 swap, 3 C:, 4 D:.
-class RefreshCycle : public ::testing::Test {
-protected:
-    RefreshCycle() : machine_(2) {
-        // A 37 % memory load, 117.7 Mb of RAM and 512 Mb of 1 GiB swap free; D: 5 GiB of 10 GiB free.
-        machine_.SetMemory(192000, 120563, 1048576, 524288);
-        machine_.Volume('D') = {1310720, 2621440, false};
-        core_.EnumerateSources();
-        core_.LoadCapacities();
-    }
-
-    std::vector<std::string> Captions() const {
-        std::vector<std::string> captions;
-        for (int slot = 0; slot < 5; ++slot) captions.push_back(core_.Gauges[slot]->Caption());
-        return captions;
-    }
-
-    TGauge& Gauge(int slot) { return *core_.Gauges[slot]; }
-
-    CoreMachine machine_;
-    TTestCore core_;
-};
 
 TEST_F(RefreshCycle, WritesTheCaptionsOfFullMode) {
     CompactMode = false;
@@ -67,16 +41,6 @@ TEST_F(RefreshCycle, TheFirstRefreshEndsInTheNormalColours) {
         EXPECT_EQ(Gauge(slot).ForeColor(), clOlive) << slot;
         EXPECT_EQ(Gauge(slot).Font()->Color(), slot < 3 ? clLime : clYellow) << slot;
         EXPECT_EQ(MonitorSlots[slot].AlertCount, 0) << slot;
-    }
-}
-
-TEST_F(RefreshCycle, ASwapWithoutSizeShowsNo) {
-    machine_.SetMemory(192000, 120563, 0, 0);
-    for (const bool compact : {false, true}) {
-        CompactMode = compact;
-        core_.RefreshItem(srcSwap, 2);
-        EXPECT_EQ(Gauge(2).Caption(), compact ? "*S  NO" : "Swap  NO");
-        EXPECT_EQ(Gauge(2).Progress(), 100);
     }
 }
 

@@ -13,7 +13,7 @@
 #include "GaugesMy/GaugesMy.h"
 #include "Unit1/Unit1.h"
 #include "app/Program.h"
-#include "tests/core/CoreMachine.h"
+#include "tests/core/linux/CoreMachine.h"
 #include "tests/support/ToolkitFixture.h"
 
 namespace quorvel::testing {

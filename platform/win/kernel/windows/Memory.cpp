@@ -1,6 +1,6 @@
 // The memory record from Windows itself; the page file is Windows' commit limit.
 #include "platform/win/Kernel.h"
-#include "platform/win/native/NativeKernel.h"
+#include "platform/win/kernel/windows/ServiceCalls.h"
 
 BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* lpBuffer) {
     if (lpBuffer == nullptr || lpBuffer->dwLength != sizeof(MEMORYSTATUSEX)) {
@@ -8,7 +8,7 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* lpBuffer) {
         return FALSE;
     }
     quorvel::native::MemoryStatus status;
-    if (!quorvel::native::GlobalMemoryStatus(status)) return FALSE;
+    if (!quorvel::kernel::Services().GlobalMemoryStatus(status)) return FALSE;
     lpBuffer->dwMemoryLoad = status.memoryLoad;
     lpBuffer->ullTotalPhys = status.totalPhys;
     lpBuffer->ullAvailPhys = status.availPhys;

@@ -1,0 +1,13 @@
+// For tests only: stand-ins for the Windows memory and drive calls.
+#pragma once
+
+#include "platform/win/native/NativeKernel.h"
+#include "platform/win/kernel/windows/ServiceCalls.h"
+
+namespace quorvel::kernel {
+
+// Every later reading goes through `calls` until RestoreServiceCalls.
+void SetServiceCallsForTests(const ServiceCalls& calls);
+void RestoreServiceCalls();
+
+}  // namespace quorvel::kernel
