@@ -12,11 +12,14 @@ if(QUORVEL_SANITIZE)
   target_link_options(quorvel_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# quorvel_add_test(NAME sources... LIBS libs... [LABELS labels...])
+# quorvel_add_test(NAME SOURCES sources... LIBS libs... [LABELS labels...]). A test sees the
+# public headers of LIBS, the tests' own headers, and a library's insides only through
+# <library>_internals among LIBS.
 function(quorvel_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main quorvel_options)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} quorvel_test_headers
+    GTest::gtest GTest::gmock GTest::gtest_main quorvel_options)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -43,22 +46,38 @@ function(quorvel_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()
 
+# quorvel_add_e2e_test(SCRIPT SETUPS setups... ARGS arguments... [NAME name] [PYTHON interpreter]):
+# an end-to-end script of tests/e2e run once per window-manager set-up, as e2e_<setup>_<script>
+# (or NAME, for a script run under one set-up only), with ARGS after `--setup <setup>`.
+function(quorvel_add_e2e_test script)
+  cmake_parse_arguments(E "" "NAME;PYTHON" "SETUPS;ARGS" ${ARGN})
+  if(NOT E_PYTHON)
+    set(E_PYTHON ${QUORVEL_PYTHON})
+  endif()
+  set(file ${PROJECT_SOURCE_DIR}/tests/e2e/${script})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "no end-to-end script ${file}")
+  endif()
+  list(LENGTH E_SETUPS setup_count)
+  if(E_NAME AND NOT setup_count EQUAL 1)
+    message(FATAL_ERROR "${script}: NAME goes with one set-up only")
+  endif()
+  get_filename_component(stem ${script} NAME_WE)
+  set(environment PYTHONDONTWRITEBYTECODE=1)
+  if(NOT WIN32)
+    list(APPEND environment ASAN_OPTIONS=detect_leaks=1)
+  endif()
+  foreach(setup ${E_SETUPS})
+    set(test_name e2e_${setup}_${stem})
+    if(E_NAME)
+      set(test_name ${E_NAME})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${E_PYTHON} ${file} --setup ${setup} ${E_ARGS})
+    set_tests_properties(${test_name} PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "${environment}")
+  endforeach()
+endfunction()
+
 # Coverage instrumentation for the libFuzzer targets reaches into the libraries they test.
 if(QUORVEL_FUZZ)
   target_compile_options(quorvel_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
-
-# quorvel_add_library(NAME DIR [LIBS...]): a static library of every .cpp in DIR (recursively);
-# an interface library while DIR has no sources yet.
-function(quorvel_add_library name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARGN} quorvel_options)
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARGN} quorvel_options)
-  endif()
-endfunction()

@@ -8,7 +8,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/quorvel.desktop DESTINATION ${CMAKE_INS
 
 # The icon theme files, drawn by the program's own icon code at build time.
 add_executable(make_icons ${PROJECT_SOURCE_DIR}/tools/make_icons.cpp ${PROJECT_SOURCE_DIR}/Unit1/FormIconPicture.cpp)
-target_include_directories(make_icons PRIVATE ${PROJECT_SOURCE_DIR})
+# It compiles the picture itself: of the main form's unit it needs nothing else.
+quorvel_header_tree(${QUORVEL_SURFACES_DIR}/make_icons Unit1/FormIconPicture.h)
+target_include_directories(make_icons PRIVATE ${QUORVEL_SURFACES_DIR}/make_icons)
 target_link_libraries(make_icons PRIVATE quorvel_png quorvel_options)
 set(icon_folder ${PROJECT_BINARY_DIR}/data/icons)
 set(icon_files ${icon_folder}/scalable/apps/quorvel.svg)

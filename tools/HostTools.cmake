@@ -12,7 +12,7 @@ set(embed_digest_sources
 set(QUORVEL_EMBED_DIGEST ${PROJECT_BINARY_DIR}/tools/embed_digest CACHE INTERNAL "")
 add_custom_command(OUTPUT ${QUORVEL_EMBED_DIGEST}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/tools
-  COMMAND ${QUORVEL_HOST_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR} ${embed_digest_sources} -o ${QUORVEL_EMBED_DIGEST}
+  COMMAND ${QUORVEL_HOST_CXX} -std=c++20 -O2 -I${QUORVEL_SURFACES_DIR}/quorvel_win/own ${embed_digest_sources} -o ${QUORVEL_EMBED_DIGEST}
   DEPENDS ${embed_digest_sources}
     ${PROJECT_SOURCE_DIR}/platform/win/selfcheck/ImageDigest.h ${PROJECT_SOURCE_DIR}/platform/win/selfcheck/PeImage.h
   COMMENT "Building embed_digest for the build machine")

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Unit1/FormIconPicture.h"
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Windows of the emulated desktop: stacking bands, focus rules, presented pixels, snapshots.
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 #include "tests/headless/RecordingSink.h"
 #include "tests/win_kernel/SysrootFixture.h"
 

@@ -1,5 +1,5 @@
 // PNG files: pixel-exact round trips, the colour types we read, and failures.
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

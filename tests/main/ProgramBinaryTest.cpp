@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 #include "tests/win_kernel/SysrootFixture.h"
 
 extern char** environ;

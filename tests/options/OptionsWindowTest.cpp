@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 #include "tests/options/OptionsFixture.h"
 
 namespace {

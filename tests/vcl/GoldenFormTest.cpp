@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/ToolkitFixture.h"

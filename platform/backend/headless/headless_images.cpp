@@ -1,7 +1,7 @@
 // Reading the emulated screen: window pixels, the composed screen and PNG files of both.
 #include "platform/backend/headless/HeadlessBackend.h"
 
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 
 #include <algorithm>
 #include <stdexcept>

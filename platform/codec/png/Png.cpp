@@ -1,4 +1,4 @@
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 
 #include <png.h>
 

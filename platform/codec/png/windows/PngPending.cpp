@@ -1,5 +1,5 @@
 // NOT YET DONE: the Windows build has no PNG codec yet; every call fails with a reason.
-#include "platform/backend/png/Png.h"
+#include "platform/codec/png/Png.h"
 
 namespace png {
 namespace {
