@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/os/PrivateFiles.h"
 #include "platform/win/kernel/File.h"
-#include "platform/win/kernel/PrivateFiles.h"
 
 namespace fonts {
 namespace {
@@ -123,11 +123,11 @@ bool ReadCacheFile(const std::string& path, std::string& contents) {
 
 bool ReplaceCacheFile(const std::string& path, const std::string& contents) {
     if (path.empty() || contents.size() > kMaxFileBytes) return false;
-    if (!quorvel::kernel::MakePrivateFolders(quorvel::kernel::FolderOf(path))) return false;
+    if (!quorvel::os::MakePrivateFolders(quorvel::os::FolderOf(path))) return false;
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
-    const bool written = quorvel::kernel::WriteAll(fd, contents);
+    const bool written = quorvel::os::WriteAll(fd, contents);
     const bool closed = ::close(fd) == 0;
     // Readers see the old file or the new one, never a part of either.
     if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;

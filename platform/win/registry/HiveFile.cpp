@@ -11,14 +11,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/win/kernel/PrivateFiles.h"
+#include "platform/os/PrivateFiles.h"
 #include "platform/win/registry/FileDescriptor.h"
 #include "platform/win/registry/HiveWrite.h"
 
 namespace regstore {
 
-using quorvel::kernel::FolderOf;
-using quorvel::kernel::MakePrivateFolders;
+using quorvel::os::FolderOf;
+using quorvel::os::MakePrivateFolders;
 
 namespace {
 

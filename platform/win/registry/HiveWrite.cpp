@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/win/kernel/PrivateFiles.h"
+#include "platform/os/PrivateFiles.h"
 #include "platform/win/registry/FileDescriptor.h"
 
 namespace regstore {
 
-using quorvel::kernel::FolderOf;
-using quorvel::kernel::WriteAll;
+using quorvel::os::FolderOf;
+using quorvel::os::WriteAll;
 
 namespace {
 

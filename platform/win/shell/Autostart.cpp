@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win/kernel/PrivateFiles.h"
+#include "platform/os/PrivateFiles.h"
 
 namespace {
 
-using quorvel::kernel::FolderOf;
-using quorvel::kernel::MakePrivateFolders;
-using quorvel::kernel::WriteAll;
+using quorvel::os::FolderOf;
+using quorvel::os::MakePrivateFolders;
+using quorvel::os::WriteAll;
 
 std::string ConfigHome() {
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return config;

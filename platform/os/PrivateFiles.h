@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvel::kernel {
+namespace quorvel::os {
 
 // The folder that holds `path`: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
@@ -15,4 +15,4 @@ bool MakePrivateFolders(const std::string& folder);
 // Writes all of `text`, going on after interrupted and partial writes.
 bool WriteAll(int fd, std::string_view text);
 
-}  // namespace quorvel::kernel
+}  // namespace quorvel::os

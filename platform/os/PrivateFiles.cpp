@@ -1,11 +1,11 @@
-#include "platform/win/kernel/PrivateFiles.h"
+#include "platform/os/PrivateFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace quorvel::kernel {
+namespace quorvel::os {
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -33,4 +33,4 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
-}  // namespace quorvel::kernel
+}  // namespace quorvel::os
