@@ -59,7 +59,6 @@ TrayManager::~TrayManager() {
         destroyEmbedded(icon);
         if (icon.standalone) XDestroyWindow(display_, icon.standalone);
     }
-    if (gc_) XFreeGC(display_, gc_);
 }
 
 // Looks the host up under a server grab, so that it cannot vanish between the lookup and our
@@ -249,7 +248,6 @@ void TrayManager::paintEmbedded(const Icon& icon) {
     const Size size = icon.embeddedSize;
     if (!icon.embedded || size.width <= 0 || size.height <= 0) return;
     const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    if (!gc_) gc_ = XCreateGC(display_, icon.embedded, 0, nullptr);
 
     if (icon.embeddedArgb) {
         // Premultiplied ARGB in the host's 32-bit visual, transparent around the icon.

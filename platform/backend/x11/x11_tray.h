@@ -80,7 +80,6 @@ private:
     TrayId hoverIcon_ = 0;
     Point hoverPoint_;
     std::optional<Millis> tipDue_;
-    GC gc_ = nullptr;
 };
 
 }  // namespace backend::x11
