@@ -5,12 +5,12 @@
 namespace backend::win32 {
 namespace {
 
-// Buttons held after the event, as the toolkit counts them (left 1, right 2, middle 4).
+// Buttons held after the event, as the toolkit counts them.
 unsigned ButtonsHeld(WPARAM keys) {
     unsigned held = 0;
-    if (keys & MK_LBUTTON) held |= 1;
-    if (keys & MK_RBUTTON) held |= 2;
-    if (keys & MK_MBUTTON) held |= 4;
+    if (keys & MK_LBUTTON) held |= buttonBit(MouseButton::Left);
+    if (keys & MK_RBUTTON) held |= buttonBit(MouseButton::Right);
+    if (keys & MK_MBUTTON) held |= buttonBit(MouseButton::Middle);
     return held;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/backend/Rects.h"
 #include "platform/backend/win32/win32_backend.h"
 #include "platform/backend/win32/win32_icon.h"
 #include "platform/backend/win32/win32_strings.h"
@@ -43,11 +44,6 @@ void Blit(HDC dc, const Win32Window& window, const Rect& area) {
     const std::uint32_t* rows = window.frame.data() + static_cast<std::size_t>(area.top) * window.frameWidth;
     SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.width()), static_cast<DWORD>(area.height()),
                       area.left, 0, 0, static_cast<UINT>(area.height()), rows, &info, DIB_RGB_COLORS);
-}
-
-Rect Intersect(const Rect& a, const Rect& b) {
-    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -179,7 +175,7 @@ void Win32Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
         window->frame.assign(static_cast<std::size_t>(frame.width) * frame.height, 0);
         dirty = Rect{0, 0, frame.width, frame.height};
     }
-    dirty = Intersect(dirty, Rect{0, 0, frame.width, frame.height});
+    dirty = intersect(dirty, Rect{0, 0, frame.width, frame.height});
     if (dirty.empty()) return;
     for (int y = dirty.top; y < dirty.bottom; ++y) {
         const std::uint32_t* from = frame.pixels + static_cast<std::size_t>(y) * frame.stride + dirty.left;
@@ -197,7 +193,7 @@ void Win32Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
 void Win32Backend::onPaint(Win32Window& window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window.hwnd, &paint);
-    const Rect area = Intersect(Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom},
+    const Rect area = intersect(Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom},
                                 Rect{0, 0, window.frameWidth, window.frameHeight});
     if (dc != nullptr) Blit(dc, window, area);
     EndPaint(window.hwnd, &paint);

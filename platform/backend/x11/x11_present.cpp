@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/backend/Rects.h"
 #include "platform/backend/x11/x11_display.h"
 
 namespace backend::x11 {
@@ -72,10 +73,7 @@ void Presenter::flush() {
     if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
     const PixelView shown = shown_.pixels();
     Rect bounds = pending_.front();
-    for (const Rect& r : pending_) {
-        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
-                  std::max(bounds.bottom, r.bottom)};
-    }
+    for (const Rect& r : pending_) bounds = unite(bounds, r);
     if (!(shmAllowed_ && bounds.width() * bounds.height() >= shmMinimumArea && putShared(shown, bounds))) {
         for (const Rect& r : pending_) putPlain(shown, r);
     }
