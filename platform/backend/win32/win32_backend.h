@@ -12,9 +12,9 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/ShownFrame.h"
 
 namespace backend::win32 {
 
@@ -27,11 +27,9 @@ struct Win32Window {
     HWND hwnd = nullptr;
     WindowSpec spec;  // kind, title and flags as last set; bounds as last set or reported
     Cursor cursor = Cursor::Arrow;
-    // The last presented frame, kept for WM_PAINT: width * height pixels, 0x00RRGGBB (the byte
-    // order of a 32-bit DIB).
-    std::vector<std::uint32_t> frame;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    // What the screen holds of the window, redrawn from here on WM_PAINT: 0x00RRGGBB, the byte
+    // order of a 32-bit DIB.
+    ShownFrame shown;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
 };
