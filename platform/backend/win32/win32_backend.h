@@ -99,12 +99,19 @@ private:
     bool deliverPending();
     Millis messageTime();
 
-    // The window procedure's concerns (win32_proc.cpp).
-    void onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
-    void onKey(Win32Window& window, UINT message, WPARAM wParam);
-    void onPaint(Win32Window& window);
-    void onPositionChanged(Win32Window& window);
+    // The window procedure's concerns (win32_proc.cpp), each returning the message's result.
+    LRESULT onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onKey(Win32Window& window, UINT message, WPARAM wParam);
+    LRESULT onFocus(Win32Window& window, bool focused);
+    LRESULT onMouseActivate(const Win32Window& window);
+    LRESULT onPaint(Win32Window& window);
+    LRESULT onPositionChanged(Win32Window& window);
+    LRESULT onClose(Win32Window& window);
+    LRESULT onEndSession(WPARAM ending);
+    LRESULT onRegisteredMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
     bool onSetCursor(Win32Window& window, LPARAM lParam);
+    // True when the tray icons' owner window has handled the message.
+    bool onTrayOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void onTrayCallback(WPARAM wParam, LPARAM lParam);
 
     // Tray icons (win32_tray.cpp).

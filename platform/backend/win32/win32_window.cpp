@@ -181,7 +181,7 @@ void Win32Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
 }
 
 // WM_PAINT: the covered part comes back from the last frame at once, and the toolkit hears of it.
-void Win32Backend::onPaint(Win32Window& window) {
+LRESULT Win32Backend::onPaint(Win32Window& window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window.hwnd, &paint);
     const PixelView held = window.shown.pixels();
@@ -195,6 +195,7 @@ void Win32Backend::onPaint(Win32Window& window) {
         const WindowId id = window.id;
         queue([id, exposed](EventSink& sink) { sink.inputExpose(id, exposed); });
     }
+    return 0;
 }
 
 bool Win32Backend::grabPointer(WindowId id) {

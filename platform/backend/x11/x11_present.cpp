@@ -11,6 +11,7 @@
 
 #include "platform/backend/Rects.h"
 #include "platform/backend/x11/x11_display.h"
+#include "platform/backend/x11/x11_visual_pixels.h"
 
 namespace backend::x11 {
 namespace {
@@ -112,17 +113,7 @@ void Presenter::convertRows(const PixelView& frame, Rect dirty, XImage* image, i
     for (int y = dirty.top; y < dirty.bottom; ++y) {
         const std::uint32_t* row = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride;
         for (int x = dirty.left; x < dirty.right; ++x) {
-            const std::uint32_t p = row[x];
-            const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            auto scale = [](unsigned long value, unsigned long mask) {
-                if (!mask) return 0UL;
-                const int shift = std::countr_zero(mask);
-                const unsigned long max = mask >> shift;
-                return ((value * max + 127) / 255) << shift;
-            };
-            XPutPixel(image, imageLeft + x - dirty.left, imageTop + y - dirty.top,
-                      scale(r, visual_->red_mask) | scale(g, visual_->green_mask) |
-                          scale(b, visual_->blue_mask));
+            XPutPixel(image, imageLeft + x - dirty.left, imageTop + y - dirty.top, toVisualPixel(row[x], *visual_));
         }
     }
 }
