@@ -89,6 +89,17 @@ struct MouseEvent {
     unsigned buttonsHeld = 0;
 };
 
+// The bit of `button` in MouseEvent::buttonsHeld; 0 for none.
+constexpr unsigned buttonBit(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return 1;
+        case MouseButton::Right: return 2;
+        case MouseButton::Middle: return 4;
+        case MouseButton::None: break;
+    }
+    return 0;
+}
+
 // Virtual key codes as Windows numbers them (VK_TAB 9, VK_RETURN 13, VK_SPACE 32, ...).
 struct KeyEvent {
     bool down = true;

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend/Rects.h"
+
 namespace backend {
 namespace {
-
-Rect intersect(Rect a, Rect b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    return r.empty() ? Rect{} : r;
-}
 
 // What remains of `area` outside `cut`, as up to four rectangles.
 void subtract(Rect area, Rect cut, std::vector<Rect>& out) {
@@ -42,9 +38,7 @@ void ShownFrame::forget(Rect area) {
     if (area.empty()) return;
     // A storm of exposes: one box around them all costs less than tracking each.
     if (lost_.size() >= maxLostAreas) {
-        for (const Rect& l : lost_)
-            area = {std::min(area.left, l.left), std::min(area.top, l.top), std::max(area.right, l.right),
-                    std::max(area.bottom, l.bottom)};
+        for (const Rect& l : lost_) area = unite(area, l);
         lost_.clear();
     }
     lost_.push_back(area);
@@ -113,8 +107,7 @@ void addArea(std::vector<Rect>& areas, Rect area) {
             const int gap = ShownFrame::joinGap;
             const Rect reach{it->left - gap, it->top - gap, it->right + gap, it->bottom + gap};
             if (intersect(reach, area).empty()) continue;
-            area = {std::min(area.left, it->left), std::min(area.top, it->top), std::max(area.right, it->right),
-                    std::max(area.bottom, it->bottom)};
+            area = unite(area, *it);
             areas.erase(it);
             joined = true;
             break;

@@ -2,17 +2,12 @@
 // rectangles, and whatever the display has lost.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 #include "platform/backend/ShownFrame.h"
+#include "tests/backend/RectPrinter.h"
 
 namespace backend {
-
-void PrintTo(const Rect& r, std::ostream* os) {
-    *os << "{" << r.left << "," << r.top << " " << r.right << "," << r.bottom << "}";
-}
-
 namespace {
 
 constexpr int W = 140;

@@ -1,6 +1,7 @@
 // Reading the emulated screen: window pixels, the composed screen and PNG files of both.
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include "platform/backend/Rects.h"
 #include "platform/codec/png/Png.h"
 
 #include <algorithm>
@@ -39,15 +40,13 @@ std::vector<std::uint32_t> HeadlessBackend::composeScreen() const {
     for (const WindowId id : stackingOrder()) {
         const HeadlessWindow& w = *find(id);
         const int width = w.bounds.width();
-        const int left = std::max(0, w.bounds.left);
-        const int right = std::min(screen_.width, w.bounds.right);
-        if (right <= left) continue;
-        for (int y = std::max(0, w.bounds.top); y < std::min(screen_.height, w.bounds.bottom); ++y) {
+        const Rect shown = intersect(w.bounds, Rect{0, 0, screen_.width, screen_.height});
+        for (int y = shown.top; y < shown.bottom; ++y) {
             const auto row = w.framebuffer.begin() +
                              static_cast<std::ptrdiff_t>(y - w.bounds.top) * width +
-                             (left - w.bounds.left);
-            std::copy(row, row + (right - left),
-                      screen.begin() + static_cast<std::ptrdiff_t>(y) * screen_.width + left);
+                             (shown.left - w.bounds.left);
+            std::copy(row, row + shown.width(),
+                      screen.begin() + static_cast<std::ptrdiff_t>(y) * screen_.width + shown.left);
         }
     }
     return screen;

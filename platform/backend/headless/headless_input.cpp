@@ -11,16 +11,6 @@ constexpr unsigned kVkShift = 0x10;
 constexpr unsigned kVkControl = 0x11;
 constexpr unsigned kVkMenu = 0x12;  // alt
 
-unsigned buttonBit(MouseButton button) {
-    switch (button) {
-        case MouseButton::Left: return 1;
-        case MouseButton::Right: return 2;
-        case MouseButton::Middle: return 4;
-        case MouseButton::None: break;
-    }
-    return 0;
-}
-
 }  // namespace
 
 void HeadlessBackend::scriptPointer(MouseAction action, MouseButton button) {

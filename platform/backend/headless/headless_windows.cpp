@@ -6,13 +6,10 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/backend/Rects.h"
+
 namespace backend {
 namespace {
-
-Rect intersect(Rect a, Rect b) {
-    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
 
 // A new pixel buffer for a new size, keeping what overlaps the old one.
 std::vector<std::uint32_t> resized(const std::vector<std::uint32_t>& old, Size from, Size to) {

@@ -12,9 +12,9 @@
 #include <functional>
 #include <map>
 #include <set>
-#include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/ShownFrame.h"
 
 namespace backend::win32 {
 
@@ -27,11 +27,9 @@ struct Win32Window {
     HWND hwnd = nullptr;
     WindowSpec spec;  // kind, title and flags as last set; bounds as last set or reported
     Cursor cursor = Cursor::Arrow;
-    // The last presented frame, kept for WM_PAINT: width * height pixels, 0x00RRGGBB (the byte
-    // order of a 32-bit DIB).
-    std::vector<std::uint32_t> frame;
-    int frameWidth = 0;
-    int frameHeight = 0;
+    // What the screen holds of the window, redrawn from here on WM_PAINT: 0x00RRGGBB, the byte
+    // order of a 32-bit DIB.
+    ShownFrame shown;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
 };
@@ -101,12 +99,19 @@ private:
     bool deliverPending();
     Millis messageTime();
 
-    // The window procedure's concerns (win32_proc.cpp).
-    void onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
-    void onKey(Win32Window& window, UINT message, WPARAM wParam);
-    void onPaint(Win32Window& window);
-    void onPositionChanged(Win32Window& window);
+    // The window procedure's concerns (win32_proc.cpp), each returning the message's result.
+    LRESULT onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onKey(Win32Window& window, UINT message, WPARAM wParam);
+    LRESULT onFocus(Win32Window& window, bool focused);
+    LRESULT onMouseActivate(const Win32Window& window);
+    LRESULT onPaint(Win32Window& window);
+    LRESULT onPositionChanged(Win32Window& window);
+    LRESULT onClose(Win32Window& window);
+    LRESULT onEndSession(WPARAM ending);
+    LRESULT onRegisteredMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
     bool onSetCursor(Win32Window& window, LPARAM lParam);
+    // True when the tray icons' owner window has handled the message.
+    bool onTrayOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void onTrayCallback(WPARAM wParam, LPARAM lParam);
 
     // Tray icons (win32_tray.cpp).

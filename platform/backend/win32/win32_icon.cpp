@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "platform/backend/x11/x11_icon_image.h"
+#include "platform/backend/IconScaling.h"
 
 namespace backend::win32 {
 
 HICON IconFromImage(const Image& image, int size) {
     if (image.argb.empty() || image.width <= 0 || image.height <= 0 || size <= 0) return nullptr;
-    const Image scaled = image.width == size && image.height == size ? image : x11::scaleImage(image, size, size);
+    const Image scaled = image.width == size && image.height == size ? image : scaleImage(image, size, size);
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
     header.bV5Width = size;

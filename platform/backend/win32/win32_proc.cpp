@@ -5,12 +5,12 @@
 namespace backend::win32 {
 namespace {
 
-// Buttons held after the event, as the toolkit counts them (left 1, right 2, middle 4).
+// Buttons held after the event, as the toolkit counts them.
 unsigned ButtonsHeld(WPARAM keys) {
     unsigned held = 0;
-    if (keys & MK_LBUTTON) held |= 1;
-    if (keys & MK_RBUTTON) held |= 2;
-    if (keys & MK_MBUTTON) held |= 4;
+    if (keys & MK_LBUTTON) held |= buttonBit(MouseButton::Left);
+    if (keys & MK_RBUTTON) held |= buttonBit(MouseButton::Right);
+    if (keys & MK_MBUTTON) held |= buttonBit(MouseButton::Middle);
     return held;
 }
 
@@ -40,68 +40,78 @@ POINT ClientPoint(LPARAM lParam) {
 }  // namespace
 
 LRESULT Win32Backend::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd == trayOwner_) {
-        if (message == kTrayCallback) {
-            onTrayCallback(wParam, lParam);
-            return 0;
-        }
-        if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-            readdTrayIcons();
-            return 0;
-        }
-    }
+    if (hwnd == trayOwner_ && onTrayOwnerMessage(message, wParam, lParam)) return 0;
     Win32Window* window = findHandle(hwnd);
     if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    const WindowId id = window->id;
     switch (message) {
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN: case WM_LBUTTONUP:
         case WM_RBUTTONDOWN: case WM_RBUTTONUP:
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP:
-            onMouse(*window, message, wParam, lParam);
-            return 0;
+        case WM_MBUTTONDOWN: case WM_MBUTTONUP: return onMouse(*window, message, wParam, lParam);
         case WM_KEYDOWN: case WM_KEYUP:
-        case WM_SYSKEYDOWN: case WM_SYSKEYUP:
-            onKey(*window, message, wParam);
-            return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS: {
-            const bool focused = message == WM_SETFOCUS;
-            queue([id, focused](EventSink& sink) { sink.inputFocus(id, focused); });
-            return 0;
-        }
-        case WM_MOUSEACTIVATE:
-            return window->spec.takesFocus && window->spec.kind == WindowKind::Normal ? MA_ACTIVATE : MA_NOACTIVATE;
-        case WM_ERASEBKGND:
-            return 1;  // the frame covers every pixel; erasing first would flash the background
-        case WM_PAINT:
-            onPaint(*window);
-            return 0;
+        case WM_SYSKEYDOWN: case WM_SYSKEYUP: return onKey(*window, message, wParam);
+        case WM_SETFOCUS: return onFocus(*window, true);
+        case WM_KILLFOCUS: return onFocus(*window, false);
+        case WM_MOUSEACTIVATE: return onMouseActivate(*window);
+        // The frame covers every pixel; erasing first would flash the background.
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: return onPaint(*window);
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT && onSetCursor(*window, lParam)) return TRUE;
             break;
-        case WM_WINDOWPOSCHANGED:
-            onPositionChanged(*window);
-            return 0;  // no WM_MOVE or WM_SIZE: the toolkit hears of both through inputBounds
-        case WM_CLOSE:
-            queue([id](EventSink& sink) { sink.inputCloseRequest(id); });
-            return 0;  // the program decides; DefWindowProc would destroy the window
-        case WM_QUERYENDSESSION:
-            return TRUE;
-        case WM_ENDSESSION:
-            if (wParam) queue([](EventSink& sink) { sink.inputEndSession(); });
-            return 0;
-        default:
-            break;
+        // No WM_MOVE or WM_SIZE: the toolkit hears of both through inputBounds.
+        case WM_WINDOWPOSCHANGED: return onPositionChanged(*window);
+        // The program decides; DefWindowProc would destroy the window.
+        case WM_CLOSE: return onClose(*window);
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_ENDSESSION: return onEndSession(wParam);
+        default: break;
     }
-    if (registered_.contains(message)) {
-        queue([id, message, wParam, lParam](EventSink& sink) { sink.inputMessage(id, message, wParam, lParam); });
-        return 0;
-    }
+    if (registered_.contains(message)) return onRegisteredMessage(*window, message, wParam, lParam);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void Win32Backend::onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+// The hidden window that owns the tray icons: the shell's callbacks, and its restart.
+bool Win32Backend::onTrayOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kTrayCallback) {
+        onTrayCallback(wParam, lParam);
+        return true;
+    }
+    if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+        readdTrayIcons();
+        return true;
+    }
+    return false;
+}
+
+LRESULT Win32Backend::onFocus(Win32Window& window, bool focused) {
+    const WindowId id = window.id;
+    queue([id, focused](EventSink& sink) { sink.inputFocus(id, focused); });
+    return 0;
+}
+
+LRESULT Win32Backend::onMouseActivate(const Win32Window& window) {
+    return window.spec.takesFocus && window.spec.kind == WindowKind::Normal ? MA_ACTIVATE : MA_NOACTIVATE;
+}
+
+LRESULT Win32Backend::onClose(Win32Window& window) {
+    const WindowId id = window.id;
+    queue([id](EventSink& sink) { sink.inputCloseRequest(id); });
+    return 0;
+}
+
+LRESULT Win32Backend::onEndSession(WPARAM ending) {
+    if (ending) queue([](EventSink& sink) { sink.inputEndSession(); });
+    return 0;
+}
+
+LRESULT Win32Backend::onRegisteredMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WindowId id = window.id;
+    queue([id, message, wParam, lParam](EventSink& sink) { sink.inputMessage(id, message, wParam, lParam); });
+    return 0;
+}
+
+LRESULT Win32Backend::onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
     POINT root = ClientPoint(lParam);
     ClientToScreen(window.hwnd, &root);
     MouseEvent event;
@@ -120,27 +130,30 @@ void Win32Backend::onMouse(Win32Window& window, UINT message, WPARAM wParam, LPA
     }
     const WindowId target = pointerGrab_ != 0 ? pointerGrab_ : window.id;
     queue([target, event](EventSink& sink) { sink.inputMouse(target, event); });
+    return 0;
 }
 
-void Win32Backend::onKey(Win32Window& window, UINT message, WPARAM wParam) {
+LRESULT Win32Backend::onKey(Win32Window& window, UINT message, WPARAM wParam) {
     KeyEvent event;
     event.down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     event.virtualKey = static_cast<unsigned>(wParam);
     event.shift = GetKeyState(VK_SHIFT) < 0;
     const WindowId target = keyboardGrab_ != 0 ? keyboardGrab_ : window.id;
     queue([target, event](EventSink& sink) { sink.inputKey(target, event); });
+    return 0;
 }
 
 // Reported only when the window is not where the program last asked it to be: a move by the
 // user or the system. The program's own SetWindowPos calls land here too, and match.
-void Win32Backend::onPositionChanged(Win32Window& window) {
+LRESULT Win32Backend::onPositionChanged(Win32Window& window) {
     RECT r{};
-    if (!GetWindowRect(window.hwnd, &r)) return;
+    if (!GetWindowRect(window.hwnd, &r)) return 0;
     const Rect bounds{r.left, r.top, r.right, r.bottom};
-    if (bounds == window.spec.bounds) return;
+    if (bounds == window.spec.bounds) return 0;
     window.spec.bounds = bounds;
     const WindowId id = window.id;
     queue([id, bounds](EventSink& sink) { sink.inputBounds(id, bounds); });
+    return 0;
 }
 
 bool Win32Backend::onSetCursor(Win32Window& window, LPARAM) {

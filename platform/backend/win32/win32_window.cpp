@@ -1,9 +1,9 @@
 // Top-level windows: styles for the program's kinds of window, placement, stacking and
 // presentation of the toolkit's frames.
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
+#include <vector>
 
+#include "platform/backend/Rects.h"
 #include "platform/backend/win32/win32_backend.h"
 #include "platform/backend/win32/win32_icon.h"
 #include "platform/backend/win32/win32_strings.h"
@@ -30,24 +30,19 @@ DWORD ExtendedStyle(WindowKind kind, const WindowSpec& spec) {
     return style;
 }
 
-void Blit(HDC dc, const Win32Window& window, const Rect& area) {
-    if (area.empty() || window.frame.empty()) return;
+void Blit(HDC dc, const PixelView& frame, const Rect& area) {
+    if (area.empty() || frame.pixels == nullptr) return;
     // A bitmap of just the rows to show: top-down (negative height), the frame's full width.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = window.frameWidth;
+    info.bmiHeader.biWidth = frame.stride;
     info.bmiHeader.biHeight = -area.height();
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    const std::uint32_t* rows = window.frame.data() + static_cast<std::size_t>(area.top) * window.frameWidth;
+    const std::uint32_t* rows = frame.pixels + static_cast<std::size_t>(area.top) * frame.stride;
     SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.width()), static_cast<DWORD>(area.height()),
                       area.left, 0, 0, static_cast<UINT>(area.height()), rows, &info, DIB_RGB_COLORS);
-}
-
-Rect Intersect(const Rect& a, const Rect& b) {
-    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -173,33 +168,26 @@ void Win32Backend::setCursor(WindowId id, Cursor cursor) {
 void Win32Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
     Win32Window* window = find(id);
     if (window == nullptr || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
-    if (window->frameWidth != frame.width || window->frameHeight != frame.height) {
-        window->frameWidth = frame.width;
-        window->frameHeight = frame.height;
-        window->frame.assign(static_cast<std::size_t>(frame.width) * frame.height, 0);
-        dirty = Rect{0, 0, frame.width, frame.height};
-    }
-    dirty = Intersect(dirty, Rect{0, 0, frame.width, frame.height});
-    if (dirty.empty()) return;
-    for (int y = dirty.top; y < dirty.bottom; ++y) {
-        const std::uint32_t* from = frame.pixels + static_cast<std::size_t>(y) * frame.stride + dirty.left;
-        std::uint32_t* to = window->frame.data() + static_cast<std::size_t>(y) * frame.width + dirty.left;
-        std::memcpy(to, from, static_cast<std::size_t>(dirty.width()) * sizeof *to);
-    }
-    // One blit of the changed rectangle, straight to the screen: nothing is erased or drawn twice.
+    // A new size takes the whole frame at once: WM_PAINT may ask for any part of it.
+    const PixelView held = window->shown.pixels();
+    if (held.width != frame.width || held.height != frame.height) dirty = Rect{0, 0, frame.width, frame.height};
+    const std::vector<Rect> changed = window->shown.take(frame, dirty);
+    if (changed.empty()) return;
+    // Only what differs from the screen, straight to it: nothing is erased or drawn twice.
     if (HDC dc = GetDC(window->hwnd)) {
-        Blit(dc, *window, dirty);
+        for (const Rect& area : changed) Blit(dc, window->shown.pixels(), area);
         ReleaseDC(window->hwnd, dc);
     }
 }
 
 // WM_PAINT: the covered part comes back from the last frame at once, and the toolkit hears of it.
-void Win32Backend::onPaint(Win32Window& window) {
+LRESULT Win32Backend::onPaint(Win32Window& window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window.hwnd, &paint);
-    const Rect area = Intersect(Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom},
-                                Rect{0, 0, window.frameWidth, window.frameHeight});
-    if (dc != nullptr) Blit(dc, window, area);
+    const PixelView held = window.shown.pixels();
+    const Rect area = intersect(Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom},
+                                Rect{0, 0, held.width, held.height});
+    if (dc != nullptr) Blit(dc, held, area);
     EndPaint(window.hwnd, &paint);
     const RECT& r = paint.rcPaint;
     const Rect exposed{r.left, r.top, r.right, r.bottom};
@@ -207,6 +195,7 @@ void Win32Backend::onPaint(Win32Window& window) {
         const WindowId id = window.id;
         queue([id, exposed](EventSink& sink) { sink.inputExpose(id, exposed); });
     }
+    return 0;
 }
 
 bool Win32Backend::grabPointer(WindowId id) {

@@ -1,6 +1,6 @@
 #include "platform/backend/x11/sni_pixmaps.h"
 
-#include "platform/backend/x11/x11_icon_image.h"
+#include "platform/backend/IconScaling.h"
 
 namespace backend::x11 {
 namespace {

@@ -89,14 +89,35 @@ private:
     ::Cursor cursorFor(Cursor shape);
     X11Window* findByXid(Window xid);
     bool usable() const { return !display_.lost(); }
+    Window createXWindow(const WindowSpec& spec);
 
     // x11_events.cpp: one event to the sink (or to the tray); true if the sink got something.
     bool dispatch(XEvent& event);
     // Hands the repaints presented since the last wait to Xlib, which sends them with its flush.
     void flushPresents();
-    bool dispatchMouse(XEvent& event);
-    bool configured(X11Window& window, const XConfigureEvent& event);
     void drainWakeups();
+    // dispatch's cases, each true if the sink got something.
+    void shmCompleted(const XShmCompletionEvent& event);
+    void mapped(X11Window& window);
+    bool configured(X11Window& window, const XConfigureEvent& event);
+    bool exposed(X11Window& window, const XExposeEvent& event);
+    bool keyed(X11Window& window, XKeyEvent& event);
+    bool focusChanged(X11Window& window, const XFocusChangeEvent& event);
+    bool clientMessage(X11Window& window, const XClientMessageEvent& event);
+    // Mouse events, to a tray icon or a window; a grab takes them all.
+    struct PointerReport {
+        Window xid = None;
+        MouseAction action = MouseAction::Move;
+        MouseButton button = noButton;
+        Point root;
+        Time time = CurrentTime;
+        unsigned state = 0;  // the X modifier and button state before the event
+    };
+    bool dispatchMouse(XEvent& event);
+    bool buttonEvent(const XButtonEvent& event);
+    bool motionEvent(XEvent& event);
+    void crossingEvent(const XCrossingEvent& event);
+    bool pointerEvent(const PointerReport& report);
 
     // x11_notification_area.cpp: a StatusNotifierItem while a watcher runs on the session bus,
     // else an XEmbed icon (docked, or in its stand-alone window).

@@ -88,10 +88,7 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
 
 bool X11Backend::dispatch(XEvent& event) {
     if (sharedMemory_ && event.type == shmCompletionEvent_) {
-        const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
-        if (X11Window* window = findByXid(completion.drawable); window && window->presenter) {
-            window->presenter->onShmCompletion();
-        }
+        shmCompleted(reinterpret_cast<const XShmCompletionEvent&>(event));
         return false;
     }
     switch (event.type) {
@@ -109,58 +106,66 @@ bool X11Backend::dispatch(XEvent& event) {
     X11Window* window = findByXid(event.xany.window);
     if (!window || !sink_) return false;
     switch (event.type) {
-    case VisibilityNotify:
-        window->visibility = event.xvisibility.state;
-        return false;
-    case ReparentNotify:
-        window->reparented = event.xreparent.parent != display_.root();
-        return false;
-    case MapNotify:
-        // The placement comes with the map or just after it (i3: after); a move later is a move.
-        if (window->placing) window->placedBy = now() + placementGrace;
-        return false;
-    case ConfigureNotify:
-        return configured(*window, event.xconfigure);
-    case Expose: {
-        const XExposeEvent& e = event.xexpose;
-        if (window->presenter) window->presenter->forget({e.x, e.y, e.x + e.width, e.y + e.height});
-        sink_->inputExpose(window->id, {e.x, e.y, e.x + e.width, e.y + e.height});
-        return true;
-    }
+    case VisibilityNotify: window->visibility = event.xvisibility.state; return false;
+    case ReparentNotify: window->reparented = event.xreparent.parent != display_.root(); return false;
+    case MapNotify: mapped(*window); return false;
+    case ConfigureNotify: return configured(*window, event.xconfigure);
+    case Expose: return exposed(*window, event.xexpose);
     case KeyPress:
-    case KeyRelease: {
-        lastUserTime_ = event.xkey.time;
-        const unsigned key = virtualKeyFromKeysym(XLookupKeysym(&event.xkey, 0));
-        if (!key) return false;
-        sink_->inputKey(window->id, {event.type == KeyPress, key, (event.xkey.state & ShiftMask) != 0});
-        return true;
-    }
+    case KeyRelease: return keyed(*window, event.xkey);
     case FocusIn:
-    case FocusOut: {
-        const XFocusChangeEvent& e = event.xfocus;
-        // Focus moving inside our window or following the pointer is no change for the toolkit.
-        if (e.detail == NotifyInferior || e.detail == NotifyPointer || e.mode == NotifyGrab ||
-            e.mode == NotifyUngrab) {
-            return false;
-        }
-        sink_->inputFocus(window->id, event.type == FocusIn);
-        return true;
+    case FocusOut: return focusChanged(*window, event.xfocus);
+    case ClientMessage: return clientMessage(*window, event.xclient);
+    default: return false;
     }
-    case ClientMessage: {
-        const XClientMessageEvent& e = event.xclient;
-        if (e.format == 32 && e.message_type == atoms_.WM_PROTOCOLS &&
-            static_cast<Atom>(e.data.l[0]) == atoms_.WM_DELETE_WINDOW) {
-            sink_->inputCloseRequest(window->id);
-            return true;
-        }
-        if (e.format != 32 || !registered_.contains(e.message_type)) return false;
-        sink_->inputMessage(window->id, messageBase + static_cast<std::uint32_t>(e.message_type),
-                            static_cast<std::uintptr_t>(e.data.l[0]), static_cast<std::intptr_t>(e.data.l[1]));
-        return true;
+}
+
+void X11Backend::shmCompleted(const XShmCompletionEvent& event) {
+    if (X11Window* window = findByXid(event.drawable); window && window->presenter) {
+        window->presenter->onShmCompletion();
     }
-    default:
+}
+
+void X11Backend::mapped(X11Window& window) {
+    // The placement comes with the map or just after it (i3: after); a move later is a move.
+    if (window.placing) window.placedBy = now() + placementGrace;
+}
+
+bool X11Backend::exposed(X11Window& window, const XExposeEvent& event) {
+    const Rect area{event.x, event.y, event.x + event.width, event.y + event.height};
+    if (window.presenter) window.presenter->forget(area);
+    sink_->inputExpose(window.id, area);
+    return true;
+}
+
+bool X11Backend::keyed(X11Window& window, XKeyEvent& event) {
+    lastUserTime_ = event.time;
+    const unsigned key = virtualKeyFromKeysym(XLookupKeysym(&event, 0));
+    if (!key) return false;
+    sink_->inputKey(window.id, {event.type == KeyPress, key, (event.state & ShiftMask) != 0});
+    return true;
+}
+
+bool X11Backend::focusChanged(X11Window& window, const XFocusChangeEvent& event) {
+    // Focus moving inside our window or following the pointer is no change for the toolkit.
+    if (event.detail == NotifyInferior || event.detail == NotifyPointer || event.mode == NotifyGrab ||
+        event.mode == NotifyUngrab) {
         return false;
     }
+    sink_->inputFocus(window.id, event.type == FocusIn);
+    return true;
+}
+
+bool X11Backend::clientMessage(X11Window& window, const XClientMessageEvent& event) {
+    if (event.format == 32 && event.message_type == atoms_.WM_PROTOCOLS &&
+        static_cast<Atom>(event.data.l[0]) == atoms_.WM_DELETE_WINDOW) {
+        sink_->inputCloseRequest(window.id);
+        return true;
+    }
+    if (event.format != 32 || !registered_.contains(event.message_type)) return false;
+    sink_->inputMessage(window.id, messageBase + static_cast<std::uint32_t>(event.message_type),
+                        static_cast<std::uintptr_t>(event.data.l[0]), static_cast<std::intptr_t>(event.data.l[1]));
+    return true;
 }
 
 // Real notifications of a window in a frame give its place in the frame; the window manager's
@@ -196,76 +201,76 @@ bool X11Backend::configured(X11Window& window, const XConfigureEvent& event) {
 }
 
 bool X11Backend::dispatchMouse(XEvent& event) {
-    Window xid = event.xany.window;
-    Point root;
-    Time time = CurrentTime;
-    unsigned state = 0;
-    MouseAction action = MouseAction::Move;
-    MouseButton button = noButton;
     switch (event.type) {
     case ButtonPress:
-    case ButtonRelease:
-        button = buttonFromX(event.xbutton.button);
-        if (button == noButton) return false;  // the wheel
-        action = event.type == ButtonPress ? MouseAction::Press : MouseAction::Release;
-        root = {event.xbutton.x_root, event.xbutton.y_root};
-        time = event.xbutton.time;
-        state = event.xbutton.state;
-        if (action == MouseAction::Press) lastUserTime_ = time;
-        break;
-    case MotionNotify: {
-        // Only the latest position of a burst of moves matters; a move after a press or release
-        // must stay after it, so only directly following moves are merged.
-        XEvent next;
-        while (XEventsQueued(display_.get(), QueuedAlready) > 0) {
-            XPeekEvent(display_.get(), &next);
-            if (next.type != MotionNotify || next.xmotion.window != xid) break;
-            XNextEvent(display_.get(), &event);
-        }
-        root = {event.xmotion.x_root, event.xmotion.y_root};
-        time = event.xmotion.time;
-        state = event.xmotion.state;
-        break;
-    }
+    case ButtonRelease: return buttonEvent(event.xbutton);
+    case MotionNotify: return motionEvent(event);
     case EnterNotify:
-    case LeaveNotify:
-        if (const TrayId icon = tray_->iconOf(xid); icon && !grabWindow_) {
-            if (event.type == EnterNotify) {
-                tray_->pointerEntered(icon, {event.xcrossing.x_root, event.xcrossing.y_root}, now());
-            } else {
-                tray_->pointerLeftOrPressed();
-            }
-        }
-        return false;
-    default:
-        return false;
+    case LeaveNotify: crossingEvent(event.xcrossing); return false;
+    default: return false;
     }
-    const Millis localTime = serverClock_.toLocal(time, now());
+}
 
+bool X11Backend::buttonEvent(const XButtonEvent& event) {
+    const MouseButton button = buttonFromX(event.button);
+    if (button == noButton) return false;  // the wheel
+    const MouseAction action = event.type == ButtonPress ? MouseAction::Press : MouseAction::Release;
+    if (action == MouseAction::Press) lastUserTime_ = event.time;
+    return pointerEvent({event.window, action, button, {event.x_root, event.y_root}, event.time, event.state});
+}
+
+bool X11Backend::motionEvent(XEvent& event) {
+    const Window xid = event.xany.window;
+    // Only the latest position of a burst of moves matters; a move after a press or release
+    // must stay after it, so only directly following moves are merged.
+    XEvent next;
+    while (XEventsQueued(display_.get(), QueuedAlready) > 0) {
+        XPeekEvent(display_.get(), &next);
+        if (next.type != MotionNotify || next.xmotion.window != xid) break;
+        XNextEvent(display_.get(), &event);
+    }
+    const XMotionEvent& motion = event.xmotion;
+    return pointerEvent(
+        {xid, MouseAction::Move, noButton, {motion.x_root, motion.y_root}, motion.time, motion.state});
+}
+
+// The pointer entering or leaving a tray icon starts or ends the wait for its tip.
+void X11Backend::crossingEvent(const XCrossingEvent& event) {
+    const TrayId icon = tray_->iconOf(event.window);
+    if (!icon || grabWindow_) return;
+    if (event.type == EnterNotify) {
+        tray_->pointerEntered(icon, {event.x_root, event.y_root}, now());
+    } else {
+        tray_->pointerLeftOrPressed();
+    }
+}
+
+bool X11Backend::pointerEvent(const PointerReport& report) {
+    const Millis localTime = serverClock_.toLocal(report.time, now());
     if (!grabWindow_) {
-        if (const TrayId icon = tray_->iconOf(xid)) {
-            if (action == MouseAction::Move) {
-                tray_->pointerMoved(root);
+        if (const TrayId icon = tray_->iconOf(report.xid)) {
+            if (report.action == MouseAction::Move) {
+                tray_->pointerMoved(report.root);
             } else {
                 tray_->pointerLeftOrPressed();
             }
             if (!sink_) return false;
-            sink_->inputTray(icon, {action, button, root, localTime});
+            sink_->inputTray(icon, {report.action, report.button, report.root, localTime});
             return true;
         }
     }
     // While a popup holds the pointer, every mouse event is the popup's, wherever it happened.
-    X11Window* window = grabWindow_ ? find(grabWindow_) : findByXid(xid);
+    X11Window* window = grabWindow_ ? find(grabWindow_) : findByXid(report.xid);
     if (!window || !sink_) return false;
     MouseEvent mouse;
-    mouse.action = action;
-    mouse.button = button;
-    mouse.root = root;
+    mouse.action = report.action;
+    mouse.button = report.button;
+    mouse.root = report.root;
     mouse.time = localTime;
-    mouse.shift = (state & ShiftMask) != 0;
-    mouse.control = (state & ControlMask) != 0;
-    mouse.alt = (state & Mod1Mask) != 0;
-    mouse.buttonsHeld = buttonsHeldAfter(state, action, button);
+    mouse.shift = (report.state & ShiftMask) != 0;
+    mouse.control = (report.state & ControlMask) != 0;
+    mouse.alt = (report.state & Mod1Mask) != 0;
+    mouse.buttonsHeld = buttonsHeldAfter(report.state, report.action, report.button);
     sink_->inputMouse(window->id, mouse);
     return true;
 }

@@ -2,22 +2,9 @@
 
 #include <X11/keysym.h>
 
-#include <algorithm>
+#include "platform/backend/Rects.h"
 
 namespace backend::x11 {
-namespace {
-
-unsigned maskOf(MouseButton button) {
-    switch (button) {
-    case MouseButton::Left: return 1;
-    case MouseButton::Right: return 2;
-    case MouseButton::Middle: return 4;
-    case noButton: break;
-    }
-    return 0;
-}
-
-}  // namespace
 
 MouseButton buttonFromX(unsigned xButton) {
     switch (xButton) {
@@ -30,11 +17,11 @@ MouseButton buttonFromX(unsigned xButton) {
 
 unsigned buttonsHeldAfter(unsigned xState, MouseAction action, MouseButton button) {
     unsigned held = 0;
-    if (xState & Button1Mask) held |= 1;
-    if (xState & Button3Mask) held |= 2;
-    if (xState & Button2Mask) held |= 4;
-    if (action == MouseAction::Press) held |= maskOf(button);
-    if (action == MouseAction::Release) held &= ~maskOf(button);
+    if (xState & Button1Mask) held |= buttonBit(MouseButton::Left);
+    if (xState & Button3Mask) held |= buttonBit(MouseButton::Right);
+    if (xState & Button2Mask) held |= buttonBit(MouseButton::Middle);
+    if (action == MouseAction::Press) held |= buttonBit(button);
+    if (action == MouseAction::Release) held &= ~buttonBit(button);
     return held;
 }
 
@@ -71,10 +58,7 @@ unsigned virtualKeyFromKeysym(KeySym keysym) {
 }
 
 Rect clipToWindow(Rect area, int width, int height) {
-    Rect clipped{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, width),
-                 std::min(area.bottom, height)};
-    if (clipped.empty()) return {};
-    return clipped;
+    return intersect(area, {0, 0, width, height});
 }
 
 }  // namespace backend::x11

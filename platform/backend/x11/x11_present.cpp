@@ -9,7 +9,9 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/backend/Rects.h"
 #include "platform/backend/x11/x11_display.h"
+#include "platform/backend/x11/x11_visual_pixels.h"
 
 namespace backend::x11 {
 namespace {
@@ -72,10 +74,7 @@ void Presenter::flush() {
     if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
     const PixelView shown = shown_.pixels();
     Rect bounds = pending_.front();
-    for (const Rect& r : pending_) {
-        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
-                  std::max(bounds.bottom, r.bottom)};
-    }
+    for (const Rect& r : pending_) bounds = unite(bounds, r);
     if (!(shmAllowed_ && bounds.width() * bounds.height() >= shmMinimumArea && putShared(shown, bounds))) {
         for (const Rect& r : pending_) putPlain(shown, r);
     }
@@ -114,17 +113,7 @@ void Presenter::convertRows(const PixelView& frame, Rect dirty, XImage* image, i
     for (int y = dirty.top; y < dirty.bottom; ++y) {
         const std::uint32_t* row = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride;
         for (int x = dirty.left; x < dirty.right; ++x) {
-            const std::uint32_t p = row[x];
-            const unsigned long r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            auto scale = [](unsigned long value, unsigned long mask) {
-                if (!mask) return 0UL;
-                const int shift = std::countr_zero(mask);
-                const unsigned long max = mask >> shift;
-                return ((value * max + 127) / 255) << shift;
-            };
-            XPutPixel(image, imageLeft + x - dirty.left, imageTop + y - dirty.top,
-                      scale(r, visual_->red_mask) | scale(g, visual_->green_mask) |
-                          scale(b, visual_->blue_mask));
+            XPutPixel(image, imageLeft + x - dirty.left, imageTop + y - dirty.top, toVisualPixel(row[x], *visual_));
         }
     }
 }

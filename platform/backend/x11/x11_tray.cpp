@@ -4,13 +4,13 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <bit>
 #include <vector>
 
 #include "platform/backend/x11/x11_display.h"
-#include "platform/backend/x11/x11_icon_image.h"
+#include "platform/backend/IconScaling.h"
 #include "platform/backend/x11/x11_present.h"
 #include "platform/backend/x11/x11_props.h"
+#include "platform/backend/x11/x11_visual_pixels.h"
 #include "platform/backend/x11/x11_window_hints.h"
 
 namespace backend::x11 {
@@ -47,6 +47,25 @@ void drawIconOver(const Image& icon, Size size, std::vector<std::uint32_t>& pixe
     compositeOver(scaled, place.left, place.top, pixels.data(), size.width, size.height, size.width);
 }
 
+// The icon scaled to fit `size`, premultiplied as a 32-bit visual wants it, transparent around it.
+std::vector<std::uint32_t> premultipliedIcon(const Image& icon, Size size) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
+    const Rect place = fitIcon({icon.width, icon.height}, size);
+    if (place.empty()) return pixels;
+    const Image scaled = scaleImage(icon, place.width(), place.height());
+    for (int y = 0; y < scaled.height; ++y) {
+        for (int x = 0; x < scaled.width; ++x) {
+            const std::uint32_t p = scaled.argb[static_cast<std::size_t>(y * scaled.width + x)];
+            const std::uint32_t a = p >> 24;
+            auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            pixels[static_cast<std::size_t>((place.top + y) * size.width + place.left + x)] =
+                a << 24 | premultiply((p >> 16) & 0xFF) << 16 | premultiply((p >> 8) & 0xFF) << 8 |
+                premultiply(p & 0xFF);
+        }
+    }
+    return pixels;
+}
+
 }  // namespace
 
 TrayManager::TrayManager(Display* display, const Atoms& atoms, int screen, Window root)
@@ -59,7 +78,6 @@ TrayManager::~TrayManager() {
         destroyEmbedded(icon);
         if (icon.standalone) XDestroyWindow(display_, icon.standalone);
     }
-    if (gc_) XFreeGC(display_, gc_);
 }
 
 // Looks the host up under a server grab, so that it cannot vanish between the lookup and our
@@ -240,78 +258,63 @@ void TrayManager::paint(const Icon& icon, Window window) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side),
                                       fallbackBackground);
     drawIconOver(icon.spec.icon, {side, side}, pixels);
-    Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_), false);
-    presenter.present({pixels.data(), side, side, side}, {0, 0, side, side});
-    presenter.flush();
+    presentPixels(window, pixels, {side, side});
 }
 
+// In the host's 32-bit visual the host blends the icon itself; otherwise the icon is blended
+// here over the host's background as our window shows it.
 void TrayManager::paintEmbedded(const Icon& icon) {
     const Size size = icon.embeddedSize;
     if (!icon.embedded || size.width <= 0 || size.height <= 0) return;
-    const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
-    if (!gc_) gc_ = XCreateGC(display_, icon.embedded, 0, nullptr);
-
     if (icon.embeddedArgb) {
-        // Premultiplied ARGB in the host's 32-bit visual, transparent around the icon.
-        std::vector<std::uint32_t> pixels(count, 0);
-        const Rect place = fitIcon({icon.spec.icon.width, icon.spec.icon.height}, size);
-        if (!place.empty()) {
-            const Image scaled = scaleImage(icon.spec.icon, place.width(), place.height());
-            for (int y = 0; y < scaled.height; ++y) {
-                for (int x = 0; x < scaled.width; ++x) {
-                    const std::uint32_t p = scaled.argb[static_cast<std::size_t>(y * scaled.width + x)];
-                    const std::uint32_t a = p >> 24;
-                    auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-                    pixels[static_cast<std::size_t>((place.top + y) * size.width + place.left + x)] =
-                        a << 24 | premultiply((p >> 16) & 0xFF) << 16 | premultiply((p >> 8) & 0xFF) << 8 |
-                        premultiply(p & 0xFF);
-                }
-            }
-        }
-        XImage* image = XCreateImage(display_, hostVisual_, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
-                                     static_cast<unsigned>(size.width), static_cast<unsigned>(size.height), 32,
-                                     size.width * 4);
-        if (!image) return;
-        // A GC made for the default depth does not fit a 32-bit window.
-        GC gc = XCreateGC(display_, icon.embedded, 0, nullptr);
-        XPutImage(display_, icon.embedded, gc, image, 0, 0, 0, 0, static_cast<unsigned>(size.width),
-                  static_cast<unsigned>(size.height));
-        XFreeGC(display_, gc);
-        image->data = nullptr;
-        XDestroyImage(image);
+        putArgb(icon.embedded, premultipliedIcon(icon.spec.icon, size), size);
         return;
     }
-
-    // The host's background, as the ParentRelative background shows it, under the icon.
-    std::vector<std::uint32_t> pixels(count, fallbackBackground);
-    XClearWindow(display_, icon.embedded);
-    {
-        ErrorTrap trap(display_);
-        XImage* background = XGetImage(display_, icon.embedded, 0, 0, static_cast<unsigned>(size.width),
-                                       static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
-        if (!trap.failed() && background) {
-            const Visual* visual = DefaultVisual(display_, screen_);
-            for (int y = 0; y < size.height; ++y) {
-                for (int x = 0; x < size.width; ++x) {
-                    const unsigned long v = XGetPixel(background, x, y);
-                    auto channel = [v](unsigned long mask) {
-                        if (!mask) return 0UL;
-                        const int shift = std::countr_zero(mask);
-                        return ((v & mask) >> shift) * 255 / (mask >> shift);
-                    };
-                    pixels[static_cast<std::size_t>(y * size.width + x)] = static_cast<std::uint32_t>(
-                        channel(visual->red_mask) << 16 | channel(visual->green_mask) << 8 |
-                        channel(visual->blue_mask));
-                }
-            }
-        }
-        if (background) XDestroyImage(background);
-    }
+    std::vector<std::uint32_t> pixels = hostBackground(icon.embedded, size);
     drawIconOver(icon.spec.icon, size, pixels);
-    Presenter presenter(display_, icon.embedded, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_),
-                        false);
+    presentPixels(icon.embedded, pixels, size);
+}
+
+void TrayManager::presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Size size) {
+    Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_), false);
     presenter.present({pixels.data(), size.width, size.height, size.width}, {0, 0, size.width, size.height});
     presenter.flush();
+}
+
+void TrayManager::putArgb(Window window, std::vector<std::uint32_t> pixels, Size size) {
+    XImage* image = XCreateImage(display_, hostVisual_, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
+                                 static_cast<unsigned>(size.width), static_cast<unsigned>(size.height), 32,
+                                 size.width * 4);
+    if (!image) return;
+    // A GC made for the default depth does not fit a 32-bit window.
+    GC gc = XCreateGC(display_, window, 0, nullptr);
+    XPutImage(display_, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(size.width),
+              static_cast<unsigned>(size.height));
+    XFreeGC(display_, gc);
+    image->data = nullptr;
+    XDestroyImage(image);
+}
+
+// What the ParentRelative background shows through our window, as 0x00RRGGBB; the fallback colour
+// where the server will not say.
+std::vector<std::uint32_t> TrayManager::hostBackground(Window window, Size size) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
+                                      fallbackBackground);
+    XClearWindow(display_, window);
+    ErrorTrap trap(display_);
+    XImage* background = XGetImage(display_, window, 0, 0, static_cast<unsigned>(size.width),
+                                   static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+    if (!trap.failed() && background) {
+        const Visual& visual = *DefaultVisual(display_, screen_);
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const unsigned long pixel = XGetPixel(background, x, y);
+                pixels[static_cast<std::size_t>(y * size.width + x)] = fromVisualPixel(pixel, visual);
+            }
+        }
+    }
+    if (background) XDestroyImage(background);
+    return pixels;
 }
 
 void TrayManager::hostLost() {
@@ -340,71 +343,83 @@ void TrayManager::pointerLeftOrPressed() {
 
 bool TrayManager::handleEvent(const XEvent& event, Millis now) {
     switch (event.type) {
-    case ClientMessage:
-        if (event.xclient.window == root_ && event.xclient.message_type == atoms_.MANAGER &&
-            static_cast<Atom>(event.xclient.data.l[1]) == atoms_.traySelection) {
-            // A host has started (or restarted): every icon moves into it.
-            findHost();
-            for (auto& [id, icon] : icons_) dock(icon, now);
-            return true;
-        }
-        return findByWindow(event.xclient.window) != nullptr;
-    case DestroyNotify:
-        if (host_ != None && event.xdestroywindow.window == host_) {
-            hostLost();
-            findHost();
-            if (host_ != None) {
-                for (auto& [id, icon] : icons_) dock(icon, now);
-            }
-            return true;
-        }
-        return findByWindow(event.xdestroywindow.window) != nullptr;
-    case ReparentNotify:
-        if (Icon* icon = findByWindow(event.xreparent.window); icon && icon->embedded == event.xreparent.window) {
-            if (event.xreparent.parent == root_) {
-                // Given back: the host refused the icon or is going away; show it ourselves
-                // until a host announces itself.
-                destroyEmbedded(*icon);
-                showStandalone(*icon);
-            } else {
-                icon->docked = true;
-                icon->dockDeadline = 0;
-                hideStandalone(*icon);
-            }
-            return true;
-        }
-        return false;
-    case ConfigureNotify:
-        if (Icon* icon = findByWindow(event.xconfigure.window); icon) {
-            if (icon->embedded == event.xconfigure.window) {
-                icon->embeddedSize = {event.xconfigure.width, event.xconfigure.height};
-            } else if (event.xconfigure.send_event && icon->standaloneShown) {
-                // The window manager's word on where the stand-alone window is (the user may
-                // have moved it): it comes back there after a spell in a tray host.
-                icon->standalonePlace = Point{event.xconfigure.x, event.xconfigure.y};
-            }
-            return true;
-        }
-        return false;
-    case Expose:
-        if (tooltip_.owns(event.xexpose.window)) {
-            if (event.xexpose.count == 0) tooltip_.onExpose();
-            return true;
-        }
-        if (Icon* icon = findByWindow(event.xexpose.window); icon) {
-            if (event.xexpose.count == 0) {
-                if (icon->embedded == event.xexpose.window) paintEmbedded(*icon);
-                else paint(*icon, icon->standalone);
-            }
-            return true;
-        }
-        return false;
+    case ClientMessage: return handleClientMessage(event.xclient, now);
+    case DestroyNotify: return handleDestroy(event.xdestroywindow, now);
+    case ReparentNotify: return handleReparent(event.xreparent);
+    case ConfigureNotify: return handleConfigure(event.xconfigure);
+    case Expose: return handleExpose(event.xexpose);
     case MapNotify:
-    case UnmapNotify:
-        return findByWindow(event.xany.window) != nullptr || tooltip_.owns(event.xany.window);
-    default:
-        return false;
+    case UnmapNotify: return findByWindow(event.xany.window) != nullptr || tooltip_.owns(event.xany.window);
+    default: return false;
     }
+}
+
+void TrayManager::dockAll(Millis now) {
+    for (auto& [id, icon] : icons_) dock(icon, now);
+}
+
+bool TrayManager::handleClientMessage(const XClientMessageEvent& event, Millis now) {
+    if (event.window == root_ && event.message_type == atoms_.MANAGER &&
+        static_cast<Atom>(event.data.l[1]) == atoms_.traySelection) {
+        // A host has started (or restarted): every icon moves into it.
+        findHost();
+        dockAll(now);
+        return true;
+    }
+    return findByWindow(event.window) != nullptr;
+}
+
+bool TrayManager::handleDestroy(const XDestroyWindowEvent& event, Millis now) {
+    if (host_ != None && event.window == host_) {
+        hostLost();
+        findHost();
+        if (host_ != None) dockAll(now);
+        return true;
+    }
+    return findByWindow(event.window) != nullptr;
+}
+
+bool TrayManager::handleReparent(const XReparentEvent& event) {
+    Icon* icon = findByWindow(event.window);
+    if (!icon || icon->embedded != event.window) return false;
+    if (event.parent == root_) {
+        // Given back: the host refused the icon or is going away; show it ourselves until a host
+        // announces itself.
+        destroyEmbedded(*icon);
+        showStandalone(*icon);
+    } else {
+        icon->docked = true;
+        icon->dockDeadline = 0;
+        hideStandalone(*icon);
+    }
+    return true;
+}
+
+bool TrayManager::handleConfigure(const XConfigureEvent& event) {
+    Icon* icon = findByWindow(event.window);
+    if (!icon) return false;
+    if (icon->embedded == event.window) {
+        icon->embeddedSize = {event.width, event.height};
+    } else if (event.send_event && icon->standaloneShown) {
+        // The window manager's word on where the stand-alone window is (the user may have moved
+        // it): it comes back there after a spell in a tray host.
+        icon->standalonePlace = Point{event.x, event.y};
+    }
+    return true;
+}
+
+bool TrayManager::handleExpose(const XExposeEvent& event) {
+    if (tooltip_.owns(event.window)) {
+        if (event.count == 0) tooltip_.onExpose();
+        return true;
+    }
+    const Icon* icon = findByWindow(event.window);
+    if (!icon) return false;
+    if (event.count == 0) {
+        if (icon->embedded == event.window) paintEmbedded(*icon);
+        else paint(*icon, icon->standalone);
+    }
+    return true;
 }
 
 std::optional<Millis> TrayManager::nextDeadline() const {

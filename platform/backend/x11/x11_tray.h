@@ -4,8 +4,10 @@
 
 #include "platform/backend/x11/x11_xlib.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/x11/x11_atoms.h"
@@ -64,10 +66,21 @@ private:
     void destroyEmbedded(Icon& icon);
     void showStandalone(Icon& icon);
     void hideStandalone(Icon& icon);
+    void dockAll(Millis now);
     void paint(const Icon& icon, Window window);
     void paintEmbedded(const Icon& icon);
+    void presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Size size);
+    void putArgb(Window window, std::vector<std::uint32_t> pixels, Size size);
+    std::vector<std::uint32_t> hostBackground(Window window, Size size);
     void hostLost();
     Icon* findByWindow(Window window);
+
+    // handleEvent's cases.
+    bool handleClientMessage(const XClientMessageEvent& event, Millis now);
+    bool handleDestroy(const XDestroyWindowEvent& event, Millis now);
+    bool handleReparent(const XReparentEvent& event);
+    bool handleConfigure(const XConfigureEvent& event);
+    bool handleExpose(const XExposeEvent& event);
 
     Display* display_;
     const Atoms& atoms_;
@@ -80,7 +93,6 @@ private:
     TrayId hoverIcon_ = 0;
     Point hoverPoint_;
     std::optional<Millis> tipDue_;
-    GC gc_ = nullptr;
 };
 
 }  // namespace backend::x11

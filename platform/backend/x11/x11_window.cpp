@@ -40,8 +40,8 @@ ManagedHints managedHints(const WindowSpec& spec, bool activate) {
 
 }  // namespace
 
-WindowId X11Backend::createWindow(const WindowSpec& spec) {
-    if (!usable()) return 0;
+// The X window for each kind of ours, with the attributes and hints it needs before any map.
+Window X11Backend::createXWindow(const WindowSpec& spec) {
     Display* display = display_.get();
     XSetWindowAttributes attributes{};
     const Rect& b = spec.bounds;
@@ -71,6 +71,13 @@ WindowId X11Backend::createWindow(const WindowSpec& spec) {
         setPreMapHints(display, atoms_, xid, managedHints(spec, false));
         break;
     }
+    return xid;
+}
+
+WindowId X11Backend::createWindow(const WindowSpec& spec) {
+    if (!usable()) return 0;
+    Display* display = display_.get();
+    const Window xid = createXWindow(spec);
     if (xid == None) throw std::runtime_error("X11: failed to create window");
     setIdentity(display, atoms_, xid, spec.title);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/backend/x11/x11_display.h"
-#include "platform/backend/x11/x11_icon_image.h"
+#include "platform/backend/IconScaling.h"
 #include "platform/backend/x11/x11_props.h"
 
 namespace backend::x11 {

@@ -109,6 +109,20 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const backend::
     return true;
 }
 
+// libpng's rows of R, G, B, A bytes as the backend's 0xAARRGGBB picture.
+backend::Image imageFromRgba(png_uint_32 width, png_uint_32 height, const std::vector<png_byte>& rgba) {
+    backend::Image image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.argb.resize(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < image.argb.size(); ++i) {
+        const png_byte* p = &rgba[4 * i];
+        image.argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
+                        std::uint32_t{p[1]} << 8 | p[2];
+    }
+    return image;
+}
+
 bool writeFile(const std::string& path, const backend::PixelView& pixels, bool alpha, std::string* error) {
     if (pixels.width <= 0 || pixels.height <= 0) return fail(error, "empty picture");
     if (pixels.pixels == nullptr || pixels.stride < pixels.width)
@@ -198,16 +212,7 @@ std::optional<backend::Image> readPng(const std::string& path, std::string* erro
         return std::nullopt;
     }
 
-    backend::Image image;
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.argb.resize(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < image.argb.size(); ++i) {
-        const png_byte* p = &rgba[4 * i];
-        image.argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
-                        std::uint32_t{p[1]} << 8 | p[2];
-    }
-    return image;
+    return imageFromRgba(width, height, rgba);
 }
 
 }  // namespace png

@@ -1,11 +1,12 @@
-// Preparing a tray icon picture for the space a tray gives: smooth scaling and alpha compositing.
+// Fitting an icon picture to the space a tray, a taskbar or a window switcher gives: smooth
+// scaling and alpha compositing, the same on every desktop.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/backend/Backend.h"
 
-namespace backend::x11 {
+namespace backend {
 
 // The largest rectangle of the icon's shape that fits `box`, centred in it.
 Rect fitIcon(Size icon, Size box);
@@ -18,4 +19,4 @@ Image scaleImage(const Image& source, int width, int height);
 void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixels, int width,
                    int height, int stride);
 
-}  // namespace backend::x11
+}  // namespace backend

@@ -1,10 +1,10 @@
-#include "platform/backend/x11/x11_icon_image.h"
+#include "platform/backend/IconScaling.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-namespace backend::x11 {
+namespace backend {
 namespace {
 
 struct Tap {
@@ -113,4 +113,4 @@ void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixel
     }
 }
 
-}  // namespace backend::x11
+}  // namespace backend

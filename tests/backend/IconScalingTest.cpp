@@ -1,17 +1,17 @@
-#include "platform/backend/x11/x11_icon_image.h"
+#include "platform/backend/IconScaling.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace backend::x11 {
+namespace backend {
 namespace {
 
 Image uniform(int width, int height, std::uint32_t argb) {
     return {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), argb)};
 }
 
-TEST(IconImage, FitKeepsTheShapeAndCentres) {
+TEST(IconScaling, FitKeepsTheShapeAndCentres) {
     struct Case {
         Size icon, box;
         Rect expected;
@@ -30,13 +30,13 @@ TEST(IconImage, FitKeepsTheShapeAndCentres) {
     }
 }
 
-TEST(IconImage, ScalingToTheSameSizeKeepsEveryPixel) {
+TEST(IconScaling, ScalingToTheSameSizeKeepsEveryPixel) {
     Image source = uniform(3, 2, 0);
     source.argb = {0xFF102030, 0x80FF0000, 0x00000000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF};
     EXPECT_EQ(scaleImage(source, 3, 2), source);
 }
 
-TEST(IconImage, ShrinkingAveragesWithoutDarkeningTransparentNeighbours) {
+TEST(IconScaling, ShrinkingAveragesWithoutDarkeningTransparentNeighbours) {
     // One opaque red pixel among three transparent black ones: a quarter-opaque pure red.
     Image source = uniform(2, 2, 0x00000000);
     source.argb[0] = 0xFFFF0000;
@@ -45,14 +45,14 @@ TEST(IconImage, ShrinkingAveragesWithoutDarkeningTransparentNeighbours) {
     EXPECT_EQ(scaled.argb[0], 0x40FF0000u);
 }
 
-TEST(IconImage, ShrinkingAndGrowingAUniformPictureKeepItUniform) {
+TEST(IconScaling, ShrinkingAndGrowingAUniformPictureKeepItUniform) {
     for (Size target : {Size{11, 7}, Size{16, 16}, Size{48, 40}}) {
         const Image scaled = scaleImage(uniform(32, 32, 0xFF336699), target.width, target.height);
         EXPECT_EQ(scaled, uniform(target.width, target.height, 0xFF336699)) << target.width << "x" << target.height;
     }
 }
 
-TEST(IconImage, CompositingBlendsByAlphaAndStaysInside) {
+TEST(IconScaling, CompositingBlendsByAlphaAndStaysInside) {
     Image picture = uniform(3, 1, 0);
     picture.argb = {0x00FFFFFF, 0xFFFFFFFF, 0x80FFFFFF};
     // A 4x3 canvas of black with a sentinel column to the right of the 3-pixel rows.
@@ -70,4 +70,4 @@ TEST(IconImage, CompositingBlendsByAlphaAndStaysInside) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace backend
