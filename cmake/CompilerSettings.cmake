@@ -12,6 +12,15 @@ if(QUORVEL_SANITIZE)
   target_link_options(quorvel_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The whole of the program's code stays resident while it runs, and most of it runs once (the start,
+# a click, the options dialog), so optimised builds compile it for size. The few files that work on
+# every refresh (drawing, presenting, reading the memory figures) are named with quorvel_hot_sources
+# and keep full optimisation.
+target_compile_options(quorvel_options INTERFACE $<$<CONFIG:Release,MinSizeRel>:-Os>)
+function(quorvel_hot_sources)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-O2>)
+endfunction()
+
 # quorvel_add_test(NAME SOURCES sources... LIBS libs... [LABELS labels...]). A test sees the
 # public headers of LIBS, the tests' own headers, and a library's insides only through
 # <library>_internals among LIBS.
