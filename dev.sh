@@ -7,6 +7,7 @@
 #                     (dist/quorvel_<version>_<arch>.deb)
 #   ./dev.sh windows  install what is missing, cross-build the Windows program
 #                     (build-windows/quorvel.exe)
+#   ./dev.sh format   lay out the C and C++ sources as .clang-format says (`test` fails otherwise)
 # Each keeps its own build folder, so none rebuilds another's.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,6 +23,9 @@ package_packages=(dpkg-dev)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine64 wine)
 # Its unit tests: GoogleTest built from Debian's sources with the cross compiler.
 windows_test_packages=(googletest)
+# The formatter, pinned to one version: each version lays out some lines differently.
+format_packages=(clang-format-14)
+clang_format=clang-format-14
 
 missing_packages() {
   local p
@@ -57,6 +61,27 @@ ensure_test_locale() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The C and C++ sources under version control (all of them outside a git checkout).
+format_sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- '*.c' '*.cpp' '*.h'
+  else
+    find . -path './build*' -prune -o -path ./dist -prune -o \
+      \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -type f -print0
+  fi
+}
+
+# Names each source the formatter would change; fails if there is one.
+check_format() {
+  local unformatted
+  unformatted=$(format_sources | xargs -0 "$clang_format" --dry-run 2>&1 |
+    sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+  [ -z "$unformatted" ] && return 0
+  echo "These sources are not laid out as .clang-format says; run ./dev.sh format:" >&2
+  echo "$unformatted" | sed 's/^/  /' >&2
+  return 1
+}
+
 # The release program as packagers build it: Release, with Debian's default compiler (GCC), and
 # only the tests of the program itself, its install and its package.
 build_release() {
@@ -87,8 +112,11 @@ case "${1:-}" in
     exec build/quorvel "$@"
     ;;
   test)
-    install_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}"
+    install_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" \
+      "${windows_test_packages[@]}" "${format_packages[@]}"
     ensure_test_locale
+    status=0
+    check_format || status=1
     werror=OFF
     [ -n "${CI:-}" ] && werror=ON
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
@@ -96,7 +124,6 @@ case "${1:-}" in
       -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON -DQUORVEL_FUZZ=ON >/dev/null
     cmake --build build-test -j "$jobs"
     build_release
-    status=0
     (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
     (cd build-release && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
     # The Windows program and its unit tests, run under Wine.
@@ -118,8 +145,12 @@ case "${1:-}" in
     build_windows OFF
     ls build-windows/quorvel.exe
     ;;
+  format)
+    install_packages "${format_packages[@]}"
+    format_sources | xargs -0 "$clang_format" -i
+    ;;
   *)
-    echo "usage: $0 run|test|package|windows" >&2
+    echo "usage: $0 run|test|package|windows|format" >&2
     exit 2
     ;;
 esac
