@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win/kernel/File.h"
+#include "platform/os/File.h"
 #include "platform/win/selfcheck/ImageDigest.h"
 
 namespace {
@@ -48,7 +48,7 @@ class MappedProgramFile {
 public:
     MappedProgramFile() {
         // The link names the very file that was started, even if it was replaced since.
-        const quorvel::kernel::File file = quorvel::kernel::File::OpenForReading("/proc/self/exe");
+        const quorvel::os::File file = quorvel::os::File::OpenForReading("/proc/self/exe");
         if (!file.IsOpen()) return;
         struct stat info {};
         if (::fstat(file.Descriptor(), &info) == 0 && info.st_size > 0) {
