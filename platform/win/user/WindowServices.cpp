@@ -3,6 +3,7 @@
 #include "platform/win/user/DisplayScale.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 
@@ -23,10 +24,19 @@ std::unique_ptr<WindowServices>& instance() {
 
 }  // namespace
 
+void startServices() {
+    auto& current = instance();
+    assert(!current && "the window services of the earlier backend are ended first");
+    current = std::make_unique<WindowServices>(backend::currentBackend());
+}
+
+void endServices() { instance().reset(); }
+
 WindowServices& services() {
     auto& current = instance();
-    if (!current || &current->display() != &backend::currentBackend())
-        current = std::make_unique<WindowServices>(backend::currentBackend());
+    assert(current && "the window services are started once the backend is installed");
+    // Their table names windows of the backend they were started for, and no other.
+    assert(&current->display() == &backend::currentBackend() && "the backend was replaced under the window services");
     return *current;
 }
 
