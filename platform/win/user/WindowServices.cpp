@@ -13,6 +13,16 @@ namespace {
 // Two presses closer than this (in pixels, each axis) and the double-click time make a double click.
 constexpr int kDoubleClickDistance = 4;
 
+// What a press, a release and a second press of one button are called.
+struct ButtonMessages {
+    UINT down;
+    UINT up;
+    UINT doubleClick;
+};
+constexpr ButtonMessages kLeftButton{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+constexpr ButtonMessages kRightButton{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK};
+constexpr ButtonMessages kMiddleButton{WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK};
+
 // Handles are never reused, not even by a new set of services (tests install new backends), so a
 // stale handle never names another window.
 HWND nextHandle = 0x10000;
@@ -227,11 +237,10 @@ UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event)
     using backend::MouseAction;
     using backend::MouseButton;
     if (event.action == MouseAction::Move) return WM_MOUSEMOVE;
-    const bool press = event.action == MouseAction::Press;
-    UINT down = WM_LBUTTONDOWN;
-    if (event.button == MouseButton::Right) down = WM_RBUTTONDOWN;
-    if (event.button == MouseButton::Middle) down = WM_MBUTTONDOWN;
-    if (!press) return down + 1;
+    const ButtonMessages& messages = event.button == MouseButton::Right    ? kRightButton
+                                     : event.button == MouseButton::Middle ? kMiddleButton
+                                                                           : kLeftButton;
+    if (event.action != MouseAction::Press) return messages.up;
     const int distance = kDoubleClickDistance * GetDisplayScale();
     const bool twice = lastPress_.window == window && lastPress_.button == event.button &&
                        event.time - lastPress_.time <= static_cast<backend::Millis>(display_.doubleClickTime()) &&
@@ -239,10 +248,10 @@ UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event)
                        std::abs(event.root.y - lastPress_.root.y) <= distance;
     if (twice) {
         lastPress_ = {};
-        return down + 2;
+        return messages.doubleClick;
     }
     lastPress_ = LastPress{window, event.button, event.time, event.root};
-    return down;
+    return messages.down;
 }
 
 void WindowServices::inputMouse(backend::WindowId native, const backend::MouseEvent& event) {
