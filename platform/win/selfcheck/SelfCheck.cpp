@@ -92,7 +92,5 @@ bool ProgramImageIntact() {
     if (!file.Place(image.segments)) return false;
     const selfcheck::Sha256Digest digest =
         selfcheck::ImageDigest(image.segments, selfcheck::ZeroedRanges(image.digestOffset));
-    bool equal = true;
-    for (std::size_t i = 0; i < digest.size(); ++i) equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
-    return equal;
+    return selfcheck::IsRecordedDigest(digest);
 }
