@@ -30,15 +30,16 @@ std::string ShownMask() {
 void LoadSettings() {
     Settings->CloseKey();
     Settings->OpenKey(SettingsKey, true);
-    // A missing or unreadable flag falls back to its default: full mode, title row shown.
+    // A missing or unreadable flag falls back to its default: full mode, title row shown. Only
+    // the registry's own failure means that; any other (out of memory) goes on to the caller.
     try {
         CompactMode = !Settings->ReadBool(ShowProcents);
-    } catch (...) {
+    } catch (const ERegistryException&) {
         CompactMode = false;
     }
     try {
         TitleHidden = !Settings->ReadBool(ShowTitle);
-    } catch (...) {
+    } catch (const ERegistryException&) {
         TitleHidden = false;
     }
     // A mask of the wrong type would stop the start half way at every run, since nothing but a

@@ -31,6 +31,7 @@ int WithApplication(const char* backend, int scale, Body body) {
     Application = new TApplication(nullptr);
     const int status = body();
     delete Application;
+    FinalizeDisplay();
     return status;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/os/PrivateFiles.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -21,16 +20,6 @@ bool MakePrivateFolders(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) == 0) return true;
     // Made by another process meanwhile, or in the way as something that is not a folder.
     return errno == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t put = ::write(fd, text.data(), text.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
 }
 
 }  // namespace quorvel::os

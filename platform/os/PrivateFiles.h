@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace quorvel::os {
 
@@ -11,8 +10,5 @@ std::string FolderOf(const std::string& path);
 
 // Creates the folder and any missing parent, each private to the user; true when it is a folder.
 bool MakePrivateFolders(const std::string& folder);
-
-// Writes all of `text`, going on after interrupted and partial writes.
-bool WriteAll(int fd, std::string_view text);
 
 }  // namespace quorvel::os

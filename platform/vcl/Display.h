@@ -8,6 +8,9 @@
 // scale: `scale` when it is 1 to 4, else the one the desktop asks for (ChooseDisplayScale).
 // Throws Exception with a message for the user when the display cannot be opened.
 void InitializeDisplay(const std::string& backendName, int scale = 0);
+// Ends what InitializeDisplay started, once the application object is gone: the window services
+// with every window and timer they still hold.
+void FinalizeDisplay();
 
 // The desktop's backend in this build: "win32" on Windows, "x11" elsewhere.
 std::string DesktopBackendName();

@@ -221,7 +221,10 @@ void SetDisplayScale(int scale);
 int GetDesktopDpi();
 
 // Connects the window services to the display backend installed in backend::currentBackend();
-// called once before the first window is created.
+// called once per backend, before the first window is created.
 void InitWindowServices();
+// Disconnects them, with every window and timer: before the backend is replaced or goes. The
+// next backend gets its own with InitWindowServices. Nothing happens when none are connected.
+void EndWindowServices();
 // True once the display connection was lost; the program should end.
 bool DisplayLost();

@@ -22,6 +22,9 @@ void UseTestFont() {
 }
 
 void ToolkitTest::SetUp() {
+    // The services of an earlier test end here rather than in TearDown: a fixture's members that
+    // own windows go after TearDown, and take their windows with them.
+    EndWindowServices();
     auto headless = std::make_unique<backend::HeadlessBackend>();
     display_ = headless.get();
     backend::installBackend(std::move(headless));

@@ -101,6 +101,30 @@ TEST_F(MouseTest, DoubleClickIsPressReleaseDoubleClickPressRelease) {
                                                 "left down2 L 5,5", "left up L 5,5"}));
 }
 
+// Each button's second press is that button's double click, and each release that button's own.
+TEST_F(MouseTest, EveryButtonHasItsOwnReleaseAndDoubleClick) {
+    struct Case {
+        MouseButton button;
+        const char* name;
+    };
+    for (const Case& c : {Case{MouseButton::Right, "R"}, Case{MouseButton::Middle, "M"}}) {
+        SCOPED_TRACE(c.name);
+        display().mouseMove(115, 115);
+        display().advance(1000);
+        Pump();
+        events.clear();
+        display().mousePress(c.button);
+        display().mouseRelease(c.button);
+        display().advance(200);
+        display().mousePress(c.button);
+        display().mouseRelease(c.button);
+        Pump();
+        const std::string b = c.name;
+        EXPECT_EQ(events, (std::vector<std::string>{"left down " + b + " 5,5", "left up " + b + " 5,5",
+                                                    "left down2 " + b + " 5,5", "left up " + b + " 5,5"}));
+    }
+}
+
 TEST_F(MouseTest, PressesTooFarApartInTimeOrSpaceAreTwoClicks) {
     struct Case {
         int delay;

@@ -1,4 +1,5 @@
-// Text between the program's UTF-8 and what the Windows calls take.
+// Text between the program's UTF-8 and what the Windows calls take; the toolkit's and the
+// services' Windows files convert with these too.
 #pragma once
 
 #include <string>

@@ -45,3 +45,5 @@ void InitializeDisplay(const std::string& backendName, int scale) {
         scale = ChooseDisplayScale(std::getenv("QUORVEL_SCALE"), std::getenv("GDK_SCALE"), GetDesktopDpi());
     SetDisplayScale(scale);
 }
+
+void FinalizeDisplay() { EndWindowServices(); }

@@ -3,7 +3,6 @@
 
 #include FT_SYNTHESIS_H
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/win/kernel/File.h"
+#include "platform/os/File.h"
 
 namespace fonts {
 namespace {
@@ -78,16 +77,17 @@ unsigned long ReadAt(FT_Stream stream, unsigned long offset, unsigned char* buff
     return done;
 }
 
-// Called by FreeType when the face goes, or when opening it fails.
+// Called by FreeType when the face goes, or when opening it fails: the descriptor handed over in
+// OpenFace comes back here to be closed.
 void CloseStream(FT_Stream stream) {
-    ::close(DescriptorOf(stream));
+    const quorvel::os::File file = quorvel::os::File::Adopt(DescriptorOf(stream));
     delete stream;
 }
 
 }  // namespace
 
 FT_Error FaceInstance::OpenFace(FT_Library library, const std::string& path, int index, FT_Face* face) {
-    quorvel::kernel::File file = quorvel::kernel::File::OpenForReading(path);
+    quorvel::os::File file = quorvel::os::File::OpenForReading(path);
     struct stat info {};
     if (!file.IsOpen() || ::fstat(file.Descriptor(), &info) != 0) return FT_Err_Cannot_Open_Resource;
     auto* stream = new FT_StreamRec{};

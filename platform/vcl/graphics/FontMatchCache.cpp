@@ -9,7 +9,6 @@
 //   end
 #include "platform/vcl/graphics/FontMatchCache.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +18,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/os/File.h"
 #include "platform/os/PrivateFiles.h"
-#include "platform/win/kernel/File.h"
+#include "platform/os/UserFolders.h"
 
 namespace fonts {
 namespace {
@@ -70,7 +70,7 @@ bool ParseStamp(std::string_view mtime, std::string_view size, std::string_view 
 }
 
 bool ReadSmallFile(const std::string& path, std::string& text) {
-    return quorvel::kernel::File::OpenForReading(path).ReadAll(text, kMaxFileBytes);
+    return quorvel::os::File::OpenForReading(path).ReadAll(text, kMaxFileBytes);
 }
 
 std::string StampFields(const PathStamp& stamp) {
@@ -105,11 +105,8 @@ MatchSettings CurrentMatchSettings() {
 }
 
 std::string CacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/quorvel";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/quorvel";
-    return {};
+    const std::string base = quorvel::os::CacheHome();
+    return base.empty() ? base : base + "/quorvel";
 }
 
 std::string DefaultMatchCachePath() {
@@ -125,10 +122,10 @@ bool ReplaceCacheFile(const std::string& path, const std::string& contents) {
     if (path.empty() || contents.size() > kMaxFileBytes) return false;
     if (!quorvel::os::MakePrivateFolders(quorvel::os::FolderOf(path))) return false;
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const bool written = quorvel::os::WriteAll(fd, contents);
-    const bool closed = ::close(fd) == 0;
+    quorvel::os::File file = quorvel::os::File::CreateTemporary(temporary);
+    if (!file.IsOpen()) return false;
+    const bool written = file.WriteAll(contents);
+    const bool closed = file.Close();
     // Readers see the old file or the new one, never a part of either.
     if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
     ::unlink(temporary.c_str());

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/os/UserFolders.h"
+
 namespace fonts {
 
 // fontconfig's entry points, looked up when the library is opened.
@@ -92,17 +94,14 @@ void AppendStamps(const FontconfigMatcher::Api& fc, FcStrList* list, std::vector
 // Where a user's own configuration usually lives. fontconfig lists only files it has read, so a
 // user configuration written after the answers would otherwise go unnoticed.
 std::vector<std::string> UserConfigPlaces() {
+    using quorvel::os::HomeSource;
     std::vector<std::string> places;
-    const char* home = std::getenv("HOME");
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        places.push_back(std::string(config) + "/fontconfig");
-    } else if (home != nullptr && home[0] == '/') {
-        places.push_back(std::string(home) + "/.config/fontconfig");
-    }
-    if (home != nullptr && home[0] == '/') {
-        places.push_back(std::string(home) + "/.fonts.conf");
-        places.push_back(std::string(home) + "/.fonts.conf.d");
+    if (const std::string config = quorvel::os::BaseFolder("XDG_CONFIG_HOME", ".config", HomeSource::Environment);
+        !config.empty())
+        places.push_back(config + "/fontconfig");
+    if (const std::string home = quorvel::os::HomeFolder(HomeSource::Environment); !home.empty()) {
+        places.push_back(home + "/.fonts.conf");
+        places.push_back(home + "/.fonts.conf.d");
     }
     return places;
 }

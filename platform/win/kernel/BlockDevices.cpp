@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win/kernel/File.h"
+#include "platform/os/File.h"
 #include "platform/win/kernel/SystemRoot.h"
 
 namespace quorvel::kernel {
@@ -35,7 +35,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 // The first line of a small sysfs attribute; "" when missing.
 std::string ReadAttribute(const std::string& path) {
     std::string text;
-    if (!ReadWholeFile(path, text)) return {};
+    if (!os::ReadWholeFile(path, text)) return {};
     text.resize(std::min(text.find('\n'), text.size()));
     return text;
 }
@@ -59,7 +59,7 @@ PartitionRole RoleOf(const std::string& devicePath) {
     const std::string number = ReadAttribute(devicePath + "/dev");
     if (number.empty()) return PartitionRole::Unknown;
     std::string record;
-    if (!ReadWholeFile(UnderRoot("/run/udev/data/b" + number), record)) return PartitionRole::Unknown;
+    if (!os::ReadWholeFile(UnderRoot("/run/udev/data/b" + number), record)) return PartitionRole::Unknown;
     constexpr std::string_view kKey = "E:ID_PART_ENTRY_TYPE=";
     std::string_view rest = record;
     while (!rest.empty()) {

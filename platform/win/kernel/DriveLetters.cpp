@@ -5,11 +5,11 @@
 #include <optional>
 #include <utility>
 
+#include "platform/os/File.h"
 #include "platform/win/Kernel.h"
 #include "platform/win/kernel/BlockDevices.h"
 #include "platform/win/kernel/MountInfo.h"
 #include "platform/win/kernel/SystemCalls.h"
-#include "platform/win/kernel/File.h"
 #include "platform/win/kernel/SystemRoot.h"
 
 namespace quorvel::kernel {
@@ -176,7 +176,7 @@ const std::vector<DriveEntry>& DriveLetters() {
     std::optional<std::vector<DriveEntry>>& letters = CachedLetters();
     if (!letters) {
         std::string text;
-        if (!ReadWholeFile(UnderRoot("/proc/self/mountinfo"), text)) text.clear();
+        if (!os::ReadWholeFile(UnderRoot("/proc/self/mountinfo"), text)) text.clear();
         letters = BuildDriveLetters(text);
     }
     return *letters;

@@ -2,12 +2,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/File.h"
 #include "platform/win/Kernel.h"
-#include "platform/win/kernel/File.h"
 #include "platform/win/kernel/MemInfo.h"
 #include "platform/win/kernel/SystemRoot.h"
 
 using namespace quorvel::kernel;
+using quorvel::os::File;
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/os/File.h"
 #include "platform/win/Kernel.h"
-#include "platform/win/kernel/File.h"
 #include "platform/win/kernel/Session.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 constexpr HANDLE kFirstMutexHandle = 0x1000;
 constexpr std::size_t kMaxFileName = 255;
 
-using quorvel::kernel::File;
+using quorvel::os::File;
 
 std::map<HANDLE, File>& MutexHandles() {
     static std::map<HANDLE, File> handles;

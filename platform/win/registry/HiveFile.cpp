@@ -1,7 +1,5 @@
 #include "platform/win/registry/HiveFile.h"
 
-#include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +9,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/os/File.h"
 #include "platform/os/PrivateFiles.h"
-#include "platform/win/registry/FileDescriptor.h"
+#include "platform/os/UserFolders.h"
 #include "platform/win/registry/HiveWrite.h"
 
 namespace regstore {
 
+using quorvel::os::File;
 using quorvel::os::FolderOf;
 using quorvel::os::MakePrivateFolders;
 
@@ -24,12 +24,6 @@ namespace {
 
 constexpr const char* kFolderName = "quorvel";
 constexpr int kMaxLinkHops = 40;
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/";
-}
 
 // Follows symbolic links to the file they name; the path itself when it is not a link.
 std::string FollowLinks(std::string path) {
@@ -55,11 +49,10 @@ bool MayWrite(const std::string& path) {
 
 // Reads at most kMaxHiveSize bytes: a larger file is marked and left unread.
 LSTATUS ReadWholeFile(HiveContents& hive) {
-    // Non-blocking open, so that a fifo put in the file's place cannot hang us.
-    FileDescriptor fd(::open(hive.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    const File file = File::OpenForReading(hive.path);
+    if (!file.IsOpen()) return errno == ENOENT || errno == ENOTDIR ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ERROR_ACCESS_DENIED;
+    if (::fstat(file.Descriptor(), &info) != 0) return ERROR_ACCESS_DENIED;
     hive.exists = true;
     hive.owner = info.st_uid;
     hive.group = info.st_gid;
@@ -68,20 +61,12 @@ LSTATUS ReadWholeFile(HiveContents& hive) {
         return ERROR_SUCCESS;
     }
     hive.text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got == 0) return ERROR_SUCCESS;
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return ERROR_READ_FAULT;
-        hive.text.append(buffer, static_cast<std::size_t>(got));
-        // It grew while we read.
-        if (hive.text.size() > kMaxHiveSize) {
-            hive.text = std::string();
-            hive.tooLarge = true;
-            return ERROR_SUCCESS;
-        }
-    }
+    if (file.ReadAll(hive.text, kMaxHiveSize)) return ERROR_SUCCESS;
+    if (errno != EFBIG) return ERROR_READ_FAULT;
+    // It grew while we read.
+    hive.text = std::string();
+    hive.tooLarge = true;
+    return ERROR_SUCCESS;
 }
 
 void SayKeptAside(const HiveContents& hive, const std::string& kept) {
@@ -96,11 +81,7 @@ void SayKeptAside(const HiveContents& hive, const std::string& kept) {
 
 }  // namespace
 
-std::string HivePath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = config && config[0] == '/' ? std::string(config) : HomeFolder() + "/.config";
-    return base + "/" + kFolderName + "/" + kHiveFileName;
-}
+std::string HivePath() { return quorvel::os::ConfigHome() + "/" + kFolderName + "/" + kHiveFileName; }
 
 LSTATUS ReadHive(HiveContents& hive) {
     hive = HiveContents{};
@@ -117,9 +98,9 @@ LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change) 
 
     // Serialises read-change-write with other processes that change the hive the same way. Never
     // waits on a fifo put where the folder should be.
-    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-    if (folderFd.get() < 0) return ERROR_ACCESS_DENIED;
-    while (::flock(folderFd.get(), LOCK_EX) != 0) {
+    const File folderFile = File::OpenFolder(folder);
+    if (!folderFile.IsOpen()) return ERROR_ACCESS_DENIED;
+    while (::flock(folderFile.Descriptor(), LOCK_EX) != 0) {
         if (errno != EINTR) return ERROR_ACCESS_DENIED;
     }
     if (!MayWrite(folder)) return ERROR_ACCESS_DENIED;
@@ -130,14 +111,14 @@ LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change) 
     if (const LSTATUS changed = change(document); changed != ERROR_SUCCESS) return changed;
     const std::string text = document.Serialize();
 
-    RemoveStaleTemporaries(folderFd.get());
+    RemoveStaleTemporaries(folderFile);
     std::string kept;
     if (hive.exists && (hive.tooLarge || document.Damaged())) {
         kept = KeepAside(hive);
         if (kept.empty()) return ERROR_WRITE_FAULT;
     }
     bool renamed = false;
-    const LSTATUS replaced = ReplaceFile(hive, folderFd.get(), text, renamed);
+    const LSTATUS replaced = ReplaceFile(hive, folderFile, text, renamed);
     if (!kept.empty() && renamed) {
         ::chmod(kept.c_str(), 0600);
         SayKeptAside(hive, kept);

@@ -10,13 +10,15 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <memory>
+
+#include "platform/os/File.h"
 #include "platform/os/PrivateFiles.h"
-#include "platform/win/registry/FileDescriptor.h"
 
 namespace regstore {
 
+using quorvel::os::File;
 using quorvel::os::FolderOf;
-using quorvel::os::WriteAll;
 
 namespace {
 
@@ -35,9 +37,9 @@ bool IsTemporaryName(std::string_view name) {
 // A new file of exactly text, on disk before this returns; false if it exists already (errno
 // EEXIST) or cannot be written whole, in which case nothing of it is left.
 bool WriteNewFile(const std::string& path, std::string_view text) {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.get() < 0) return false;
-    if (WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0 && fd.Close()) return true;
+    File file = File::Open(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (!file.IsOpen()) return false;
+    if (file.WriteAll(text) && file.Sync() && file.Close()) return true;
     ::unlink(path.c_str());
     errno = EIO;
     return false;
@@ -46,13 +48,13 @@ bool WriteNewFile(const std::string& path, std::string_view text) {
 // A replacement belongs to the owner of the file it replaces, so that a run as root does not lock
 // the user out of the settings; a new file in someone else's folder goes to that folder's owner
 // where this process may give it. The owner is insisted on, the group only where it can be kept.
-bool GiveOwner(int fd, const HiveContents& old, int folderFd) {
+bool GiveOwner(int fd, const HiveContents& old, const File& folderFile) {
     struct stat mine {};
     struct stat folder {};
     if (::fstat(fd, &mine) != 0) return false;
     if (!old.exists) {
         // Not insisted on: the folder was writable for us, so the file may well be ours.
-        if (::fstat(folderFd, &folder) == 0 && folder.st_uid != mine.st_uid)
+        if (::fstat(folderFile.Descriptor(), &folder) == 0 && folder.st_uid != mine.st_uid)
             (void)::fchown(fd, folder.st_uid, folder.st_gid);
         return true;
     }
@@ -63,21 +65,22 @@ bool GiveOwner(int fd, const HiveContents& old, int folderFd) {
 
 }  // namespace
 
-void RemoveStaleTemporaries(int folderFd) {
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) return;
-    DIR* folder = ::fdopendir(listFd);
-    if (!folder) {
-        ::close(listFd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
+void RemoveStaleTemporaries(const File& folderFile) {
+    const int folderFd = folderFile.Descriptor();
+    // A descriptor of its own for the listing, which closes it: the folder's must stay open, as it
+    // holds the lock.
+    File listing = File::Adopt(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.IsOpen()) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::fdopendir(listing.Descriptor()), &::closedir);
+    if (!folder) return;
+    // The listing closes the descriptor from here on.
+    listing.Release();
+    while (const dirent* entry = ::readdir(folder.get())) {
         if (!IsTemporaryName(entry->d_name)) continue;
         struct stat info {};
         if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
             ::unlinkat(folderFd, entry->d_name, 0);
     }
-    ::closedir(folder);
 }
 
 // A hard link first: nothing is copied, so neither a full disk nor a large file costs anything,
@@ -100,13 +103,13 @@ std::string KeepAside(const HiveContents& old) {
     return {};
 }
 
-LSTATUS ReplaceFile(const HiveContents& old, int folderFd, std::string_view text, bool& renamed) {
+LSTATUS ReplaceFile(const HiveContents& old, const File& folderFile, std::string_view text, bool& renamed) {
     renamed = false;
     std::string temporary = FolderOf(old.path) + "/." + kHiveFileName + "." + kTemporarySuffix;
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) return ERROR_ACCESS_DENIED;
-    const bool written = ::fchmod(fd.get(), 0600) == 0 && GiveOwner(fd.get(), old, folderFd) &&
-                         WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0 && fd.Close() &&
+    File file = File::CreateTemporary(temporary);
+    if (!file.IsOpen()) return ERROR_ACCESS_DENIED;
+    const bool written = ::fchmod(file.Descriptor(), 0600) == 0 && GiveOwner(file.Descriptor(), old, folderFile) &&
+                         file.WriteAll(text) && file.Sync() && file.Close() &&
                          ::rename(temporary.c_str(), old.path.c_str()) == 0;
     if (!written) {
         ::unlink(temporary.c_str());
@@ -114,7 +117,7 @@ LSTATUS ReplaceFile(const HiveContents& old, int folderFd, std::string_view text
     }
     renamed = true;
     // The rename itself is durable only once the folder is.
-    return ::fsync(folderFd) == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    return folderFile.Sync() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 }  // namespace regstore

@@ -1,7 +1,6 @@
 // The digest slot and the ranges hashed as zero of an ELF program (Linux).
 #include <link.h>
 
-#include <array>
 #include <cstddef>
 
 #include "platform/win/selfcheck/ImageDigest.h"
@@ -24,12 +23,6 @@ quorvel_image_digest_slot:
 static_assert(sizeof(selfcheck::DigestSlot) == 48, "the assembly above lays out 48 bytes");
 
 namespace selfcheck {
-
-std::array<std::uint8_t, kMarkerSize> SlotMarker() {
-    std::array<std::uint8_t, kMarkerSize> marker;
-    for (std::size_t i = 0; i < kMarkerSize; ++i) marker[i] = quorvel_image_digest_slot.marker[i];
-    return marker;
-}
 
 std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) {
     using Header = ElfW(Ehdr);

@@ -4,6 +4,18 @@
 
 namespace selfcheck {
 
+std::array<std::uint8_t, kMarkerSize> SlotMarker() {
+    std::array<std::uint8_t, kMarkerSize> marker;
+    for (std::size_t i = 0; i < kMarkerSize; ++i) marker[i] = quorvel_image_digest_slot.marker[i];
+    return marker;
+}
+
+bool IsRecordedDigest(const Sha256Digest& digest) {
+    bool equal = true;
+    for (std::size_t i = 0; i < digest.size(); ++i) equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
+    return equal;
+}
+
 Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed) {
     Sha256 sha;
     constexpr std::uint64_t kStretch = 4096;

@@ -28,6 +28,8 @@ struct DigestSlot {
 
 // The marker's bytes, for the tool's search. They exist once in the program: in the slot.
 std::array<std::uint8_t, kMarkerSize> SlotMarker();
+// Whether `digest` is the one the build recorded in this program's slot.
+bool IsRecordedDigest(const Sha256Digest& digest);
 
 // A byte range of the program file (offsets in the file).
 struct FileRange {

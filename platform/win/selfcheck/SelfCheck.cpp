@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win/kernel/File.h"
+#include "platform/os/File.h"
 #include "platform/win/selfcheck/ImageDigest.h"
 
 namespace {
@@ -48,7 +48,7 @@ class MappedProgramFile {
 public:
     MappedProgramFile() {
         // The link names the very file that was started, even if it was replaced since.
-        const quorvel::kernel::File file = quorvel::kernel::File::OpenForReading("/proc/self/exe");
+        const quorvel::os::File file = quorvel::os::File::OpenForReading("/proc/self/exe");
         if (!file.IsOpen()) return;
         struct stat info {};
         if (::fstat(file.Descriptor(), &info) == 0 && info.st_size > 0) {
@@ -92,7 +92,5 @@ bool ProgramImageIntact() {
     if (!file.Place(image.segments)) return false;
     const selfcheck::Sha256Digest digest =
         selfcheck::ImageDigest(image.segments, selfcheck::ZeroedRanges(image.digestOffset));
-    bool equal = true;
-    for (std::size_t i = 0; i < digest.size(); ++i) equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
-    return equal;
+    return selfcheck::IsRecordedDigest(digest);
 }

@@ -1,7 +1,5 @@
 #include "platform/win/Autostart.h"
 
-#include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,20 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os/File.h"
 #include "platform/os/PrivateFiles.h"
+#include "platform/os/UserFolders.h"
 
 namespace {
 
+using quorvel::os::File;
 using quorvel::os::FolderOf;
 using quorvel::os::MakePrivateFolders;
-using quorvel::os::WriteAll;
-
-std::string ConfigHome() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return config;
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.config";
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return std::string(entry->pw_dir) + "/.config";
-    return "/.config";
-}
 
 std::string Failure(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -64,15 +57,15 @@ std::string ExecArgument(const std::string& argument) {
 bool ReplaceFile(const std::string& path, std::string_view text, std::string& error) {
     const std::string folder = FolderOf(path);
     std::string temporary = folder + "/.quorvel.desktop.XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
+    File file = File::CreateTemporary(temporary);
+    if (!file.IsOpen()) {
         error = Failure("cannot write in", folder);
         return false;
     }
-    bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool written = file.WriteAll(text) && file.Sync();
     int cause = errno;
     // Close can be the first to report a delayed write error.
-    if (::close(fd) != 0 && written) {
+    if (!file.Close() && written) {
         written = false;
         cause = errno;
     }
@@ -87,17 +80,13 @@ bool ReplaceFile(const std::string& path, std::string_view text, std::string& er
         return false;
     }
     // The rename itself is durable only once the folder is.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    if (const File folderFile = File::OpenFolder(folder); folderFile.IsOpen()) (void)folderFile.Sync();
     return true;
 }
 
 }  // namespace
 
-std::string AutostartEntryPath() { return ConfigHome() + "/autostart/quorvel.desktop"; }
+std::string AutostartEntryPath() { return quorvel::os::ConfigHome() + "/autostart/quorvel.desktop"; }
 
 std::string AutostartEntryText(const std::string& program) {
     for (const char c : program) {

@@ -3,6 +3,7 @@
 #include "platform/win/user/DisplayScale.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 
@@ -11,6 +12,16 @@ namespace {
 
 // Two presses closer than this (in pixels, each axis) and the double-click time make a double click.
 constexpr int kDoubleClickDistance = 4;
+
+// What a press, a release and a second press of one button are called.
+struct ButtonMessages {
+    UINT down;
+    UINT up;
+    UINT doubleClick;
+};
+constexpr ButtonMessages kLeftButton{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
+constexpr ButtonMessages kRightButton{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK};
+constexpr ButtonMessages kMiddleButton{WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK};
 
 // Handles are never reused, not even by a new set of services (tests install new backends), so a
 // stale handle never names another window.
@@ -23,10 +34,19 @@ std::unique_ptr<WindowServices>& instance() {
 
 }  // namespace
 
+void startServices() {
+    auto& current = instance();
+    assert(!current && "the window services of the earlier backend are ended first");
+    current = std::make_unique<WindowServices>(backend::currentBackend());
+}
+
+void endServices() { instance().reset(); }
+
 WindowServices& services() {
     auto& current = instance();
-    if (!current || &current->display() != &backend::currentBackend())
-        current = std::make_unique<WindowServices>(backend::currentBackend());
+    assert(current && "the window services are started once the backend is installed");
+    // Their table names windows of the backend they were started for, and no other.
+    assert(&current->display() == &backend::currentBackend() && "the backend was replaced under the window services");
     return *current;
 }
 
@@ -217,11 +237,10 @@ UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event)
     using backend::MouseAction;
     using backend::MouseButton;
     if (event.action == MouseAction::Move) return WM_MOUSEMOVE;
-    const bool press = event.action == MouseAction::Press;
-    UINT down = WM_LBUTTONDOWN;
-    if (event.button == MouseButton::Right) down = WM_RBUTTONDOWN;
-    if (event.button == MouseButton::Middle) down = WM_MBUTTONDOWN;
-    if (!press) return down + 1;
+    const ButtonMessages& messages = event.button == MouseButton::Right    ? kRightButton
+                                     : event.button == MouseButton::Middle ? kMiddleButton
+                                                                           : kLeftButton;
+    if (event.action != MouseAction::Press) return messages.up;
     const int distance = kDoubleClickDistance * GetDisplayScale();
     const bool twice = lastPress_.window == window && lastPress_.button == event.button &&
                        event.time - lastPress_.time <= static_cast<backend::Millis>(display_.doubleClickTime()) &&
@@ -229,10 +248,10 @@ UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event)
                        std::abs(event.root.y - lastPress_.root.y) <= distance;
     if (twice) {
         lastPress_ = {};
-        return down + 2;
+        return messages.doubleClick;
     }
     lastPress_ = LastPress{window, event.button, event.time, event.root};
-    return down;
+    return messages.down;
 }
 
 void WindowServices::inputMouse(backend::WindowId native, const backend::MouseEvent& event) {

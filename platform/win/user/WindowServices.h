@@ -120,7 +120,14 @@ private:
     LastPress lastPress_;
 };
 
-// The services for the installed backend, created on first use.
+// Starts the services over the backend just installed; the services of an earlier backend must
+// have been ended.
+void startServices();
+// Ends them, with every window, timer and queued message they hold; the backend no longer
+// reports to them. Before the backend they serve is replaced.
+void endServices();
+// The services started for the installed backend. Calling this before they are started, after
+// they are ended or after the backend was replaced under them is a programmer error.
 WindowServices& services();
 
 }  // namespace winuser

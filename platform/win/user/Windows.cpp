@@ -19,7 +19,9 @@ backend::Backend* liveDisplay() {
 
 }  // namespace
 
-void InitWindowServices() { services(); }
+void InitWindowServices() { winuser::startServices(); }
+
+void EndWindowServices() { winuser::endServices(); }
 
 bool DisplayLost() { return services().displayLost(); }
 

@@ -11,17 +11,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend/win32/win32_strings.h"
+
 namespace fonts::gdi {
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-    return text;
-}
+using backend::win32::Utf16;
 
 std::string Utf8(const wchar_t* wide) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -105,7 +100,7 @@ std::unique_ptr<NativeFont> NativeFont::Create(const FontRequest& request) {
     // pixels of any colour.
     description.lfQuality = ANTIALIASED_QUALITY;
     description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = Wide(request.face);
+    const std::wstring face = Utf16(request.face);
     wcsncpy(description.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     native->font = CreateFontIndirectW(&description);
     if (native->font == nullptr) return nullptr;
@@ -186,7 +181,7 @@ GlyphBitmap NativeFont::Render(char32_t ch) const {
 bool SystemHasFonts() { return GetStockObject(DEFAULT_GUI_FONT) != nullptr; }
 
 bool AddPrivateFontFile(const std::string& path) {
-    return AddFontResourceExW(Wide(path).c_str(), FR_PRIVATE, nullptr) > 0;
+    return AddFontResourceExW(Utf16(path).c_str(), FR_PRIVATE, nullptr) > 0;
 }
 
 }  // namespace fonts::gdi

@@ -1,6 +1,5 @@
 // The digest slot of a Windows program, in a read-only data section of its own (COFF's "dr"),
 // and the ranges hashed as zero there.
-#include <array>
 #include <cstddef>
 
 #include "platform/win/selfcheck/ImageDigest.h"
@@ -21,12 +20,6 @@ quorvel_image_digest_slot:
 static_assert(sizeof(selfcheck::DigestSlot) == 48, "the assembly above lays out 48 bytes");
 
 namespace selfcheck {
-
-std::array<std::uint8_t, kMarkerSize> SlotMarker() {
-    std::array<std::uint8_t, kMarkerSize> marker;
-    for (std::size_t i = 0; i < kMarkerSize; ++i) marker[i] = quorvel_image_digest_slot.marker[i];
-    return marker;
-}
 
 std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) { return PeZeroedRanges(digestOffset); }
 

@@ -46,7 +46,5 @@ bool ProgramImageIntact() {
     }
     if (!covered) return false;
     const selfcheck::Sha256Digest digest = selfcheck::ImageDigest(segments, selfcheck::PeZeroedRanges(*offset));
-    bool equal = true;
-    for (std::size_t i = 0; i < digest.size(); ++i) equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
-    return equal;
+    return selfcheck::IsRecordedDigest(digest);
 }

@@ -12,16 +12,11 @@
 #endif
 #include <windows.h>
 
+#include "platform/backend/win32/win32_strings.h"
+
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-    return text;
-}
+using backend::win32::Utf16;
 
 bool LeadsSomewhere(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
@@ -39,5 +34,5 @@ bool WriteProgramText(TOutputStream stream, const std::string& text) {
                written == text.size();
     }
     const UINT icon = stream == TOutputStream::Out ? MB_ICONINFORMATION : MB_ICONERROR;
-    return MessageBoxW(nullptr, Wide(text).c_str(), L"Quorvel", MB_OK | icon | MB_SETFOREGROUND) != 0;
+    return MessageBoxW(nullptr, Utf16(text).c_str(), L"Quorvel", MB_OK | icon | MB_SETFOREGROUND) != 0;
 }

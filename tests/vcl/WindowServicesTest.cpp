@@ -1,0 +1,49 @@
+// The window services live from InitWindowServices to EndWindowServices, one set per backend:
+// nothing of one backend's windows, timers or messages reaches the next.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/win/WinUser.h"
+#include "platform/win/user/WindowServices.h"
+
+namespace {
+
+backend::HeadlessBackend& StartOnNewBackend() {
+    auto headless = std::make_unique<backend::HeadlessBackend>();
+    backend::HeadlessBackend& display = *headless;
+    backend::installBackend(std::move(headless));
+    InitWindowServices();
+    return display;
+}
+
+HWND NewWindow() {
+    CreateWindowParams params;
+    params.bounds = RECT{10, 10, 60, 40};
+    return CreateToolkitWindow(params, DefWindowProcA);
+}
+
+TEST(WindowServicesLifetime, EachBackendStartsWithAnEmptyTable) {
+    EndWindowServices();
+    StartOnNewBackend();
+    const HWND first = NewWindow();
+    ASSERT_TRUE(IsWindow(first));
+    SetTimer(first, 1, 500, nullptr);
+    PostMessageA(first, WM_USER, 0, 0);
+    ASSERT_EQ(winuser::services().windowCount(), 1u);
+
+    EndWindowServices();
+    backend::HeadlessBackend& second = StartOnNewBackend();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(winuser::services().windowCount(), 0u);
+    EXPECT_EQ(winuser::services().timerCount(), 0u);
+    EXPECT_EQ(winuser::services().queuedCount(), 0u);
+
+    // A handle of the first backend's never comes back to name a window of the second.
+    const HWND next = NewWindow();
+    EXPECT_NE(next, first);
+    EXPECT_EQ(second.windowIds().size(), 1u);
+}
+
+}  // namespace
