@@ -63,7 +63,8 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
         // XPending above has flushed everything but what the tray's timers may just have sent.
         if (trayDue && *trayDue <= beforeTimers) XFlush(display);
 
-        const std::optional<Millis> busDue = sni_ ? sni_->deadline() : std::nullopt;
+        if (sessionBusDue(current)) openSessionBus();
+        const std::optional<Millis> busDue = sni_ ? sni_->deadline() : busOpenBy_;
         pollfd fds[4] = {{display_.fd(), POLLIN, 0},
                          {wakeFd_, POLLIN, 0},
                          {sessionSignals_.fd(), POLLIN, 0},
@@ -118,6 +119,7 @@ bool X11Backend::dispatch(XEvent& event) {
     case MapNotify:
         // The placement comes with the map or just after it (i3: after); a move later is a move.
         if (window->placing) window->placedBy = now() + placementGrace;
+        if (busOpenBy_) busOpenBy_ = now();
         return false;
     case ConfigureNotify:
         return configured(*window, event.xconfigure);
