@@ -23,6 +23,13 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # (only when the font cache is out of date), so the linker never sees it and it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, fonts-dejavu-core")
+# sd-bus too is opened at run time, for the tray icon as a StatusNotifierItem; without it the icon
+# docks in the XEmbed tray, so the program runs and the library is recommended rather than
+# required. 243 is the first with every symbol the program looks up.
+get_property(sni_built GLOBAL PROPERTY QUORVEL_SNI_BUILT)
+if(sni_built)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsystemd0 (>= 243)")
+endif()
 # Debian's own layout: a compressed manual, a changelog, only the copyright file uncompressed.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianLayout.cmake)
 set(CPACK_QUORVEL_RELEASE_DATE ${QUORVEL_RELEASE_DATE})

@@ -32,7 +32,7 @@ SCREEN = (1024, 768)
 CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 
-options = argparse.Namespace(setup="fluxbox", probe=None, binary=None, tray_probe=None)
+options = argparse.Namespace(setup="fluxbox", probe=None, binary=None, tray_probe=None, incomplete_sdbus=None)
 
 
 def wait_for(condition, timeout, what):
@@ -551,7 +551,9 @@ def main():
     parser.add_argument("--probe", help="the backend probe program")
     parser.add_argument("--binary", help="the program under test (default: the probe)")
     parser.add_argument("--tray-probe", help="the tray icon component's probe, for tests that need both")
+    parser.add_argument("--incomplete-sdbus", help="a folder with a libsystemd.so.0 that lacks most of sd-bus")
     known, rest = parser.parse_known_args()
     options.setup, options.probe, options.tray_probe = known.setup, known.probe, known.tray_probe
+    options.incomplete_sdbus = known.incomplete_sdbus
     options.binary = known.binary or os.environ.get("QUORVEL_E2E_BINARY")
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

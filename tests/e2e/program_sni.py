@@ -1,11 +1,12 @@
 """The tray icon as a StatusNotifierItem: on a private session bus with the tests' own watcher,
 the real program registers its item (pictures and tip) instead of docking by XEmbed, answers the
 host's Activate with the tray component's click timing and ContextMenu with its menu, shows the
-same menu to hosts that draw it themselves (dbusmenu), tells the host of a new tip, and moves between the watcher and the XEmbed tray as the watcher comes and goes."""
+same menu to hosts that draw it themselves (dbusmenu), tells the host of a new tip, and moves between the watcher and the XEmbed tray as the watcher comes and goes; with a bus library it cannot use, it docks by XEmbed."""
 
 import os
 import sys
 import time
+from unittest import mock
 
 import dbus
 
@@ -190,6 +191,17 @@ class SniTest(ProgramTest):
         self.start()
         watcher.wait_line(r"^refused ")
         self.wait_docked()
+
+    def test_an_incomplete_bus_library_means_xembed(self):
+        # Found before the system's copy, a libsystemd without most of sd-bus: the watcher runs,
+        # and still the icon docks, as where the library is missing.
+        self.assertTrue(harness.options.incomplete_sdbus, "--incomplete-sdbus is needed")
+        watcher = self.start_watcher()
+        with mock.patch.dict(os.environ, {"LD_LIBRARY_PATH": harness.options.incomplete_sdbus}):
+            program, _ = self.start()
+        self.wait_docked()
+        self.assertTrue(program.running())
+        self.assertEqual(watcher.count(r"^registered "), 0)
 
     def test_a_new_tip_is_signalled_and_a_kept_picture_is_not(self):
         # The tray component's probe, whose clicks change its tip.

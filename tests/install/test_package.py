@@ -56,6 +56,10 @@ class Package(unittest.TestCase):
         depends = {d.split("(")[0].strip() for d in self.field("Depends").split(",")}
         for package in REQUIRED_DEPENDS:
             self.assertIn(package, depends)
+        # sd-bus is opened at run time, and the program runs without it.
+        self.assertNotIn("libsystemd0", depends)
+        recommends = [r.strip() for r in self.field("Recommends").split(",") if r.strip()]
+        self.assertEqual("libsystemd0 (>= 243)" in recommends, options.sni)
 
     def test_files(self):
         listing = installcheck.run(["dpkg-deb", "-c", self.deb]).stdout.splitlines()
@@ -86,5 +90,6 @@ if __name__ == "__main__":
     parser.add_argument("--build", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--sni", action="store_true", help="the build has StatusNotifierItem icons")
     options, rest = parser.parse_known_args(namespace=options)
     unittest.main(argv=[sys.argv[0], *rest])

@@ -22,6 +22,8 @@ namespace x11 {
 namespace {
 
 constexpr int defaultDoubleClickTime = 500;
+// How long the session bus waits for a window that was asked to map and has not been.
+constexpr Millis busMapWait = 1000;
 
 }  // namespace
 
@@ -35,7 +37,8 @@ X11Backend::X11Backend(const char* displayName) : display_(displayName) {
     // MANAGER announcements of tray hosts arrive on the root window.
     XSelectInput(display, display_.root(), StructureNotifyMask);
     tray_ = std::make_unique<TrayManager>(display, atoms_, display_.screen(), display_.root());
-    sni_ = SniConnection::open();
+    // The session bus waits for the first map (openSessionBus); without one, nothing waits.
+    if (SniConnection::busMayRun()) busOpenBy_ = now() + busMapWait;
     XFlush(display);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/backend/x11/sni_connection.h"
 
-#include <systemd/sd-bus.h>
-
 #include <string>
 
+#include "platform/backend/x11/sni_bus_address.h"
 #include "platform/backend/x11/sni_names.h"
+#include "platform/backend/x11/sni_sdbus.h"
 
 namespace backend::x11 {
 namespace {
@@ -21,7 +21,7 @@ int onNameOwnerChanged(sd_bus_message* message, void* connection, sd_bus_error*)
     const char* name = nullptr;
     const char* oldOwner = nullptr;
     const char* newOwner = nullptr;
-    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0) {
+    if (sdbus().message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0) {
         static_cast<SniConnection*>(connection)->watcherChanged(newOwner && *newOwner);
     }
     return 0;
@@ -29,26 +29,29 @@ int onNameOwnerChanged(sd_bus_message* message, void* connection, sd_bus_error*)
 
 }  // namespace
 
+bool SniConnection::busMayRun() { return sessionBusMayRun(); }
+
 std::unique_ptr<SniConnection> SniConnection::open() {
+    const SdBus* sd = openSdBus();
     sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) return nullptr;
+    if (!sd || sd->open_user(&bus) < 0) return nullptr;
     std::unique_ptr<SniConnection> connection(new SniConnection(bus));
     // The watch first, then the question: the bus daemon handles them in order, so a watcher
     // that starts in between is seen either way.
-    if (sd_bus_add_match_async(bus, &connection->matchSlot_, watcherMatch.c_str(), &onNameOwnerChanged, nullptr,
-                               connection.get()) < 0) {
+    if (sdbus().add_match_async(bus, &connection->matchSlot_, watcherMatch.c_str(), &onNameOwnerChanged, nullptr,
+                                connection.get()) < 0) {
         return nullptr;
     }
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
     int hasOwner = 0;
-    int r = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                           "org.freedesktop.DBus", "NameHasOwner");
-    if (r >= 0) r = sd_bus_message_append(call, "s", sni::watcherName);
-    if (r >= 0) r = sd_bus_call(bus, call, startCallTimeoutUsec, nullptr, &reply);
-    if (r >= 0) r = sd_bus_message_read(reply, "b", &hasOwner);
-    sd_bus_message_unref(call);
-    sd_bus_message_unref(reply);
+    int r = sdbus().message_new_method_call(bus, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                            "org.freedesktop.DBus", "NameHasOwner");
+    if (r >= 0) r = sdbus().message_append(call, "s", sni::watcherName);
+    if (r >= 0) r = sdbus().call(bus, call, startCallTimeoutUsec, nullptr, &reply);
+    if (r >= 0) r = sdbus().message_read(reply, "b", &hasOwner);
+    sdbus().message_unref(call);
+    sdbus().message_unref(reply);
     if (r < 0) return nullptr;
     connection->watcher_ = hasOwner != 0;
     connection->handlers_.find = [c = connection.get()](std::string_view destination) { return c->find(destination); };
@@ -68,10 +71,10 @@ SniConnection::SniConnection(sd_bus* bus) : bus_(bus) {}
 
 SniConnection::~SniConnection() {
     items_.clear();
-    sd_bus_slot_unref(objectSlot_);
-    sd_bus_slot_unref(menuSlot_);
-    sd_bus_slot_unref(matchSlot_);
-    sd_bus_flush_close_unref(bus_);
+    sdbus().slot_unref(objectSlot_);
+    sdbus().slot_unref(menuSlot_);
+    sdbus().slot_unref(matchSlot_);
+    sdbus().flush_close_unref(bus_);
 }
 
 // Hosts address an item by the name it registered; one that uses the connection's own name
@@ -95,16 +98,16 @@ void SniConnection::modify(TrayId icon, const TrayIconSpec& spec) {
 
 void SniConnection::remove(TrayId icon) { items_.erase(icon); }
 
-int SniConnection::fd() const { return sd_bus_get_fd(bus_); }
+int SniConnection::fd() const { return sdbus().get_fd(bus_); }
 
 short SniConnection::pollEvents() const {
-    const int events = sd_bus_get_events(bus_);
+    const int events = sdbus().get_events(bus_);
     return static_cast<short>(events < 0 ? 0 : events);
 }
 
 std::optional<Millis> SniConnection::deadline() const {
     std::uint64_t usec = 0;
-    if (sd_bus_get_timeout(bus_, &usec) < 0 || usec == UINT64_MAX) return std::nullopt;
+    if (sdbus().get_timeout(bus_, &usec) < 0 || usec == UINT64_MAX) return std::nullopt;
     return static_cast<Millis>((usec + 999) / 1000);
 }
 
@@ -119,7 +122,7 @@ void SniConnection::watcherChanged(bool present) {
 
 SniNews SniConnection::process() {
     int r = 0;
-    while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+    while ((r = sdbus().process(bus_, nullptr)) > 0) {
     }
     if (r < 0) {
         news_.lost = true;

@@ -26,7 +26,10 @@ struct SniNews {
 
 class SniConnection {
 public:
+    // Whether open() may find a bus; false costs no library and no connection.
+    static bool busMayRun();
     // The user's session bus, or none: then the desktop has no StatusNotifierItem hosts either.
+    // None also when sd-bus is missing or incomplete.
     static std::unique_ptr<SniConnection> open();
     ~SniConnection();
     SniConnection(const SniConnection&) = delete;

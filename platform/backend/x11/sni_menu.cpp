@@ -1,7 +1,5 @@
 #include "platform/backend/x11/sni_menu.h"
 
-#include <systemd/sd-bus.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/x11/sni_names.h"
+#include "platform/backend/x11/sni_sdbus.h"
 
 namespace backend::x11 {
 namespace {
@@ -52,7 +51,7 @@ struct Wanted {
 
 int readWanted(sd_bus_message* message, Wanted& wanted) {
     char** names = nullptr;
-    const int r = sd_bus_message_read_strv(message, &names);
+    const int r = sdbus().message_read_strv(message, &names);
     if (r < 0) return r;
     for (char** name = names; name && *name; ++name) {
         wanted.names.emplace_back(*name);
@@ -63,9 +62,9 @@ int readWanted(sd_bus_message* message, Wanted& wanted) {
 }
 
 const SniItem* itemFor(sd_bus_message* message, void* userdata, sd_bus_error* error) {
-    const char* destination = sd_bus_message_get_destination(message);
+    const char* destination = sdbus().message_get_destination(message);
     const SniItem* item = static_cast<SniMenuHandlers*>(userdata)->find(destination ? destination : "");
-    if (!item) sd_bus_error_set_const(error, "org.freedesktop.DBus.Error.UnknownObject", "no such item");
+    if (!item) sdbus().error_set_const(error, "org.freedesktop.DBus.Error.UnknownObject", "no such item");
     return item;
 }
 
@@ -82,53 +81,53 @@ bool choosable(const TrayMenuItem* row) { return row && row->enabled && row->vis
 
 int appendValue(sd_bus_message* reply, const Property& property) {
     if (const auto* text = std::get_if<std::string>(&property.value))
-        return sd_bus_message_append(reply, "v", "s", text->c_str());
-    return sd_bus_message_append(reply, "v", "b", std::get<bool>(property.value) ? 1 : 0);
+        return sdbus().message_append(reply, "v", "s", text->c_str());
+    return sdbus().message_append(reply, "v", "b", std::get<bool>(property.value) ? 1 : 0);
 }
 
 int appendProperties(sd_bus_message* reply, const TrayMenuItem* row, const Wanted& wanted) {
-    int r = sd_bus_message_open_container(reply, 'a', "{sv}");
+    int r = sdbus().message_open_container(reply, 'a', "{sv}");
     for (const Property& property : propertiesOf(row)) {
         if (r < 0) return r;
         if (!wanted(property.name)) continue;
-        r = sd_bus_message_open_container(reply, 'e', "sv");
-        if (r >= 0) r = sd_bus_message_append(reply, "s", property.name);
+        r = sdbus().message_open_container(reply, 'e', "sv");
+        if (r >= 0) r = sdbus().message_append(reply, "s", property.name);
         if (r >= 0) r = appendValue(reply, property);
-        if (r >= 0) r = sd_bus_message_close_container(reply);
+        if (r >= 0) r = sdbus().message_close_container(reply);
     }
-    return r < 0 ? r : sd_bus_message_close_container(reply);
+    return r < 0 ? r : sdbus().message_close_container(reply);
 }
 
 // One level of rows under the menu; `depth` -1 means all of them, 0 none.
 int appendLayout(sd_bus_message* reply, const SniItem& item, std::int32_t id, int depth, const Wanted& wanted) {
-    int r = sd_bus_message_open_container(reply, 'r', "ia{sv}av");
-    if (r >= 0) r = sd_bus_message_append(reply, "i", id);
+    int r = sdbus().message_open_container(reply, 'r', "ia{sv}av");
+    if (r >= 0) r = sdbus().message_append(reply, "i", id);
     if (r >= 0) r = appendProperties(reply, id == rootId ? nullptr : rowOf(item, id), wanted);
-    if (r >= 0) r = sd_bus_message_open_container(reply, 'a', "v");
+    if (r >= 0) r = sdbus().message_open_container(reply, 'a', "v");
     if (id == rootId && depth != 0) {
         for (const TrayMenuItem& row : item.spec().menu) {
             if (r < 0) return r;
-            r = sd_bus_message_open_container(reply, 'v', "(ia{sv}av)");
+            r = sdbus().message_open_container(reply, 'v', "(ia{sv}av)");
             if (r >= 0) r = appendLayout(reply, item, static_cast<std::int32_t>(row.id), depth - 1, wanted);
-            if (r >= 0) r = sd_bus_message_close_container(reply);
+            if (r >= 0) r = sdbus().message_close_container(reply);
         }
     }
-    if (r >= 0) r = sd_bus_message_close_container(reply);
-    return r < 0 ? r : sd_bus_message_close_container(reply);
+    if (r >= 0) r = sdbus().message_close_container(reply);
+    return r < 0 ? r : sdbus().message_close_container(reply);
 }
 
 int invalidId(sd_bus_error* error) {
-    return sd_bus_error_set_const(error, "org.freedesktop.DBus.Error.InvalidArgs", "no such menu row");
+    return sdbus().error_set_const(error, "org.freedesktop.DBus.Error.InvalidArgs", "no such menu row");
 }
 
 // Sends a reply built by `fill`, or the error it ran into.
 template <class Fill>
 int replyWith(sd_bus_message* message, Fill fill) {
     sd_bus_message* reply = nullptr;
-    int r = sd_bus_message_new_method_return(message, &reply);
+    int r = sdbus().message_new_method_return(message, &reply);
     if (r >= 0) r = fill(reply);
-    if (r >= 0) r = sd_bus_send(nullptr, reply, nullptr);
-    sd_bus_message_unref(reply);
+    if (r >= 0) r = sdbus().send(nullptr, reply, nullptr);
+    sdbus().message_unref(reply);
     return r;
 }
 
@@ -138,12 +137,12 @@ int onGetLayout(sd_bus_message* message, void* userdata, sd_bus_error* error) {
     std::int32_t parent = 0;
     std::int32_t depth = 0;
     Wanted wanted;
-    int r = sd_bus_message_read(message, "ii", &parent, &depth);
+    int r = sdbus().message_read(message, "ii", &parent, &depth);
     if (r >= 0) r = readWanted(message, wanted);
     if (r < 0) return r;
     if (!exists(*item, parent)) return invalidId(error);
     return replyWith(message, [&](sd_bus_message* reply) {
-        const int appended = sd_bus_message_append(reply, "u", item->menuRevision());
+        const int appended = sdbus().message_append(reply, "u", item->menuRevision());
         return appended < 0 ? appended : appendLayout(reply, *item, parent, depth, wanted);
     });
 }
@@ -155,7 +154,7 @@ int onGetGroupProperties(sd_bus_message* message, void* userdata, sd_bus_error* 
     const void* data = nullptr;
     std::size_t size = 0;
     Wanted wanted;
-    int r = sd_bus_message_read_array(message, 'i', &data, &size);
+    int r = sdbus().message_read_array(message, 'i', &data, &size);
     if (r >= 0) r = readWanted(message, wanted);
     if (r < 0) return r;
     const auto* first = static_cast<const std::int32_t*>(data);
@@ -165,16 +164,16 @@ int onGetGroupProperties(sd_bus_message* message, void* userdata, sd_bus_error* 
         for (const TrayMenuItem& row : item->spec().menu) ids.push_back(static_cast<std::int32_t>(row.id));
     }
     return replyWith(message, [&](sd_bus_message* reply) {
-        int appended = sd_bus_message_open_container(reply, 'a', "(ia{sv})");
+        int appended = sdbus().message_open_container(reply, 'a', "(ia{sv})");
         for (const std::int32_t id : ids) {
             if (appended < 0) return appended;
             if (!exists(*item, id)) continue;
-            appended = sd_bus_message_open_container(reply, 'r', "ia{sv}");
-            if (appended >= 0) appended = sd_bus_message_append(reply, "i", id);
+            appended = sdbus().message_open_container(reply, 'r', "ia{sv}");
+            if (appended >= 0) appended = sdbus().message_append(reply, "i", id);
             if (appended >= 0) appended = appendProperties(reply, id == rootId ? nullptr : rowOf(*item, id), wanted);
-            if (appended >= 0) appended = sd_bus_message_close_container(reply);
+            if (appended >= 0) appended = sdbus().message_close_container(reply);
         }
-        return appended < 0 ? appended : sd_bus_message_close_container(reply);
+        return appended < 0 ? appended : sdbus().message_close_container(reply);
     });
 }
 
@@ -183,14 +182,14 @@ int onGetProperty(sd_bus_message* message, void* userdata, sd_bus_error* error) 
     if (!item) return -ENOENT;
     std::int32_t id = 0;
     const char* name = nullptr;
-    const int r = sd_bus_message_read(message, "is", &id, &name);
+    const int r = sdbus().message_read(message, "is", &id, &name);
     if (r < 0) return r;
     if (!exists(*item, id)) return invalidId(error);
     for (const Property& property : propertiesOf(id == rootId ? nullptr : rowOf(*item, id))) {
         if (std::string_view(property.name) == name)
             return replyWith(message, [&](sd_bus_message* reply) { return appendValue(reply, property); });
     }
-    return sd_bus_error_set_const(error, "org.freedesktop.DBus.Error.InvalidArgs", "no such property");
+    return sdbus().error_set_const(error, "org.freedesktop.DBus.Error.InvalidArgs", "no such property");
 }
 
 // Only "clicked" means anything to the program; "opened", "closed" and "hovered" pass.
@@ -206,12 +205,12 @@ int onEvent(sd_bus_message* message, void* userdata, sd_bus_error* error) {
     if (!item) return -ENOENT;
     std::int32_t id = 0;
     const char* event = nullptr;
-    int r = sd_bus_message_read(message, "is", &id, &event);
-    if (r >= 0) r = sd_bus_message_skip(message, "vu");
+    int r = sdbus().message_read(message, "is", &id, &event);
+    if (r >= 0) r = sdbus().message_skip(message, "vu");
     if (r < 0) return r;
     if (!exists(*item, id)) return invalidId(error);
     const std::string name(event);
-    r = sd_bus_reply_method_return(message, "");
+    r = sdbus().reply_method_return(message, "");
     takeEvent(*item, id, name, *static_cast<SniMenuHandlers*>(userdata));
     return r;
 }
@@ -221,21 +220,21 @@ int onEventGroup(sd_bus_message* message, void* userdata, sd_bus_error* error) {
     if (!item) return -ENOENT;
     std::vector<std::pair<std::int32_t, std::string>> events;
     std::vector<std::int32_t> unknown;
-    int r = sd_bus_message_enter_container(message, 'a', "(isvu)");
-    while (r >= 0 && (r = sd_bus_message_enter_container(message, 'r', "isvu")) > 0) {
+    int r = sdbus().message_enter_container(message, 'a', "(isvu)");
+    while (r >= 0 && (r = sdbus().message_enter_container(message, 'r', "isvu")) > 0) {
         std::int32_t id = 0;
         const char* event = nullptr;
-        r = sd_bus_message_read(message, "is", &id, &event);
-        if (r >= 0) r = sd_bus_message_skip(message, "vu");
-        if (r >= 0) r = sd_bus_message_exit_container(message);
+        r = sdbus().message_read(message, "is", &id, &event);
+        if (r >= 0) r = sdbus().message_skip(message, "vu");
+        if (r >= 0) r = sdbus().message_exit_container(message);
         if (r < 0) break;
         if (exists(*item, id)) events.emplace_back(id, event);
         else unknown.push_back(id);
     }
-    if (r >= 0) r = sd_bus_message_exit_container(message);
+    if (r >= 0) r = sdbus().message_exit_container(message);
     if (r < 0) return r;
     r = replyWith(message, [&](sd_bus_message* reply) {
-        return sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(std::int32_t));
+        return sdbus().message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(std::int32_t));
     });
     for (const auto& [id, event] : events) takeEvent(*item, id, event, *static_cast<SniMenuHandlers*>(userdata));
     return r;
@@ -246,10 +245,10 @@ int onAboutToShow(sd_bus_message* message, void* userdata, sd_bus_error* error) 
     const SniItem* item = itemFor(message, userdata, error);
     if (!item) return -ENOENT;
     std::int32_t id = 0;
-    const int r = sd_bus_message_read(message, "i", &id);
+    const int r = sdbus().message_read(message, "i", &id);
     if (r < 0) return r;
     if (!exists(*item, id)) return invalidId(error);
-    return sd_bus_reply_method_return(message, "b", 0);
+    return sdbus().reply_method_return(message, "b", 0);
 }
 
 int onAboutToShowGroup(sd_bus_message* message, void* userdata, sd_bus_error* error) {
@@ -257,7 +256,7 @@ int onAboutToShowGroup(sd_bus_message* message, void* userdata, sd_bus_error* er
     if (!item) return -ENOENT;
     const void* data = nullptr;
     std::size_t size = 0;
-    const int r = sd_bus_message_read_array(message, 'i', &data, &size);
+    const int r = sdbus().message_read_array(message, 'i', &data, &size);
     if (r < 0) return r;
     const auto* first = static_cast<const std::int32_t*>(data);
     std::vector<std::int32_t> unknown;
@@ -265,9 +264,9 @@ int onAboutToShowGroup(sd_bus_message* message, void* userdata, sd_bus_error* er
         if (!exists(*item, first[i])) unknown.push_back(first[i]);
     }
     return replyWith(message, [&](sd_bus_message* reply) {
-        int appended = sd_bus_message_append_array(reply, 'i', nullptr, 0);
+        int appended = sdbus().message_append_array(reply, 'i', nullptr, 0);
         if (appended >= 0)
-            appended = sd_bus_message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(std::int32_t));
+            appended = sdbus().message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(std::int32_t));
         return appended;
     });
 }
@@ -275,15 +274,16 @@ int onAboutToShowGroup(sd_bus_message* message, void* userdata, sd_bus_error* er
 int getProperty(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply, void*,
                 sd_bus_error*) {
     const std::string_view name(property);
-    if (name == "Version") return sd_bus_message_append(reply, "u", protocolVersion);
-    if (name == "TextDirection") return sd_bus_message_append(reply, "s", "ltr");
-    if (name == "Status") return sd_bus_message_append(reply, "s", "normal");
+    if (name == "Version") return sdbus().message_append(reply, "u", protocolVersion);
+    if (name == "TextDirection") return sdbus().message_append(reply, "s", "ltr");
+    if (name == "Status") return sdbus().message_append(reply, "s", "normal");
     // IconThemePath: the rows carry no icon names.
-    return sd_bus_message_append(reply, "as", 0);
+    return sdbus().message_append(reply, "as", 0);
 }
 
-const sd_bus_vtable menuVtable[] = {
-    SD_BUS_VTABLE_START(0),
+// Marked with the library's format when exported.
+sd_bus_vtable menuVtable[] = {
+    sniVtableStart(),
     SD_BUS_PROPERTY("Version", "u", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("TextDirection", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Status", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -304,8 +304,10 @@ const sd_bus_vtable menuVtable[] = {
 }  // namespace
 
 sd_bus_slot* exportSniMenu(sd_bus* bus, SniMenuHandlers* handlers) {
+    markVtable(menuVtable);
     sd_bus_slot* slot = nullptr;
-    if (sd_bus_add_object_vtable(bus, &slot, sni::menuPath, sni::menuInterface, menuVtable, handlers) < 0) return nullptr;
+    if (sdbus().add_object_vtable(bus, &slot, sni::menuPath, sni::menuInterface, menuVtable, handlers) < 0)
+        return nullptr;
     return slot;
 }
 

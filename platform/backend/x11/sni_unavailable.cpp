@@ -4,6 +4,7 @@
 
 namespace backend::x11 {
 
+bool SniConnection::busMayRun() { return false; }
 std::unique_ptr<SniConnection> SniConnection::open() { return nullptr; }
 SniConnection::~SniConnection() = default;
 SniItem::~SniItem() = default;

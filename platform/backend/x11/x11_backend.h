@@ -123,6 +123,10 @@ private:
     // else an XEmbed icon (docked, or in its stand-alone window).
     void placeTrayIcons();
     bool processBus();
+    // Whether the session bus is to be opened now: it waits until a window has mapped, or none is
+    // shown, or busOpenBy_ has passed.
+    bool sessionBusDue(Millis current) const;
+    void openSessionBus();
 
     // x11_messages.cpp
     void collectTopLevels(Window window, int depth, std::set<Window>& targets);
@@ -136,6 +140,8 @@ private:
     WindowId keyboardGrabWindow_ = 0;
     std::unique_ptr<TrayManager> tray_;
     std::unique_ptr<SniConnection> sni_;  // none without a session bus
+    // Until the session bus has been opened, if one may run; tray icons wait for it meanwhile.
+    std::optional<Millis> busOpenBy_;
     std::map<TrayId, TrayIconSpec> trayIcons_;
     TrayId nextTrayId_ = 1;
     ServerClock serverClock_;

@@ -63,7 +63,8 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
         // XPending above has flushed everything but what the tray's timers may just have sent.
         if (trayDue && *trayDue <= beforeTimers) XFlush(display);
 
-        const std::optional<Millis> busDue = sni_ ? sni_->deadline() : std::nullopt;
+        if (sessionBusDue(current)) openSessionBus();
+        const std::optional<Millis> busDue = sni_ ? sni_->deadline() : busOpenBy_;
         pollfd fds[4] = {{display_.fd(), POLLIN, 0},
                          {wakeFd_, POLLIN, 0},
                          {sessionSignals_.fd(), POLLIN, 0},
@@ -129,6 +130,7 @@ void X11Backend::shmCompleted(const XShmCompletionEvent& event) {
 void X11Backend::mapped(X11Window& window) {
     // The placement comes with the map or just after it (i3: after); a move later is a move.
     if (window.placing) window.placedBy = now() + placementGrace;
+    if (busOpenBy_) busOpenBy_ = now();
 }
 
 bool X11Backend::exposed(X11Window& window, const XExposeEvent& event) {

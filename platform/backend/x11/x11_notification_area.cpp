@@ -3,6 +3,8 @@
 // a watcher comes or goes, as it moves between tray hosts.
 #include "platform/backend/x11/x11_backend.h"
 
+#include <algorithm>
+
 namespace backend::x11 {
 
 TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
@@ -10,7 +12,7 @@ TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
     const TrayId id = nextTrayId_++;
     trayIcons_[id] = spec;
     if (sni_ && sni_->watcherPresent()) sni_->add(id, spec);
-    else tray_->add(id, spec, now());
+    else if (!busOpenBy_) tray_->add(id, spec, now());
     XFlush(display_.get());
     return id;
 }
@@ -47,6 +49,21 @@ void X11Backend::placeTrayIcons() {
         }
     }
     XFlush(display_.get());
+}
+
+bool X11Backend::sessionBusDue(Millis current) const {
+    if (!busOpenBy_) return false;
+    return *busOpenBy_ <= current ||
+           std::none_of(windows_.begin(), windows_.end(), [](const auto& entry) { return entry.second->shown; });
+}
+
+// Opened once the window is on the screen: loading sd-bus and the round trips to the bus daemon
+// then hold up nothing the user waits for. Icons added before wait for the answer, so that none
+// docks by XEmbed only to move to a watcher a moment later.
+void X11Backend::openSessionBus() {
+    busOpenBy_.reset();
+    sni_ = SniConnection::open();
+    placeTrayIcons();
 }
 
 // The host's clicks reach the toolkit as a press and a release, the way a click on an XEmbed
