@@ -26,16 +26,19 @@ TDiskSpace::TDiskSpace(TComponent* AOwner) : TForm(AOwner) {
     DrawFormIcon(*Icon());
 
     // Every surface but the buttons drags the window and double-clicks its title row away.
-    const TControlEvents drag{.OnDblClick = Handler(this, &TDiskSpace::OsnovaDblClick),
-                              .OnMouseDown = Handler(this, &TDiskSpace::Panel2MouseDown),
-                              .OnMouseMove = Handler(this, &TDiskSpace::Panel2MouseMove),
-                              .OnMouseUp = Handler(this, &TDiskSpace::Panel2MouseUp)};
+    TControlEvents drag;
+    drag.OnDblClick = Handler(this, &TDiskSpace::OsnovaDblClick);
+    drag.OnMouseDown = Handler(this, &TDiskSpace::Panel2MouseDown);
+    drag.OnMouseMove = Handler(this, &TDiskSpace::Panel2MouseMove);
+    drag.OnMouseUp = Handler(this, &TDiskSpace::Panel2MouseUp);
     using Method = void (TDiskSpace::*)(TObject*);
     using MouseMethod = void (TDiskSpace::*)(TObject*, TMouseButton, TShiftState, int, int);
     const auto button = [this](Method click, MouseMethod down, MouseMethod up) {
-        return TControlEvents{.OnClick = Handler(this, click),
-                              .OnMouseDown = Handler(this, down),
-                              .OnMouseUp = Handler(this, up)};
+        TControlEvents events;
+        events.OnClick = Handler(this, click);
+        events.OnMouseDown = Handler(this, down);
+        events.OnMouseUp = Handler(this, up);
+        return events;
     };
     // The title bar's parts, a lowered outer and a raised inner bevel: they look like buttons.
     const TBevelDesign flat{bvNone, bvNone};

@@ -39,6 +39,10 @@ TOptions::TOptions(TComponent* AOwner) : TForm(AOwner) {
     // The title strip and C L O S E: a raised outer and a lowered inner bevel.
     const TBevelDesign raised{bvRaised, bvNone};
     const TBevelDesign framed{bvRaised, bvLowered};
+    TControlEvents closeEvents;
+    closeEvents.OnClick = Handler(this, &TOptions::Panel3Click);
+    closeEvents.OnMouseDown = Handler(this, &TOptions::Panel3MouseDown);
+    closeEvents.OnMouseUp = Handler(this, &TOptions::Panel3MouseUp);
 
     // Each row: parent, alignment, bounds, caption; bevels, font, colour, cursor, events.
     // clang-format off
@@ -48,10 +52,7 @@ TOptions::TOptions(TComponent* AOwner) : TForm(AOwner) {
     Panel2 = CreatePanel(this, {this, alClient, Bounds(0, 20, 468, 309), "",
                                 raised, kParentFont, clSilver});
     Panel3 = CreatePanel(this, {Panel2, alNone, Bounds(181, 7, 80, 20), "C L O S E",
-                                framed, TFontDesign{clNavy}, clSilver, crArrow,
-                                {.OnClick = Handler(this, &TOptions::Panel3Click),
-                                 .OnMouseDown = Handler(this, &TOptions::Panel3MouseDown),
-                                 .OnMouseUp = Handler(this, &TOptions::Panel3MouseUp)}});
+                                framed, TFontDesign{clNavy}, clSilver, crArrow, closeEvents});
     // clang-format on
 
     Label1 = new TLabel(this);

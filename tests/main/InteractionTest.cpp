@@ -242,7 +242,7 @@ TEST_P(WaysOut, SaveRemoveTheIconAndEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Interaction, WaysOut,
                          ::testing::Values(WayOut::CloseButton, WayOut::MenuItem, WayOut::PanelsMenuItem),
-                         [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(NameOf(info.param)); });
+                         [](const ::testing::TestParamInfo<WayOut>& param_info) { return std::string(NameOf(param_info.param)); });
 
 // The session's end (a TERM, INT or HUP signal on the desktop) takes the way of C L O S E: the
 // toggled title row is saved, the tray icon goes, the program ends; also from inside the
@@ -286,8 +286,8 @@ TEST_P(SessionEnd, SavesRemovesTheIconAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Interaction, SessionEnd,
                          ::testing::Values(SessionState::Shown, SessionState::OptionsOpen, SessionState::SaveFails),
-                         [](const ::testing::TestParamInfo<SessionState>& info) {
-                             return std::string(NameOf(info.param));
+                         [](const ::testing::TestParamInfo<SessionState>& param_info) {
+                             return std::string(NameOf(param_info.param));
                          });
 
 // C L O S E from the tray while the dialog is open: the settings as they were before the dialog

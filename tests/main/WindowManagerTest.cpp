@@ -146,8 +146,8 @@ TEST_P(TrayMenuKeyboard, EscapeClosesTheMenuAndAFailedGrabLeavesTheMouse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, TrayMenuKeyboard, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "KeyboardTaken" : "KeyboardFree";
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                             return param_info.param ? "KeyboardTaken" : "KeyboardFree";
                          });
 
 // Taskbars show the program's picture (the tray's) for every window, the dialog's included.

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                          [](const fs::path&, MatchSettings& settings) { settings[2].second = "="; }},
         FontconfigChange{"FontconfigUpgraded",
                          [](const fs::path&, MatchSettings& settings) { settings[0].second = "21500"; }}),
-    [](const ::testing::TestParamInfo<FontconfigChange>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FontconfigChange>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FontMatchCache, AnswerWhoseFontFileChangedIsNoLongerGiven) {
     SaveThreeAnswers();
