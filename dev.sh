@@ -60,6 +60,9 @@ ensure_test_locale() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Warnings fail every leg's build in CI; locally they are only shown.
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
 
 # The C and C++ sources under version control (all of them outside a git checkout).
 format_sources() {
@@ -86,8 +89,8 @@ check_format() {
 # only the tests of the program itself, its install and its package.
 build_release() {
   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-    -DQUORVEL_SANITIZE=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_PACKAGE_TESTS=ON -DQUORVEL_BENCH=OFF \
-    -DQUORVEL_FUZZ=OFF >/dev/null
+    -DQUORVEL_SANITIZE=OFF -DQUORVEL_WERROR=$werror -DQUORVEL_TESTS=OFF -DQUORVEL_PACKAGE_TESTS=ON \
+    -DQUORVEL_BENCH=OFF -DQUORVEL_FUZZ=OFF >/dev/null
   cmake --build build-release -j "$jobs"
 }
 
@@ -97,8 +100,8 @@ build_windows() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-    "${launcher[@]}" -DQUORVEL_X11=OFF -DQUORVEL_SANITIZE=OFF -DQUORVEL_TESTS="$1" -DQUORVEL_BENCH=OFF \
-    -DQUORVEL_FUZZ=OFF >/dev/null
+    "${launcher[@]}" -DQUORVEL_X11=OFF -DQUORVEL_SANITIZE=OFF -DQUORVEL_WERROR=$werror -DQUORVEL_TESTS="$1" \
+    -DQUORVEL_BENCH=OFF -DQUORVEL_FUZZ=OFF >/dev/null
   cmake --build build-windows -j "$jobs"
 }
 
@@ -117,8 +120,6 @@ case "${1:-}" in
     ensure_test_locale
     status=0
     check_format || status=1
-    werror=OFF
-    [ -n "${CI:-}" ] && werror=ON
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
       -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=$werror \
       -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON -DQUORVEL_FUZZ=ON >/dev/null

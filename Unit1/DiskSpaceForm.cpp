@@ -4,6 +4,7 @@
 #include "Unit1/About.h"
 #include "Unit1/FormIcon.h"
 #include "Unit1/Unit1.h"
+#include "platform/vcl/Design.h"
 
 TDiskSpace* DiskSpace = nullptr;
 
@@ -11,35 +12,6 @@ namespace {
 
 constexpr const char* kSansFace = "MS Sans Serif";
 constexpr const char* kSymbolFace = "Wingdings";
-
-// A method of the form as a toolkit event.
-template <typename... Args>
-auto Handler(TDiskSpace* form, void (TDiskSpace::*method)(Args...)) {
-    return [form, method](Args... args) { (form->*method)(args...); };
-}
-
-TPanel* NewPanel(TDiskSpace* form, TWinControl* parent, TAlign align, const std::string& caption) {
-    auto* panel = new TPanel(form);
-    panel->SetParent(parent);
-    panel->SetAlign(align);
-    panel->SetCaption(caption);
-    return panel;
-}
-
-// A lowered outer and a raised inner bevel, one pixel each: the look of the title bar's parts.
-void BevelLikeButton(TPanel* panel) {
-    panel->SetBevelOuter(bvLowered);
-    panel->SetBevelInner(bvRaised);
-    panel->SetBevelWidth(1);
-}
-
-void SetFont(TControl* control, const char* face, int height, TFontStyles style, TColor color) {
-    TFont* font = control->Font();
-    font->SetName(face);
-    font->SetHeight(height);
-    font->SetStyle(style);
-    font->SetColor(color);
-}
 
 }  // namespace
 
@@ -50,72 +22,58 @@ TDiskSpace::TDiskSpace(TComponent* AOwner) : TForm(AOwner) {
     // The window never needs the keyboard, so the window manager never gives it the focus.
     WantsKeyboard = false;
     SetColor(clGreen);
-    SetFont(this, kSansFace, 13, 0, clWindowText);
+    ApplyFont(*Font(), {clWindowText, kSansFace, 13});
     DrawFormIcon(*Icon());
 
-    Panel11 = NewPanel(this, this, alTop, "");
-    Panel11->SetHeight(44);
-    Panel11->SetBevelOuter(bvNone);
-    Panel11->SetColor(clGreen);
-    Panel11->SetVisible(false);
-    MakeDragSurface(Panel11);
+    // Every surface but the buttons drags the window and double-clicks its title row away.
+    TControlEvents drag;
+    drag.OnDblClick = Handler(this, &TDiskSpace::OsnovaDblClick);
+    drag.OnMouseDown = Handler(this, &TDiskSpace::Panel2MouseDown);
+    drag.OnMouseMove = Handler(this, &TDiskSpace::Panel2MouseMove);
+    drag.OnMouseUp = Handler(this, &TDiskSpace::Panel2MouseUp);
+    using Method = void (TDiskSpace::*)(TObject*);
+    using MouseMethod = void (TDiskSpace::*)(TObject*, TMouseButton, TShiftState, int, int);
+    const auto button = [this](Method click, MouseMethod down, MouseMethod up) {
+        TControlEvents events;
+        events.OnClick = Handler(this, click);
+        events.OnMouseDown = Handler(this, down);
+        events.OnMouseUp = Handler(this, up);
+        return events;
+    };
+    // The title bar's parts, a lowered outer and a raised inner bevel: they look like buttons.
+    const TBevelDesign flat{bvNone, bvNone};
+    const TBevelDesign raised{bvRaised, bvNone};
+    const TBevelDesign likeButton{bvLowered, bvRaised};
+    const TFontDesign buttonFont{clBlack, kSansFace, 13, fsBold};
+    const TFontDesign symbolFont{clBlack, kSymbolFace, 19, fsBold, SYMBOL_CHARSET};
+    const TFontDesign titleFont{clLime, kSansFace};
+    const TFontDesign subtitleFont{clYellow, kSansFace};
 
-    Panel5 = NewPanel(this, Panel11, alTop, "");
-    Panel5->SetHeight(25);
-    Panel5->SetBevelOuter(bvRaised);
-    Panel5->SetBevelInner(bvNone);
-    Panel5->SetParentColor(true);
-
-    // Aligned in creation order: "J" at the left; "X" against the right edge, "_" left of it.
-    Panel4 = NewPanel(this, Panel5, alLeft, "J");
-    Panel4->SetWidth(24);
-    SetFont(Panel4, kSymbolFace, 19, fsBold, clBlack);
-    Panel4->Font()->SetCharset(SYMBOL_CHARSET);
-    Panel4->SetColor(clSilver);
-    BevelLikeButton(Panel4);
-    Panel4->SetCursor(crArrow);
-    Panel4->OnClick = Handler(this, &TDiskSpace::Panel4Click);
-    Panel4->OnMouseDown = Handler(this, &TDiskSpace::Panel4MouseDown);
-    Panel4->OnMouseUp = Handler(this, &TDiskSpace::Panel4MouseUp);
-
-    Panel3 = NewPanel(this, Panel5, alRight, "X");
-    Panel3->SetWidth(21);
-    SetFont(Panel3, kSansFace, 13, fsBold, clBlack);
-    Panel3->SetColor(clSilver);
-    BevelLikeButton(Panel3);
-    Panel3->SetCursor(crArrow);
-    Panel3->OnClick = Handler(this, &TDiskSpace::Panel3Click);
-    Panel3->OnMouseDown = Handler(this, &TDiskSpace::Panel3MouseDown);
-    Panel3->OnMouseUp = Handler(this, &TDiskSpace::Panel3MouseUp);
-
-    Panel6 = NewPanel(this, Panel5, alRight, "_");
-    Panel6->SetWidth(26);
-    SetFont(Panel6, kSansFace, 13, fsBold, clBlack);
-    Panel6->SetColor(clSilver);
-    BevelLikeButton(Panel6);
-    Panel6->SetCursor(crArrow);
-    Panel6->OnClick = Handler(this, &TDiskSpace::Panel1Click);
-    Panel6->OnMouseDown = Handler(this, &TDiskSpace::Panel1MouseDown);
-    Panel6->OnMouseUp = Handler(this, &TDiskSpace::Panel1MouseUp);
-
-    Panel2 = NewPanel(this, Panel5, alClient, "Quorvel");
-    SetFont(Panel2, kSansFace, 13, 0, clLime);
-    Panel2->SetColor(clGreen);
-    BevelLikeButton(Panel2);
-    MakeDragSurface(Panel2);
-
-    Panel1 = NewPanel(this, Panel11, alClient, ApplicationHint);
-    Panel1->SetBevelOuter(bvNone);
-    SetFont(Panel1, kSansFace, 13, 0, clYellow);
-    Panel1->SetColor(clGreen);
-    MakeDragSurface(Panel1);
-
-    Osnova = NewPanel(this, this, alClient, "");
-    Osnova->SetBevelOuter(bvNone);
-    Osnova->SetColor(clGreen);
+    // Each row: parent, alignment, bounds (as full mode places them), caption; bevels, font,
+    // colour, cursor, events. Panels aligned alike line up in creation order: "J" at the left;
+    // "X" against the right edge, "_" left of it.
+    // clang-format off
+    Panel11 = CreatePanel(this, {this, alTop, Bounds(0, 0, 140, 44), "",
+                                 flat, kParentFont, clGreen, crDefault, drag, /*Visible=*/false});
+    Panel5 = CreatePanel(this, {Panel11, alTop, Bounds(0, 0, 140, 25), "",
+                                raised, kParentFont, kParentColor});
+    Panel4 = CreatePanel(this, {Panel5, alLeft, Bounds(1, 1, 24, 23), "J",
+                                likeButton, symbolFont, clSilver, crArrow,
+                                button(&TDiskSpace::Panel4Click, &TDiskSpace::Panel4MouseDown, &TDiskSpace::Panel4MouseUp)});
+    Panel3 = CreatePanel(this, {Panel5, alRight, Bounds(118, 1, 21, 23), "X",
+                                likeButton, buttonFont, clSilver, crArrow,
+                                button(&TDiskSpace::Panel3Click, &TDiskSpace::Panel3MouseDown, &TDiskSpace::Panel3MouseUp)});
+    Panel6 = CreatePanel(this, {Panel5, alRight, Bounds(92, 1, 26, 23), "_",
+                                likeButton, buttonFont, clSilver, crArrow,
+                                button(&TDiskSpace::Panel1Click, &TDiskSpace::Panel1MouseDown, &TDiskSpace::Panel1MouseUp)});
+    Panel2 = CreatePanel(this, {Panel5, alClient, Bounds(25, 1, 67, 23), "Quorvel",
+                                likeButton, titleFont, clGreen, crDefault, drag});
+    Panel1 = CreatePanel(this, {Panel11, alClient, Bounds(0, 25, 140, 19), ApplicationHint,
+                                flat, subtitleFont, clGreen, crDefault, drag});
     // A border in the panel's own colour: no frame shows.
-    Osnova->SetBorderWidth(1);
-    MakeDragSurface(Osnova);
+    Osnova = CreatePanel(this, {this, alClient, Bounds(0, 44, 140, 5), "",
+                                flat, kParentFont, clGreen, crDefault, drag, /*Visible=*/true, /*BorderWidth=*/1});
+    // clang-format on
 
     Timer1 = new TTimer(this);
     Timer1->SetInterval(500);
@@ -144,11 +102,4 @@ TDiskSpace::TDiskSpace(TComponent* AOwner) : TForm(AOwner) {
     OnDestroy = Handler(this, &TDiskSpace::FormDestroy);
     SetMessageHandler(WM_USER, Handler(this, &TDiskSpace::UserMessage));
     SetMessageHandler(WM_ENDSESSION, Handler(this, &TDiskSpace::WMEndSession));
-}
-
-void TDiskSpace::MakeDragSurface(TControl* control) {
-    control->OnMouseDown = Handler(this, &TDiskSpace::Panel2MouseDown);
-    control->OnMouseMove = Handler(this, &TDiskSpace::Panel2MouseMove);
-    control->OnMouseUp = Handler(this, &TDiskSpace::Panel2MouseUp);
-    control->OnDblClick = Handler(this, &TDiskSpace::OsnovaDblClick);
 }

@@ -14,6 +14,9 @@ constexpr int kGaugeHeight = 20;
 constexpr int kGaugePitch = 22;
 constexpr int kFirstGaugeTop = 3;
 constexpr int kFullGaugeWidth = 130;
+// The full-mode window without a gauge: the 44-pixel title row over the gauge panel's 5 pixels of
+// margin (3 above the first gauge, 4 below the last, less the last gauge's 2-pixel gap).
+constexpr int kFullHeightWithoutGauges = 49;
 
 }  // namespace
 
@@ -56,7 +59,7 @@ void TDiskSpace::ArrangeItems() {
         gauge->SetParent(Osnova);
     }
 
-    LayoutHeight = b * kGaugePitch + 49;
+    LayoutHeight = b * kGaugePitch + kFullHeightWithoutGauges;
     SetWidth(kFullWidth - d);
     if (TitleHidden) {
         LayoutHeight += Panel11->Height();

@@ -86,10 +86,6 @@ protected:
     TComponent* GaugeOwner() override { return this; }
     // Raises the main window, or the options dialog while it is in charge. Never activates.
     void BringWindowInChargeToFront() override;
-
-private:
-    // Gives a drag surface the press, move, release and double-click of the gauge panel.
-    void MakeDragSurface(TControl* control);
 };
 
 extern TDiskSpace* DiskSpace;

@@ -4,6 +4,7 @@
 
 #include "Unit2/Settings.h"
 #include "core/Measurements.h"
+#include "platform/vcl/Design.h"
 
 TOptions* Options = nullptr;
 
@@ -15,15 +16,6 @@ constexpr int kRowStep = 21;
 constexpr int kBoxesLeft = 20;
 constexpr int kBoxesTop = 30;
 constexpr int kBoxWidth = 145;
-
-// A panel of the form with its designed bounds, parent and colour.
-TPanel* NewPanel(TOptions* form, TWinControl* parent, TRect bounds, TColor color) {
-    auto* panel = new TPanel(form);
-    panel->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-    panel->SetParent(parent);
-    panel->SetColor(color);
-    return panel;
-}
 
 std::string CaptionAtCreation(int source) {
     switch (source) {
@@ -44,40 +36,38 @@ TOptions::TOptions(TComponent* AOwner) : TForm(AOwner) {
     SetFormStyle(fsStayOnTop);
     Position = poScreenCenter;
 
-    Panel1 = NewPanel(this, this, Bounds(0, 0, 468, 20), clGreen);
-    Panel1->SetAlign(alTop);
-    Panel1->SetCaption("MEMORY && QUORVEL SPACE [ O P T I O N S ]");
-    Panel1->Font()->SetColor(clLime);
-    Panel1->SetBevelInner(bvLowered);
+    // The title strip and C L O S E: a raised outer and a lowered inner bevel.
+    const TBevelDesign raised{bvRaised, bvNone};
+    const TBevelDesign framed{bvRaised, bvLowered};
+    TControlEvents closeEvents;
+    closeEvents.OnClick = Handler(this, &TOptions::Panel3Click);
+    closeEvents.OnMouseDown = Handler(this, &TOptions::Panel3MouseDown);
+    closeEvents.OnMouseUp = Handler(this, &TOptions::Panel3MouseUp);
+
+    // Each row: parent, alignment, bounds, caption; bevels, font, colour, cursor, events.
+    // clang-format off
     // The strip stands in for a caption bar: the cross-hair says it is something to grab.
-    Panel1->SetCursor(crCross);
-
-    Panel2 = NewPanel(this, this, Bounds(0, 20, 468, 309), clSilver);
-    Panel2->SetAlign(alClient);
-
-    Panel3 = NewPanel(this, Panel2, Bounds(181, 7, 80, 20), clSilver);
-    Panel3->SetCaption("C L O S E");
-    Panel3->Font()->SetColor(clNavy);
-    Panel3->SetBevelInner(bvLowered);
-    Panel3->SetCursor(crArrow);
+    Panel1 = CreatePanel(this, {this, alTop, Bounds(0, 0, 468, 20), "MEMORY && QUORVEL SPACE [ O P T I O N S ]",
+                                framed, TFontDesign{clLime}, clGreen, crCross});
+    Panel2 = CreatePanel(this, {this, alClient, Bounds(0, 20, 468, 309), "",
+                                raised, kParentFont, clSilver});
+    Panel3 = CreatePanel(this, {Panel2, alNone, Bounds(181, 7, 80, 20), "C L O S E",
+                                framed, TFontDesign{clNavy}, clSilver, crArrow, closeEvents});
+    // clang-format on
 
     Label1 = new TLabel(this);
-    Label1->SetBounds(48, 48, 68, 16);
-    Label1->SetParent(Panel2);
+    PlaceControl(Label1, Panel2, Bounds(48, 48, 68, 16));
     Label1->SetCaption("Show Drive");
 
     Bevel1 = new TBevel(this);
-    Bevel1->SetBounds(16, 32, 441, 209);
-    Bevel1->SetParent(Panel2);
+    PlaceControl(Bevel1, Panel2, Bounds(16, 32, 441, 209));
 
     CB1 = new TCheckBox(this);
-    CB1->SetBounds(176, 232, 129, 17);
-    CB1->SetParent(Panel2);
+    PlaceControl(CB1, Panel2, Bounds(176, 232, 129, 17));
     CB1->SetCaption("Show Procents");
 
     Memo1 = new TMemo(this);
-    Memo1->SetBounds(1, 256, 466, 52);
-    Memo1->SetParent(Panel2);
+    PlaceControl(Memo1, Panel2, Bounds(1, 256, 466, 52));
     Memo1->SetAlign(alBottom);
     Memo1->SetAlignment(taCenter);
     Memo1->SetColor(clBlack);
@@ -87,16 +77,9 @@ TOptions::TOptions(TComponent* AOwner) : TForm(AOwner) {
     Memo1->Lines()->Add("Quorvel Space by Orvanek");
     Memo1->Lines()->Add("quorvel-dev@lists.quorvel.org  quorvel.org");
 
-    OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
-    OnShow = [this](TObject* Sender) { FormShow(Sender); };
-    OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
-    Panel3->OnClick = [this](TObject* Sender) { Panel3Click(Sender); };
-    Panel3->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        Panel3MouseDown(Sender, Button, Shift, X, Y);
-    };
-    Panel3->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-        Panel3MouseUp(Sender, Button, Shift, X, Y);
-    };
+    OnCreate = Handler(this, &TOptions::FormCreate);
+    OnShow = Handler(this, &TOptions::FormShow);
+    OnDestroy = Handler(this, &TOptions::FormDestroy);
 }
 
 void TOptions::FormCreate(TObject*) {

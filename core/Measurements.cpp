@@ -78,5 +78,8 @@ std::string VolumeLabelText(char letter) {
         volumeName[0] = '\0';
     }
     // Concatenated, never used as a format: a label may hold a '%'.
-    return "[" + std::string(volumeName) + "]";
+    std::string text = "[";
+    text += volumeName;
+    text += ']';
+    return text;
 }

@@ -6,13 +6,17 @@
 #include "core/MonitorSlots.h"
 
 using quorvel::testing::CoreMachine;
+using quorvel::testing::ScriptedVolume;
 
 namespace {
 
 TEST(ReadFreeAmount, GivesEachSourceItsReading) {
     CoreMachine machine(2);
     machine.SetMemory(192000, 120563, 1048576, 524288);  // load 37 %
-    machine.Volume('D') = {1310720, 2621440, false};     // 5 GiB of 10 GiB free
+    ScriptedVolume d;  // 5 GiB of 10 GiB free
+    d.availableBlocks = 1310720;
+    d.blocks = 2621440;
+    machine.Volume('D') = d;
 
     EXPECT_EQ(ReadFreeAmount(srcMemoryLoad), 63);
     EXPECT_EQ(ReadCapacity(srcMemoryLoad), 100);

@@ -20,7 +20,10 @@ protected:
     RefreshCycle() : machine_(2) {
         // A 37 % memory load, 117.7 Mb of RAM and 512 Mb of 1 GiB swap free; D: 5 GiB of 10 GiB free.
         machine_.SetMemory(192000, 120563, 1048576, 524288);
-        machine_.Volume('D') = {1310720, 2621440, false};
+        ScriptedVolume d;
+        d.availableBlocks = 1310720;
+        d.blocks = 2621440;
+        machine_.Volume('D') = d;
         core_.EnumerateSources();
         core_.LoadCapacities();
     }

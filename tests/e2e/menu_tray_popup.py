@@ -19,12 +19,6 @@ def placed(at, size, screen):
 
 
 class MenuCases(ProbeCases):
-    def menu_window(self):
-        for window in self.desktop.search("--onlyvisible", "--name", "^menu$"):
-            if self.desktop.override_redirect(window):
-                return window
-        return None
-
     def open_menu(self, program, x, y):
         self.desktop.click(x, y, button=3)
         program.wait_line(r"^popup$")

@@ -7,31 +7,34 @@ import signal
 import harness
 from program_window import FULL, TITLE_ROW, ProgramTest
 
+ENDING_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+
 
 class SignalTest(ProgramTest):
-    def test_ending_signals_save_remove_the_icon_and_release_the_lock(self):
-        for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-            with self.subTest(signal=ending.name):
-                program, window = self.start()
-                self.wait_docked()
-                # The title row hidden by a double-click on a gauge: only a save keeps that.
-                gauge = (FULL.x + 60, FULL.y + TITLE_ROW + 10)
-                self.desktop.xdotool("mousemove", *gauge, "click", "--repeat", 2, "--delay", 100, 1)
-                shorter = harness.Geometry(FULL.x, FULL.y, FULL.width, FULL.height - TITLE_ROW)
-                self.desktop.wait_geometry(window, shorter)
+    def assert_ends_like_close(self, ending):
+        program, window = self.start()
+        self.wait_docked()
+        # The title row hidden by a double-click on a gauge: only a save keeps that.
+        gauge = (FULL.x + 60, FULL.y + TITLE_ROW + 10)
+        self.desktop.xdotool("mousemove", *gauge, "click", "--repeat", 2, "--delay", 100, 1)
+        shorter = harness.Geometry(FULL.x, FULL.y, FULL.width, FULL.height - TITLE_ROW)
+        self.desktop.wait_geometry(window, shorter)
 
-                program.process.send_signal(ending)
-                self.assertEqual(program.wait_exit(5), 0, program.errors[-5:])
-                self.assertIsNone(self.docked_icon())
-                with open(self.settings_file()) as f:
-                    self.assertIn('"Show Title"=dword:00000000', f.read())
+        program.process.send_signal(ending)
+        self.assertEqual(program.wait_exit(5), 0, program.errors[-5:])
+        self.assertIsNone(self.docked_icon())
+        with open(self.settings_file()) as f:
+            self.assertIn('"Show Title"=dword:00000000', f.read())
 
-                # The lock went with it: a new start runs.
-                again, _ = self.start()
-                again.stop()
-                harness.time.sleep(harness.DOUBLE_CLICK_GAP)
-                self.tearDown()
-                self.setUp()
+        # The lock went with it: a new start runs.
+        again, _ = self.start()
+        again.stop()
+
+
+# One test per signal, each with a fresh desktop state (setUp, tearDown) of its own.
+for _ending in ENDING_SIGNALS:
+    setattr(SignalTest, f"test_{_ending.name.lower()}_saves_removes_the_icon_and_releases_the_lock",
+            lambda self, ending=_ending: self.assert_ends_like_close(ending))
 
 
 if __name__ == "__main__":

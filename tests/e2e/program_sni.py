@@ -110,11 +110,7 @@ class SniTest(ProgramTest):
         service = self.registered(watcher)
         self.desktop.move_pointer(500, 5)
         self.item(service).ContextMenu(500, 5)
-
-        def menu():
-            return next((w for w in self.desktop.search("--onlyvisible", "--name", "^menu$")
-                         if self.desktop.override_redirect(w)), None)
-        box = self.desktop.geometry(harness.wait_for(menu, 3, "the tray menu"))
+        box = self.desktop.geometry(harness.wait_for(self.menu_window, 3, "the tray menu"))
         self.assertEqual((box.x, box.y), (500, 5))
         self.desktop.click(box.x + box.width // 2, box.y + MENU_BORDER + ROW_HEIGHT // 2)
         self.assertEqual(program.wait_exit(5), 0)

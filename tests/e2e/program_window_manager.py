@@ -38,12 +38,6 @@ class WindowManagerTest(ProgramTest):
         harness.time.sleep(harness.DOUBLE_CLICK_GAP)
         return moved
 
-    def menu_window(self):
-        for window in self.desktop.search("--onlyvisible", "--name", "^menu$"):
-            if self.desktop.override_redirect(window):
-                return window
-        return None
-
     def test_after_a_move_by_the_window_manager_every_button_and_the_drag_work_there(self):
         program, window = self.start()
         icon = self.wait_docked()

@@ -27,8 +27,8 @@ class PopupTest(TrayFixture):
             self.assertEqual(shot.pixel(left + 20, top + 10), 0x000080)
             item = (left + 20, top + 10)
         else:
-            harness.time.sleep(0.5)
-            item = (x + 20, y + 10)
+            menu = self.desktop.geometry(harness.wait_for(self.menu_window, 3, "the menu window"))
+            item = (menu.x + 20, menu.y + 10)
         self.desktop.click(*item)
         program.wait_line(r"^menu CLOSE1$")
         self.assertEqual(program.wait_exit(5), 0)
@@ -38,12 +38,11 @@ class PopupTest(TrayFixture):
         self.open_menu(program)
         if self.program.is_probe:
             program.wait_line(r"^popup \d+ \d+ at")
-        else:
-            harness.time.sleep(0.5)
+        harness.wait_for(self.menu_window, 3, "the menu window")
         self.desktop.click(200, 200)
         if self.program.is_probe:
             program.wait_line(r"^popup closed$")
-        harness.time.sleep(0.3)
+        harness.wait_for(lambda: self.menu_window() is None, 3, "the menu to close")
         self.assertEqual(program.count(r"^menu "), 0)
         self.assertTrue(program.running())
 

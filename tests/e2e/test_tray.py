@@ -28,6 +28,13 @@ class TrayFixture(harness.DesktopTest):
                 return window
         return None
 
+    def menu_window(self):
+        """The viewable popup menu window (the tray icon's menu), or None."""
+        for window in self.desktop.search("--onlyvisible", "--name", "^menu$"):
+            if self.desktop.override_redirect(window):
+                return window
+        return None
+
     def wait_docked(self):
         icon = harness.wait_for(self.docked_icon, 5, "the icon docked in the tray host")
         harness.wait_for(lambda: self.standalone_icon() is None, 3, "the stand-alone icon to go away")

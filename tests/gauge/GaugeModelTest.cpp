@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "GaugesMy/GaugesMy.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {
@@ -27,25 +28,39 @@ protected:
     CountingGauge Gauge{nullptr};
 };
 
-TEST_F(GaugeModelTest, NewGaugeHasItsDocumentedDefaults) {
-    EXPECT_EQ(Gauge.MinValue(), 0);
-    EXPECT_EQ(Gauge.MaxValue(), 100);
-    EXPECT_EQ(Gauge.Progress(), 0);
-    EXPECT_EQ(Gauge.Percentage(), 0);
-    EXPECT_EQ(Gauge.Kind(), gkHorizontalBar);
-    EXPECT_TRUE(Gauge.ShowText());
-    EXPECT_TRUE(Gauge.ShowProc());
-    EXPECT_EQ(Gauge.BorderStyle(), bsSingle);
-    EXPECT_EQ(Gauge.ForeColor(), clBlack);
-    EXPECT_EQ(Gauge.BackColor(), clWhite);
-    EXPECT_EQ(Gauge.Width(), 100);
-    EXPECT_EQ(Gauge.Height(), 100);
-    EXPECT_EQ(Gauge.Color(), clWindow);
-    EXPECT_TRUE(Gauge.ParentColor());
-    EXPECT_TRUE(Gauge.ParentFont());
-    EXPECT_EQ(Gauge.Caption(), "");
-    EXPECT_EQ(Gauge.ControlStyle & (csOpaque | csFramed), csOpaque | csFramed);
+// A new gauge counts from 0 to 100: what it is given is kept within that range, and its
+// percentage is the progress itself. It has not asked to be painted.
+TEST_F(GaugeModelTest, ANewGaugeCountsFromZeroToAHundred) {
     EXPECT_EQ(Gauge.Repaints, 0);
+    EXPECT_EQ(Gauge.Percentage(), 0);
+    struct Case {
+        std::int32_t Assigned;
+        std::int32_t Kept;
+    };
+    for (const Case& c : {Case{37, 37}, Case{100, 100}, Case{101, 100}, Case{-1, 0}, Case{IntMax, 100}}) {
+        Gauge.SetProgress(c.Assigned);
+        EXPECT_EQ(Gauge.Progress(), c.Kept) << c.Assigned;
+        EXPECT_EQ(Gauge.Percentage(), c.Kept) << c.Assigned;
+    }
+}
+
+// Until it is given colours or a font of its own, a gauge takes its parent's; it promises the
+// toolkit to paint every pixel of its bounds (nothing behind it is painted first).
+TEST_F(GaugeModelTest, ANewGaugeTakesItsParentsColourAndFontAndIsOpaque) {
+    TPanel Parent(nullptr);
+    Parent.SetColor(clTeal);
+    Parent.Font()->SetName("Wingdings");
+    Parent.Font()->SetHeight(19);
+    Parent.Font()->SetColor(clYellow);
+    Gauge.SetParent(&Parent);
+    EXPECT_EQ(Gauge.Color(), clTeal);
+    EXPECT_EQ(Gauge.Font()->Name(), "Wingdings");
+    EXPECT_EQ(Gauge.Font()->Height(), 19);
+    EXPECT_EQ(Gauge.Font()->Color(), clYellow);
+    Parent.SetColor(clNavy);
+    EXPECT_EQ(Gauge.Color(), clNavy);
+    EXPECT_EQ(Gauge.ControlStyle & (csOpaque | csFramed), csOpaque | csFramed);
+    Gauge.SetParent(nullptr);
 }
 
 struct RepaintCase {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,43 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"VerticalNoBorder", 20, 20, bsNone, gkVerticalBar, 50, false, true, Rect(0, 0, 20, 20),
                 Rect(0, 11, 20, 20), nullptr, 0, 0}),
     [](const testing::TestParamInfo<BarCase>& Param) { return std::string(Param.param.Name); });
+
+// A gauge as created paints a 100 x 100 horizontal bar: a white field in a one-pixel black ring,
+// no bar and "100%" at the right while nothing is used; once there is progress the bar is black
+// and runs along the top, and at 100 (or beyond) it fills the whole field.
+TEST(GaugeAsCreatedTest, PaintsAWhiteFieldInABlackRingAndABlackBar) {
+    RegisterTestFont();
+    TGauge Gauge(nullptr);
+    UseTestFont(*Gauge.Font(), 13, clRed);
+    const auto New = Render(Gauge, 110, 110);
+    for (const auto& [X, Y] : {std::pair{0, 0}, std::pair{99, 0}, std::pair{0, 99}, std::pair{99, 99},
+                               std::pair{50, 0}, std::pair{0, 50}}) {
+        EXPECT_EQ(PixelAt(*New, X, Y), clBlack) << X << ", " << Y;
+    }
+    for (const auto& [X, Y] : {std::pair{1, 1}, std::pair{98, 98}, std::pair{1, 80}, std::pair{50, 20}}) {
+        EXPECT_EQ(PixelAt(*New, X, Y), clWhite) << X << ", " << Y;
+    }
+    // Nothing beyond its 100 x 100.
+    EXPECT_EQ(PixelAt(*New, 100, 50), clFuchsia);
+    EXPECT_EQ(PixelAt(*New, 50, 100), clFuchsia);
+    // The free share at the right of the text row (rows 43 to 55), no caption at the left.
+    EXPECT_TRUE(HasColorIn(*New, Rect(50, 43, 99, 56), clRed));
+    EXPECT_FALSE(HasColorIn(*New, Rect(1, 1, 50, 99), clRed));
+
+    // 37 of 100: the bar covers columns 1 to 35 over the field's full height.
+    Gauge.SetProgress(37);
+    const auto Used = Render(Gauge, 110, 110);
+    EXPECT_EQ(PixelAt(*Used, 1, 1), clBlack);
+    EXPECT_EQ(PixelAt(*Used, 35, 98), clBlack);
+    EXPECT_EQ(PixelAt(*Used, 36, 98), clWhite);
+    EXPECT_EQ(PixelAt(*Used, 36, 1), clWhite);
+
+    Gauge.SetProgress(150);
+    const auto Full = Render(Gauge, 110, 110);
+    EXPECT_EQ(PixelAt(*Full, 98, 98), clBlack);
+    EXPECT_EQ(PixelAt(*Full, 98, 1), clBlack);
+    EXPECT_FALSE(HasColorIn(*Full, Rect(0, 0, 100, 100), clWhite));
+}
 
 TEST_F(GaugePaintTest, TestFontHasTheMetricsTheFiguresAssume) {
     TBitmap Image;

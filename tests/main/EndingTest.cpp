@@ -91,7 +91,7 @@ TEST_P(OptionsUnsaved, SaysWhyOnceAndAppliesTheChoices) {
     EXPECT_TRUE(Form().MainActive);
     EXPECT_EQ(WindowShown, 1);
     EXPECT_TRUE(MainWindow().visible);
-    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 106, 107 + CompactHeight(3)}));
+    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 106, 107 + 96}));  // three gauges, compact
     EXPECT_FALSE(Form().Gauges[3]->Visible());
     EXPECT_FALSE(Application->Terminated());
     EXPECT_EQ(DescribeStore(ConfigHome()), before);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "GaugesMy/GaugesMy.h"
 #include "Unit1/About.h"
@@ -198,63 +201,94 @@ TEST_F(Interaction, UserMessageCountsOnTheHideButton) {
 
 // Every way out saves the settings, takes the tray icon away and ends the program: "X", C L O S E
 // in the toolkit's menu, and C L O S E in the menu a panel draws for the icon itself.
-TEST_F(Interaction, CloseButtonAndMenuItemSaveRemoveTheIconAndEnd) {
-    for (const char* way : {"X", "C L O S E", "the panel's C L O S E"}) {
-        SCOPED_TRACE(way);
-        StoreSettings("@ BC", 1, 1);
-        Start();
-        if (way == std::string("X")) {
-            Click(*Form().Panel3);
-        } else if (way == std::string("C L O S E")) {
-            Form().CLOSE1->Click();
-        } else {
+enum class WayOut { CloseButton, MenuItem, PanelsMenuItem };
+
+const char* NameOf(WayOut way) {
+    switch (way) {
+        case WayOut::CloseButton: return "CloseButton";
+        case WayOut::MenuItem: return "MenuItem";
+        case WayOut::PanelsMenuItem: return "PanelsMenuItem";
+    }
+    return "";
+}
+
+void PrintTo(WayOut way, std::ostream* os) { *os << NameOf(way); }
+
+class WaysOut : public MainWindowTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WaysOut, SaveRemoveTheIconAndEnd) {
+    StoreSettings("@ BC", 1, 1);
+    Start();
+    switch (GetParam()) {
+        case WayOut::CloseButton: Click(*Form().Panel3); break;
+        case WayOut::MenuItem: Form().CLOSE1->Click(); break;
+        case WayOut::PanelsMenuItem: {
             const std::vector<backend::TrayMenuItem> menu = display().trayIcons().front().spec.menu;
             ASSERT_EQ(menu.size(), 1u);
             EXPECT_EQ(menu[0].label, "C L O S E");
             EXPECT_TRUE(menu[0].enabled && menu[0].visible && !menu[0].separator);
             display().trayMenuChoose(TrayIconId(), menu[0].id);
+            break;
         }
-        RunFor(10);
-        const std::string stored = StoredSettings();
-        EXPECT_TRUE(Contains(stored, "\"Drive Enable Show\"=\"@ BCDEFGHIJKLMNOPQRSTUVWXYZ\"")) << stored;
-        EXPECT_TRUE(Contains(stored, "\"Show Title\"=dword:00000001")) << stored;
-        EXPECT_TRUE(Contains(stored, "\"Show Procents\"=dword:00000001")) << stored;
-        EXPECT_TRUE(display().trayIcons().empty());
-        EXPECT_TRUE(Application->Terminated());
-        TearDown();
-        SetUp();
     }
+    RunFor(10);
+    const std::string stored = StoredSettings();
+    EXPECT_TRUE(Contains(stored, "\"Drive Enable Show\"=\"@ BCDEFGHIJKLMNOPQRSTUVWXYZ\"")) << stored;
+    EXPECT_TRUE(Contains(stored, "\"Show Title\"=dword:00000001")) << stored;
+    EXPECT_TRUE(Contains(stored, "\"Show Procents\"=dword:00000001")) << stored;
+    EXPECT_TRUE(display().trayIcons().empty());
+    EXPECT_TRUE(Application->Terminated());
 }
+
+INSTANTIATE_TEST_SUITE_P(Interaction, WaysOut,
+                         ::testing::Values(WayOut::CloseButton, WayOut::MenuItem, WayOut::PanelsMenuItem),
+                         [](const ::testing::TestParamInfo<WayOut>& param_info) { return std::string(NameOf(param_info.param)); });
 
 // The session's end (a TERM, INT or HUP signal on the desktop) takes the way of C L O S E: the
 // toggled title row is saved, the tray icon goes, the program ends; also from inside the
 // options dialog, and also when the save fails.
-TEST_F(Interaction, TheSessionsEndSavesRemovesTheIconAndEnds) {
-    enum class State { Shown, OptionsOpen, SaveFails };
-    for (const State state : {State::Shown, State::OptionsOpen, State::SaveFails}) {
-        SCOPED_TRACE(static_cast<int>(state));
-        StoreSettings("@ BC", 1, 1);
-        if (state == State::SaveFails) BreakSettingsStore();
-        Start();
-        Form().OsnovaDblClick(Form().Osnova);
-        if (state == State::OptionsOpen) {
-            After(300, [&] { display().endSession(); });
-            Click(*Form().Panel4);
-        } else {
-            display().endSession();
-        }
-        RunFor(400);
-        EXPECT_TRUE(Application->Terminated());
-        if (state != State::SaveFails) {
-            EXPECT_TRUE(display().trayIcons().empty());
-            const std::string stored = StoredSettings();
-            EXPECT_TRUE(Contains(stored, "\"Show Title\"=dword:00000000")) << stored;
-            EXPECT_TRUE(Contains(stored, "\"Drive Enable Show\"=\"@ BCDEFGHIJKLMNOPQRSTUVWXYZ\"")) << stored;
-        }
-        TearDown();
-        SetUp();
+enum class SessionState { Shown, OptionsOpen, SaveFails };
+
+const char* NameOf(SessionState state) {
+    switch (state) {
+        case SessionState::Shown: return "WindowShown";
+        case SessionState::OptionsOpen: return "OptionsOpen";
+        case SessionState::SaveFails: return "SaveFails";
+    }
+    return "";
+}
+
+void PrintTo(SessionState state, std::ostream* os) { *os << NameOf(state); }
+
+class SessionEnd : public MainWindowTest, public ::testing::WithParamInterface<SessionState> {};
+
+TEST_P(SessionEnd, SavesRemovesTheIconAndEnds) {
+    const SessionState state = GetParam();
+    StoreSettings("@ BC", 1, 1);
+    if (state == SessionState::SaveFails) BreakSettingsStore();
+    Start();
+    Form().OsnovaDblClick(Form().Osnova);
+    if (state == SessionState::OptionsOpen) {
+        After(300, [&] { display().endSession(); });
+        Click(*Form().Panel4);
+    } else {
+        display().endSession();
+    }
+    RunFor(400);
+    EXPECT_TRUE(Application->Terminated());
+    if (state != SessionState::SaveFails) {
+        EXPECT_TRUE(display().trayIcons().empty());
+        const std::string stored = StoredSettings();
+        EXPECT_TRUE(Contains(stored, "\"Show Title\"=dword:00000000")) << stored;
+        EXPECT_TRUE(Contains(stored, "\"Drive Enable Show\"=\"@ BCDEFGHIJKLMNOPQRSTUVWXYZ\"")) << stored;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Interaction, SessionEnd,
+                         ::testing::Values(SessionState::Shown, SessionState::OptionsOpen, SessionState::SaveFails),
+                         [](const ::testing::TestParamInfo<SessionState>& param_info) {
+                             return std::string(NameOf(param_info.param));
+                         });
 
 // C L O S E from the tray while the dialog is open: the settings as they were before the dialog
 // are saved, the dialog ends cancelled without applying its boxes, and the program ends.
@@ -294,7 +328,7 @@ TEST_F(Interaction, OptionsDialogHidesTheWindowAndItsChoicesLayItOutAnew) {
     EXPECT_TRUE(Form().MainActive);
     EXPECT_EQ(WindowShown, 1);
     EXPECT_TRUE(MainWindow().visible);
-    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + FullHeight(3)}));
+    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + 115}));  // three gauges
     EXPECT_FALSE(Form().Gauges[3]->Visible());
     EXPECT_EQ(Form().Panel4->Color(), clSilver);
     EXPECT_TRUE(Contains(StoredSettings(), "\"Drive Enable Show\"=\"@AB DEFGHIJKLMNOPQRSTUVWXYZ\"")) << StoredSettings();

@@ -2,6 +2,9 @@
 // double-click that toggles the row, the gauges' places, and the title bar's parts.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "GaugesMy/GaugesMy.h"
 #include "tests/main/MainWindowFixture.h"
 
@@ -14,6 +17,7 @@ constexpr const char* kAllShown = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr const char* kNoneShown = "    ";
 
 struct HeightCase {
+    const char* name;
     const char* mask;
     int shown;
     int showProcents;
@@ -24,50 +28,51 @@ struct HeightCase {
     int toggledHeight;  // after one double-click
 };
 
+void PrintTo(const HeightCase& c, std::ostream* os) { *os << c.name; }
+
+class LayoutHeights : public MainWindowTest, public ::testing::WithParamInterface<HeightCase> {};
+
 // b x 22 + 49 (full) or + 30 (compact) whatever the title row; a double-click then changes the
 // height by the row's height, 44 or 25, and a second one undoes it.
-TEST_F(Layout, HeightsInBothModesAndTitleStatesAndDoubleClickToggles) {
-    const HeightCase cases[] = {
-        {kAllShown, 4, 1, 1, 140, 4 * 22 + 5, FullHeight(4), 4 * 22 + 5},
-        {kAllShown, 4, 1, 0, 140, 4 * 22 + 93, FullHeight(4), 4 * 22 + 93},
-        {kAllShown, 4, 0, 1, 106, 4 * 22 + 5, CompactHeight(4), 4 * 22 + 5},
-        {kAllShown, 4, 0, 0, 106, 4 * 22 + 55, CompactHeight(4), 4 * 22 + 55},
-        {kNoneShown, 0, 1, 1, 140, 5, 49, 5},
-        {kNoneShown, 0, 0, 0, 106, 55, 30, 55},
-    };
-    for (const HeightCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.mask << " procents " << c.showProcents << " title " << c.showTitle);
-        StoreSettings(c.mask, c.showTitle, c.showProcents);
-        Start();
-        const int titleRow = c.showProcents ? 44 : 25;
-        EXPECT_EQ(Form().LayoutHeight, c.layoutHeight);
-        EXPECT_EQ(Form().Width(), c.width);
-        EXPECT_EQ(Form().Height(), c.height);
-        EXPECT_EQ(Form().Panel11->Visible(), c.showTitle == 1);
-        EXPECT_EQ(Form().Osnova->Height(), c.height - (c.showTitle ? titleRow : 0));
-        EXPECT_EQ(MainWindow().bounds.height(), c.height);
+TEST_P(LayoutHeights, InBothModesAndTitleStatesAndADoubleClickToggles) {
+    const HeightCase& c = GetParam();
+    StoreSettings(c.mask, c.showTitle, c.showProcents);
+    Start();
+    const int titleRow = c.showProcents ? 44 : 25;
+    EXPECT_EQ(Form().LayoutHeight, c.layoutHeight);
+    EXPECT_EQ(Form().Width(), c.width);
+    EXPECT_EQ(Form().Height(), c.height);
+    EXPECT_EQ(Form().Panel11->Visible(), c.showTitle == 1);
+    EXPECT_EQ(Form().Osnova->Height(), c.height - (c.showTitle ? titleRow : 0));
+    EXPECT_EQ(MainWindow().bounds.height(), c.height);
 
-        // On a gauge if there is one, else on the gauge panel.
-        const TControl& surface = c.shown ? static_cast<const TControl&>(*Form().Gauges[0]) : *Form().Osnova;
-        const backend::Point at = OnScreen(surface, 10, 2);
-        display().doubleClick(at.x, at.y);
-        RunFor(200);
-        EXPECT_EQ(Form().Height(), c.toggledHeight);
-        EXPECT_EQ(Form().Panel11->Visible(), c.showTitle == 0);
-        EXPECT_EQ(TitleHidden, c.showTitle == 1);
-        // The window does not move; only its bottom edge does.
-        EXPECT_EQ(MainWindow().bounds.top, 107);
-        Pause();
-        const backend::Point again = OnScreen(surface, 10, 2);
-        display().doubleClick(again.x, again.y);
-        RunFor(200);
-        EXPECT_EQ(Form().Height(), c.height);
-        EXPECT_EQ(Form().Panel11->Visible(), c.showTitle == 1);
-
-        TearDown();
-        SetUp();
-    }
+    // On a gauge if there is one, else on the gauge panel.
+    const TControl& surface = c.shown ? static_cast<const TControl&>(*Form().Gauges[0]) : *Form().Osnova;
+    const backend::Point at = OnScreen(surface, 10, 2);
+    display().doubleClick(at.x, at.y);
+    RunFor(200);
+    EXPECT_EQ(Form().Height(), c.toggledHeight);
+    EXPECT_EQ(Form().Panel11->Visible(), c.showTitle == 0);
+    EXPECT_EQ(TitleHidden, c.showTitle == 1);
+    // The window does not move; only its bottom edge does.
+    EXPECT_EQ(MainWindow().bounds.top, 107);
+    Pause();
+    const backend::Point again = OnScreen(surface, 10, 2);
+    display().doubleClick(again.x, again.y);
+    RunFor(200);
+    EXPECT_EQ(Form().Height(), c.height);
+    EXPECT_EQ(Form().Panel11->Visible(), c.showTitle == 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, LayoutHeights,
+    ::testing::Values(HeightCase{"FourGaugesFullWithTitle", kAllShown, 4, 1, 1, 140, 93, 137, 93},
+                      HeightCase{"FourGaugesFullTitleHidden", kAllShown, 4, 1, 0, 140, 181, 137, 181},
+                      HeightCase{"FourGaugesCompactWithTitle", kAllShown, 4, 0, 1, 106, 93, 118, 93},
+                      HeightCase{"FourGaugesCompactTitleHidden", kAllShown, 4, 0, 0, 106, 143, 118, 143},
+                      HeightCase{"NoGaugeFullWithTitle", kNoneShown, 0, 1, 1, 140, 5, 49, 5},
+                      HeightCase{"NoGaugeCompactTitleHidden", kNoneShown, 0, 0, 0, 106, 55, 30, 55}),
+    [](const ::testing::TestParamInfo<HeightCase>& param_info) { return std::string(param_info.param.name); });
 
 // Hidden slots leave no gap; slot 2 is present but hidden.
 TEST_F(Layout, ShownGaugesStackWithoutGaps) {
@@ -84,34 +89,42 @@ TEST_F(Layout, ShownGaugesStackWithoutGaps) {
         EXPECT_EQ(gauge.BackColor(), clBlack);
         EXPECT_TRUE(gauge.ShowProc());
     }
-    EXPECT_EQ(Form().Height(), FullHeight(3));
+    EXPECT_EQ(Form().Height(), 115);
 }
 
-TEST_F(Layout, TitleBarInBothModes) {
-    struct Case {
-        int showProcents;
-        const char* title;
-        int titleWidth;
-        int hideLeft;
-        int closeLeft;
-        int subtitleHeight;
-    };
-    for (const Case& c : {Case{1, "Quorvel", 67, 92, 118, 19}, Case{0, "rUXo", 33, 58, 84, 0}}) {
-        SCOPED_TRACE(c.title);
-        StoreSettings(kAllShown, 1, c.showProcents);
-        Start();
-        EXPECT_EQ(Form().Panel4->BoundsRect(), Bounds(1, 1, 24, 23));
-        EXPECT_EQ(Form().Panel2->BoundsRect(), Bounds(25, 1, c.titleWidth, 23));
-        EXPECT_EQ(Form().Panel6->BoundsRect(), Bounds(c.hideLeft, 1, 26, 23));
-        EXPECT_EQ(Form().Panel3->BoundsRect(), Bounds(c.closeLeft, 1, 21, 23));
-        EXPECT_EQ(Form().Panel2->Caption(), c.title);
-        EXPECT_EQ(Form().Panel1->Height(), c.subtitleHeight);
-        EXPECT_EQ(Form().Gauges[0]->Width(), c.showProcents ? 130 : 96);
-        EXPECT_EQ(Form().Gauges[0]->ShowProc(), c.showProcents == 1);
-        TearDown();
-        SetUp();
-    }
+struct TitleBarCase {
+    const char* name;
+    int showProcents;
+    const char* title;
+    int titleWidth;
+    int hideLeft;
+    int closeLeft;
+    int subtitleHeight;
+    int gaugeWidth;
+};
+
+void PrintTo(const TitleBarCase& c, std::ostream* os) { *os << c.name; }
+
+class TitleBar : public MainWindowTest, public ::testing::WithParamInterface<TitleBarCase> {};
+
+TEST_P(TitleBar, PlacesItsPartsForTheMode) {
+    const TitleBarCase& c = GetParam();
+    StoreSettings(kAllShown, 1, c.showProcents);
+    Start();
+    EXPECT_EQ(Form().Panel4->BoundsRect(), Bounds(1, 1, 24, 23));
+    EXPECT_EQ(Form().Panel2->BoundsRect(), Bounds(25, 1, c.titleWidth, 23));
+    EXPECT_EQ(Form().Panel6->BoundsRect(), Bounds(c.hideLeft, 1, 26, 23));
+    EXPECT_EQ(Form().Panel3->BoundsRect(), Bounds(c.closeLeft, 1, 21, 23));
+    EXPECT_EQ(Form().Panel2->Caption(), c.title);
+    EXPECT_EQ(Form().Panel1->Height(), c.subtitleHeight);
+    EXPECT_EQ(Form().Gauges[0]->Width(), c.gaugeWidth);
+    EXPECT_EQ(Form().Gauges[0]->ShowProc(), c.showProcents == 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layout, TitleBar,
+                         ::testing::Values(TitleBarCase{"Full", 1, "Quorvel", 67, 92, 118, 19, 130},
+                                           TitleBarCase{"Compact", 0, "rUXo", 33, 58, 84, 0, 96}),
+                         [](const ::testing::TestParamInfo<TitleBarCase>& param_info) { return std::string(param_info.param.name); });
 
 // Full mode puts the author line back at every layout, whatever the ticker showed; compact mode
 // leaves the (invisible) line alone.

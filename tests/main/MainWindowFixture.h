@@ -70,8 +70,4 @@ private:
     std::optional<ScopedEnv> runtime_;
 };
 
-// The full-mode and compact-mode sizes of the window for `b` shown gauges.
-constexpr int FullHeight(int b) { return b * 22 + 49; }
-constexpr int CompactHeight(int b) { return b * 22 + 30; }
-
 }  // namespace quorvel::testing

@@ -36,9 +36,9 @@ protected:
 TEST_F(Scaled, TheWindowIsTwiceAsLargeAtTwiceItsPlace) {
     UseDisks(2);
     Start();
-    // Memory load, physical, swap, C:, D: in full mode.
-    EXPECT_EQ(MainWindow().bounds, (Rect{698, 214, 698 + 280, 214 + 2 * FullHeight(5)}));
-    EXPECT_EQ(MainWindow().framebuffer.size(), static_cast<std::size_t>(280 * 2 * FullHeight(5)));
+    // Memory load, physical, swap, C:, D: in full mode, 159 pixels high at scale 1.
+    EXPECT_EQ(MainWindow().bounds, (Rect{698, 214, 698 + 280, 214 + 318}));
+    EXPECT_EQ(MainWindow().framebuffer.size(), static_cast<std::size_t>(280 * 318));
     // The program still sees its own layout.
     EXPECT_EQ(Form().Left(), 349);
     EXPECT_EQ(Form().Top(), 107);

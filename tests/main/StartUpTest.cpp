@@ -28,7 +28,7 @@ TEST_F(StartUp, ItemTableThenSettingsThenLayoutThenFirstRefresh) {
     EXPECT_FALSE(MonitorSlots[1].Shown);
     EXPECT_FALSE(Form().Gauges[1]->Visible());
     EXPECT_EQ(Form().Gauges[2]->Top(), 25);
-    EXPECT_EQ(Form().Height(), FullHeight(3));
+    EXPECT_EQ(Form().Height(), 115);  // three gauges in full mode
     EXPECT_EQ(Form().Gauges[2]->Caption(), "Swap 1 Mb");
     EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
     EXPECT_EQ(Form().Gauges[3]->Progress(), 50);
@@ -51,7 +51,8 @@ TEST_F(StartUp, FirstShowLeavesTheWindowUnfocusedWithoutTaskbarEntry) {
     EXPECT_TRUE(window.visible);
     EXPECT_TRUE(window.stayOnTop);
     EXPECT_FALSE(window.taskbar);
-    EXPECT_EQ(window.bounds, (backend::Rect{349, 107, 349 + 140, 107 + FullHeight(4)}));
+    // Four gauges in full mode: 137 pixels high.
+    EXPECT_EQ(window.bounds, (backend::Rect{349, 107, 349 + 140, 107 + 137}));
     EXPECT_EQ(window.title, "Quorvel by Orvanek");
     EXPECT_EQ(display().focusedWindow(), focused);
     EXPECT_FALSE(Form().Visible());
@@ -105,8 +106,9 @@ TEST_P(StartUpWithAWrongType, SaysWhatItMustAndFinishesTheStart) {
     EXPECT_NE(TrayIconId(), 0u);
     EXPECT_TRUE(MainWindow().visible);
     EXPECT_EQ(WindowShown, 1);
-    // Laid out: every gauge shown, in full mode (not the 184 x 266 of the form as designed).
-    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + FullHeight(4)}));
+    // Laid out: every gauge shown, in full mode (not the 184 x 266 of the form as designed): four
+    // gauges, 137 pixels high.
+    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + 137}));
     EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
 
     // "X" goes with a hidden title row; the tray menu is always there.
@@ -154,7 +156,7 @@ TEST_F(StartUp, NoHalfBuiltWindowShowsWhileTheStartWaitsForTheErrorBox) {
     EXPECT_FALSE(shownDuringTheBox);
     EXPECT_EQ(captionDuringTheBox, "");
     EXPECT_TRUE(MainWindow().visible);
-    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + FullHeight(4)}));
+    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + 137}));  // four gauges, full mode
     EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
 }
 

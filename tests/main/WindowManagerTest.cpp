@@ -95,7 +95,7 @@ TEST_F(WindowManager, TheOptionsDialogMovedByItTakesClicksWhereItIsDrawn) {
     EXPECT_EQ(Options->Top(), 40);
     EXPECT_FALSE(Options->Visible());
     EXPECT_TRUE(CompactMode);
-    EXPECT_EQ(MainWindow().bounds, (Rect{349, 107, 349 + 106, 107 + CompactHeight(4)}));
+    EXPECT_EQ(MainWindow().bounds, (Rect{349, 107, 349 + 106, 107 + 118}));  // four gauges, compact
 }
 
 TEST_F(WindowManager, TheTrayMenuMovedByAnotherClientTakesItsClickWhereItIs) {
@@ -116,36 +116,39 @@ TEST_F(WindowManager, TheTrayMenuMovedByAnotherClientTakesItsClickWhereItIs) {
 
 // The menu never has the focus; Escape reaches it through its keyboard grab. When another client
 // holds the keyboard, the mouse still closes it.
-TEST_F(WindowManager, EscapeClosesTheTrayMenuAndAFailedKeyboardGrabLeavesTheMouse) {
-    for (const bool taken : {false, true}) {
-        SCOPED_TRACE(taken ? "keyboard taken" : "keyboard free");
-        Start();
-        display().setKeyboardTaken(taken);
-        bool open = false;
-        bool closedByEscape = false;
-        After(100, [&] {
-            const backend::WindowId menu = OpenMenu(display());
-            open = menu != 0;
-            EXPECT_EQ(display().keyboardGrabWindow(), taken ? 0u : menu);
-            display().keyDown(kEscape);
-            display().keyUp(kEscape);
-        });
-        After(200, [&] {
-            closedByEscape = OpenMenu(display()) == 0;
-            // A press outside the menu closes it.
-            if (!closedByEscape) display().click(600, 600);
-        });
-        display().trayClick(TrayIconId(), MouseButton::Right);
-        RunFor(300);
-        EXPECT_TRUE(open);
-        EXPECT_EQ(closedByEscape, !taken);
-        EXPECT_EQ(OpenMenu(display()), 0u);
-        EXPECT_EQ(display().keyboardGrabWindow(), 0u);
-        EXPECT_FALSE(Application->Terminated());
-        TearDown();
-        SetUp();
-    }
+class TrayMenuKeyboard : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TrayMenuKeyboard, EscapeClosesTheMenuAndAFailedGrabLeavesTheMouse) {
+    const bool taken = GetParam();
+    Start();
+    display().setKeyboardTaken(taken);
+    bool open = false;
+    bool closedByEscape = false;
+    After(100, [&] {
+        const backend::WindowId menu = OpenMenu(display());
+        open = menu != 0;
+        EXPECT_EQ(display().keyboardGrabWindow(), taken ? 0u : menu);
+        display().keyDown(kEscape);
+        display().keyUp(kEscape);
+    });
+    After(200, [&] {
+        closedByEscape = OpenMenu(display()) == 0;
+        // A press outside the menu closes it.
+        if (!closedByEscape) display().click(600, 600);
+    });
+    display().trayClick(TrayIconId(), MouseButton::Right);
+    RunFor(300);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(closedByEscape, !taken);
+    EXPECT_EQ(OpenMenu(display()), 0u);
+    EXPECT_EQ(display().keyboardGrabWindow(), 0u);
+    EXPECT_FALSE(Application->Terminated());
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, TrayMenuKeyboard, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param_info) {
+                             return param_info.param ? "KeyboardTaken" : "KeyboardFree";
+                         });
 
 // Taskbars show the program's picture (the tray's) for every window, the dialog's included.
 TEST_F(WindowManager, EveryWindowCarriesTheProgramIcon) {

@@ -183,32 +183,32 @@ TEST_P(MenuCloseTable, ClosesAsAMenuDoesAndRunsOnlyTheChosenItem) {
 INSTANTIATE_TEST_SUITE_P(
     Menus, MenuCloseTable,
     ::testing::Values(
-        CloseCase{"LeftClickOnAnItemChoosesIt", [](auto& t, auto&) { t.ClickRow(0); }, {"first"}},
+        CloseCase{"LeftClickOnAnItemChoosesIt", [](auto& test, auto&) { test.ClickRow(0); }, {"first"}},
         CloseCase{"PressOutsideChoosesNothing", [](auto&, auto& d) { d.click(10, 10); }, {}},
         CloseCase{"EscapeChoosesNothing", [](auto&, auto& d) { d.keyDown(VK_ESCAPE); }, {}},
         // The later click on "third" is only inside the menu if the first action left it open.
         CloseCase{"ADisabledItemCannotBeChosen",
-                  [](auto& t, auto&) {
-                      t.ClickRow(1);
-                      t.ClickRow(2);
+                  [](auto& test, auto&) {
+                      test.ClickRow(1);
+                      test.ClickRow(2);
                   },
                   {"third"}},
         CloseCase{"ARightClickChoosesNothing",
-                  [](auto& t, auto&) {
-                      t.ClickRow(0, MouseButton::Right);
-                      t.ClickRow(2);
+                  [](auto& test, auto&) {
+                      test.ClickRow(0, MouseButton::Right);
+                      test.ClickRow(2);
                   },
                   {"third"}},
         CloseCase{"AReleaseOutsideAfterAPressInsideKeepsItOpen",
-                  [](auto& t, auto& d) {
-                      d.mouseMove(t.RowCentre(0).x, t.RowCentre(0).y);
+                  [](auto& test, auto& d) {
+                      d.mouseMove(test.RowCentre(0).x, test.RowCentre(0).y);
                       d.mousePress(MouseButton::Left);
                       d.mouseMove(10, 10);
                       d.mouseRelease(MouseButton::Left);
-                      t.ClickRow(2);
+                      test.ClickRow(2);
                   },
                   {"third"}}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CloseCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(PopupMenuTest, APressOutsideIsNotPassedToTheWindowUnderIt) {
     int presses = 0;

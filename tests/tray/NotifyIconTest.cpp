@@ -123,36 +123,36 @@ TEST_P(MouseTable, TrayActionsArriveAsTheShellsMouseMessages) {
 INSTANTIATE_TEST_SUITE_P(
     NotifyIcon, MouseTable,
     ::testing::Values(
-        MouseCase{"LeftClick", [](auto& d, auto t) { d.trayClick(t); }, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
-        MouseCase{"LeftDoubleClick", [](auto& d, auto t) { d.trayDoubleClick(t); },
+        MouseCase{"LeftClick", [](auto& d, auto icon) { d.trayClick(icon); }, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        MouseCase{"LeftDoubleClick", [](auto& d, auto icon) { d.trayDoubleClick(icon); },
                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
         MouseCase{"TwoClicksFartherApartThanTheDoubleClickTime",
-                  [](auto& d, auto t) {
-                      d.trayClick(t);
+                  [](auto& d, auto icon) {
+                      d.trayClick(icon);
                       d.advance(501);
-                      d.trayClick(t);
+                      d.trayClick(icon);
                   },
                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
         MouseCase{"ThreeQuickPressesMakeOneDoubleClick",
-                  [](auto& d, auto t) {
-                      d.trayDoubleClick(t);
-                      d.trayClick(t);
+                  [](auto& d, auto icon) {
+                      d.trayDoubleClick(icon);
+                      d.trayClick(icon);
                   },
                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
         MouseCase{"RightTwice",
-                  [](auto& d, auto t) {
-                      d.trayClick(t, MouseButton::Right);
-                      d.trayClick(t, MouseButton::Right);
+                  [](auto& d, auto icon) {
+                      d.trayClick(icon, MouseButton::Right);
+                      d.trayClick(icon, MouseButton::Right);
                   },
                   {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP}},
         MouseCase{"DifferentButtonsMakeNoDoubleClick",
-                  [](auto& d, auto t) {
-                      d.trayClick(t);
-                      d.trayPress(t, MouseButton::Middle);
-                      d.trayPress(t, MouseButton::Right);
+                  [](auto& d, auto icon) {
+                      d.trayClick(icon);
+                      d.trayPress(icon, MouseButton::Middle);
+                      d.trayPress(icon, MouseButton::Right);
                   },
                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MBUTTONDOWN, WM_RBUTTONDOWN}}),
-    [](const ::testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MouseCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(NotifyIconTest, CallbacksGoOnlyToIconsThatAskedAndCarryTheirOwnId) {
     ASSERT_TRUE(Send(NIM_ADD, Data(1, NIF_TIP)));      // no callback message

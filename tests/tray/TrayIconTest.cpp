@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"DestroyingAVisibleIconDeletesIt", show, [](TTrayNotifyIcon& i) { delete &i; },
                     {{NIM_DELETE, kAll}}},
         RequestCase{"DestroyingAHiddenIconSendsNothing", nullptr, [](TTrayNotifyIcon& i) { delete &i; }, {}}),
-    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RequestCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(TrayTest, EveryRequestNamesTheManagerWindowTheIconAndTheCallbackMessage) {
     TTrayNotifyIcon* first = NewIcon();

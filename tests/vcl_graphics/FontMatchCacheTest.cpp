@@ -11,7 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <sstream>
+#include <string>
 
 #include "platform/vcl/graphics/FaceInstance.h"
 #include "platform/vcl/graphics/FontMatchCache.h"
@@ -98,34 +100,44 @@ TEST_F(FontMatchCache, AnswersComeBackWhileNothingChanged) {
     EXPECT_EQ(std::distance(fs::directory_iterator(cachePath.parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST_F(FontMatchCache, AnyChangeToWhatFontconfigReadsDropsEveryAnswer) {
-    struct Change {
-        const char* what;
-        std::function<void()> apply;
-        bool sameSettings = true;
-    };
-    const Change changes[] = {
-        {"configuration edited", [&] { Touch(root / "fonts.conf"); }},
-        {"configuration removed", [&] { fs::remove(root / "fonts.conf"); }},
-        {"font installed", [&] { Write(root / "fonts" / "New.ttf", "x"); }},
-        {"font folder touched", [&] { Touch(root / "fonts"); }},
-        {"user configuration created", [&] { fs::create_directory(root / "user-config"); }},
-        {"environment value changed", [&] { settings[1].second = "=/home/other"; }, false},
-        {"variable now set, if empty", [&] { settings[2].second = "="; }, false},
-        {"fontconfig upgraded", [&] { settings[0].second = "21500"; }, false},
-    };
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.what);
-        TearDown();
-        SetUp();
-        SaveThreeAnswers();
-        change.apply();
-        MatchCache cache(cachePath.string());
-        EXPECT_FALSE(cache.Load(settings));
-        EXPECT_EQ(cache.Find(regular), nullptr);
-        EXPECT_EQ(cache.Find(smiley), nullptr);
-    }
+// A change to what fontconfig reads: its files and folders under `root`, or the settings that
+// steer it.
+struct FontconfigChange {
+    const char* name;
+    std::function<void(const fs::path& root, MatchSettings& settings)> apply;
+};
+
+void PrintTo(const FontconfigChange& c, std::ostream* os) { *os << c.name; }
+
+class FontMatchCacheAfter : public FontMatchCache, public ::testing::WithParamInterface<FontconfigChange> {};
+
+TEST_P(FontMatchCacheAfter, AnyChangeToWhatFontconfigReadsDropsEveryAnswer) {
+    SaveThreeAnswers();
+    GetParam().apply(root, settings);
+    MatchCache cache(cachePath.string());
+    EXPECT_FALSE(cache.Load(settings));
+    EXPECT_EQ(cache.Find(regular), nullptr);
+    EXPECT_EQ(cache.Find(smiley), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FontMatchCache, FontMatchCacheAfter,
+    ::testing::Values(
+        FontconfigChange{"ConfigurationEdited", [](const fs::path& root, MatchSettings&) { Touch(root / "fonts.conf"); }},
+        FontconfigChange{"ConfigurationRemoved",
+                         [](const fs::path& root, MatchSettings&) { fs::remove(root / "fonts.conf"); }},
+        FontconfigChange{"FontInstalled",
+                         [](const fs::path& root, MatchSettings&) { Write(root / "fonts" / "New.ttf", "x"); }},
+        FontconfigChange{"FontFolderTouched", [](const fs::path& root, MatchSettings&) { Touch(root / "fonts"); }},
+        FontconfigChange{"UserConfigurationCreated",
+                         [](const fs::path& root, MatchSettings&) { fs::create_directory(root / "user-config"); }},
+        FontconfigChange{"EnvironmentValueChanged",
+                         [](const fs::path&, MatchSettings& settings) { settings[1].second = "=/home/other"; }},
+        FontconfigChange{"VariableNowSetIfEmpty",
+                         [](const fs::path&, MatchSettings& settings) { settings[2].second = "="; }},
+        FontconfigChange{"FontconfigUpgraded",
+                         [](const fs::path&, MatchSettings& settings) { settings[0].second = "21500"; }}),
+    [](const ::testing::TestParamInfo<FontconfigChange>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FontMatchCache, AnswerWhoseFontFileChangedIsNoLongerGiven) {
     SaveThreeAnswers();

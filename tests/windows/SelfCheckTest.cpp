@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/win/SelfCheck.h"
@@ -19,12 +20,20 @@ using selfcheck::PeSection;
 constexpr std::uint32_t kCode = 0x20;            // IMAGE_SCN_CNT_CODE
 constexpr std::uint32_t kWritable = 0x80000000;  // IMAGE_SCN_MEM_WRITE
 
+// This test program's own file, whole.
+std::vector<std::uint8_t> OwnFile() {
+    std::ifstream in(winprobe::ProgramPath(), std::ios::binary);
+    std::ostringstream data;
+    data << in.rdbuf();
+    const std::string text = data.str();
+    return {text.begin(), text.end()};
+}
+
 class OwnImage : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(winprobe::ProgramPath(), std::ios::binary);
-        ASSERT_TRUE(in);
-        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        file = OwnFile();
+        ASSERT_FALSE(file.empty());
         std::string error;
         const auto read = selfcheck::PeSections(file, error);
         ASSERT_TRUE(read) << error;
@@ -76,8 +85,7 @@ TEST(PeImage, AFileThatIsNoProgramOrCutShortIsRefused) {
     EXPECT_FALSE(selfcheck::PeSections(text, error));
     EXPECT_EQ(error, "not a PE file");
 
-    std::ifstream in(winprobe::ProgramPath(), std::ios::binary);
-    std::vector<std::uint8_t> program(std::istreambuf_iterator<char>(in), {});
+    std::vector<std::uint8_t> program = OwnFile();
     program.resize(0x400);
     EXPECT_TRUE(selfcheck::IsPeImage(program));
     EXPECT_FALSE(selfcheck::PeSections(program, error));

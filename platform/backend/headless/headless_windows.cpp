@@ -222,7 +222,9 @@ std::vector<WindowId> HeadlessBackend::stackingOrder() const {
 WindowId HeadlessBackend::windowAt(Point point) const {
     const std::vector<WindowId> order = stackingOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const Rect& b = find(*it)->bounds;
+        const HeadlessWindow* w = find(*it);
+        if (w == nullptr) continue;
+        const Rect& b = w->bounds;
         if (point.x >= b.left && point.x < b.right && point.y >= b.top && point.y < b.bottom)
             return *it;
     }

@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -15,6 +14,7 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/graphics/DesignWidths.h"
+#include "platform/vcl/graphics/FaceNames.h"
 #include "platform/vcl/graphics/FaceInstance.h"
 #include "platform/vcl/graphics/FontEngineTesting.h"
 #include "platform/vcl/graphics/FontconfigMatcher.h"
@@ -24,22 +24,6 @@ namespace fonts {
 namespace {
 
 constexpr const char* kNoFontMessage = "no usable font: install fonts-dejavu-core";
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// A symbol font that is not installed is drawn with these Unicode characters instead.
-char32_t SymbolToUnicode(char32_t ch) {
-    switch (ch) {
-        case U'J': return 0x263A;  // smiling face
-        case U'K': return 0x1F610;  // neutral face
-        case U'L': return 0x2639;  // frowning face
-        default: return ch;
-    }
-}
 
 // The renderer's code, as the glyph cache stamps it: FreeType's library file. Found from the
 // address of one of its functions, which loads nothing and runs none of its code.

@@ -7,10 +7,10 @@
 #include <link.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/os/UserFolders.h"
+#include "platform/vcl/graphics/FaceNames.h"
 
 namespace fonts {
 
@@ -123,12 +123,6 @@ FcPattern* MakePattern(const FontconfigMatcher::Api& fc, const MatchRequest& req
     fc.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
     fc.DefaultSubstitute(pattern);
     return pattern;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // The file, family and style of a font fontconfig listed; false without a file.

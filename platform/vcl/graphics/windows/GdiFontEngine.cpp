@@ -5,7 +5,6 @@
 // symbol font is drawn with Unicode characters instead, and a character the face lacks comes from
 // the first face of a short list that has it.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -14,6 +13,7 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/graphics/DesignWidths.h"
+#include "platform/vcl/graphics/FaceNames.h"
 #include "platform/vcl/graphics/FontEngine.h"
 #include "platform/vcl/graphics/windows/GdiFaceInstance.h"
 
@@ -31,22 +31,6 @@ constexpr const char* kFallbackFaces[] = {"Segoe UI Symbol", "Segoe UI Emoji", "
 constexpr const char* kSansLookAlikes[] = {"Microsoft Sans Serif", "Tahoma", "Arial", "Liberation Sans", "Nimbus Sans",
                                            "DejaVu Sans", "Verdana", "Liberation Sans Narrow", "Nimbus Sans Narrow",
                                            "Arial Narrow", "DejaVu Sans Condensed"};
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// A symbol font that is not installed is drawn with these Unicode characters instead, as on Linux.
-char32_t SymbolToUnicode(char32_t ch) {
-    switch (ch) {
-        case U'J': return 0x263A;  // smiling face
-        case U'K': return 0x1F610;  // neutral face
-        case U'L': return 0x2639;  // frowning face
-        default: return ch;
-    }
-}
 
 const Glyph kNoGlyph;
 

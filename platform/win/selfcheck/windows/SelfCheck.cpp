@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,10 @@ bool ReadProgramFile(std::vector<std::uint8_t>& bytes) {
     if (path.empty()) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream data;
+    data << in.rdbuf();
+    const std::string text = data.str();
+    bytes.assign(text.begin(), text.end());
     return !in.bad();
 }
 
