@@ -12,9 +12,9 @@
 
 namespace {
 
-// 0.01 as the nearest 64-bit-significand value: Hundredth = HundredthSignificand * 2^-70.
-constexpr std::uint64_t HundredthSignificand = 0xA3D70A3D70A3D70AULL;
-constexpr int HundredthExponent = -70;
+// 0.01 as the nearest 64-bit-significand value: Hundredth = kHundredthSignificand * 2^-70.
+constexpr std::uint64_t kHundredthSignificand = 0xA3D70A3D70A3D70AULL;
+constexpr int kHundredthExponent = -70;
 
 // A non-negative number Significand * 2^Exponent.
 struct TBinaryValue {
@@ -100,7 +100,7 @@ std::int32_t ScaleByPercent(std::int32_t Percent, std::int32_t Length) {
     // Round-to-nearest-even and truncation toward zero are both symmetric in the sign, so the
     // magnitudes are computed and the sign is applied at the end.
     const TBinaryValue Fraction =
-        RoundToSignificand(MultiplyExact(HundredthSignificand, Magnitude(Percent)), HundredthExponent);
+        RoundToSignificand(MultiplyExact(kHundredthSignificand, Magnitude(Percent)), kHundredthExponent);
     const TBinaryValue Scaled =
         RoundToSignificand(MultiplyExact(Fraction.Significand, Magnitude(Length)), Fraction.Exponent);
     const auto Result = static_cast<std::int64_t>(TruncateToInteger(Scaled));

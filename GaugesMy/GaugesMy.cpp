@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::int32_t LargestValue = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kLargestValue = std::numeric_limits<std::int32_t>::max();
 
 [[noreturn]] void RaiseOutOfRange(std::int32_t Low, std::int32_t High) {
     throw EInvalidOperation(Format("Value must be between %d and %d", Low, High));
@@ -40,7 +40,7 @@ void TGauge::SetMinValue(std::int32_t Value) {
     if (Value == FMinValue)
         return;
     if (Value > FMaxValue && !Loading())
-        RaiseOutOfRange(-LargestValue, WrapSub(FMaxValue, 1));
+        RaiseOutOfRange(-kLargestValue, WrapSub(FMaxValue, 1));
     FMinValue = Value;
     if (Value > FCurValue)
         FCurValue = Value;
@@ -51,7 +51,7 @@ void TGauge::SetMaxValue(std::int32_t Value) {
     if (Value == FMaxValue)
         return;
     if (Value < FMinValue && !Loading())
-        RaiseOutOfRange(WrapAdd(FMinValue, 1), LargestValue);
+        RaiseOutOfRange(WrapAdd(FMinValue, 1), kLargestValue);
     FMaxValue = Value;
     if (Value < FCurValue)
         FCurValue = Value;

@@ -3,9 +3,9 @@
 
 #include "QuorvelVersion.h"
 
-inline constexpr const char* ApplicationTitle = "Quorvel by Orvanek";
-inline constexpr const char* ApplicationHint = "by Orvanek";
+inline constexpr const char* kApplicationTitle = "Quorvel by Orvanek";
+inline constexpr const char* kApplicationHint = "by Orvanek";
 // The subtitle ticker shows these two on the 140-pixel line under the title: keep them short.
-inline constexpr const char* ContactAddress = "dev@quorvel.org";
-inline constexpr const char* CopyrightLine = "(c) 2026 Orvanek";
-inline constexpr const char* ProgramVersion = QUORVEL_VERSION;
+inline constexpr const char* kContactAddress = "dev@quorvel.org";
+inline constexpr const char* kCopyrightLine = "(c) 2026 Orvanek";
+inline constexpr const char* kProgramVersion = QUORVEL_VERSION;

@@ -17,7 +17,7 @@ constexpr const char* kSymbolFace = "Wingdings";
 
 TDiskSpace::TDiskSpace(TComponent* AOwner) : TForm(AOwner) {
     SetBounds(349, 107, 184, 266);
-    SetCaption(ApplicationTitle);
+    SetCaption(kApplicationTitle);
     SetFormStyle(fsStayOnTop);
     // The window never needs the keyboard, so the window manager never gives it the focus.
     WantsKeyboard = false;
@@ -68,7 +68,7 @@ TDiskSpace::TDiskSpace(TComponent* AOwner) : TForm(AOwner) {
                                 button(&TDiskSpace::Panel1Click, &TDiskSpace::Panel1MouseDown, &TDiskSpace::Panel1MouseUp)});
     Panel2 = CreatePanel(this, {Panel5, alClient, Bounds(25, 1, 67, 23), "Quorvel",
                                 likeButton, titleFont, clGreen, crDefault, drag});
-    Panel1 = CreatePanel(this, {Panel11, alClient, Bounds(0, 25, 140, 19), ApplicationHint,
+    Panel1 = CreatePanel(this, {Panel11, alClient, Bounds(0, 25, 140, 19), kApplicationHint,
                                 flat, subtitleFont, clGreen, crDefault, drag});
     // A border in the panel's own colour: no frame shows.
     Osnova = CreatePanel(this, {this, alClient, Bounds(0, 44, 140, 5), "",
@@ -93,7 +93,7 @@ TDiskSpace::TDiskSpace(TComponent* AOwner) : TForm(AOwner) {
     PopupMenu1->Items()->Add(CLOSE1);
 
     TrayNotifyIcon1 = new TTrayNotifyIcon(this);
-    TrayNotifyIcon1->SetHint(std::string(ApplicationTitle) + " :))) " + ContactAddress);
+    TrayNotifyIcon1->SetHint(std::string(kApplicationTitle) + " :))) " + kContactAddress);
     TrayNotifyIcon1->SetPopupMenu(PopupMenu1);
     TrayNotifyIcon1->OnClick = Handler(this, &TDiskSpace::TrayNotifyIcon1Click);
 

@@ -28,11 +28,11 @@ void TDiskSpace::ArrangeItems() {
     } else {
         Panel11->SetHeight(Panel5->Height() + kSubtitleHeight);
         Panel2->SetCaption("Quorvel");
-        Panel1->SetCaption(ApplicationHint);
+        Panel1->SetCaption(kApplicationHint);
     }
 
     int b = 0;
-    for (int i = 0; i < SourceCount; ++i) {
+    for (int i = 0; i < kSourceCount; ++i) {
         const TMonitorSlot& slot = MonitorSlots[i];
         if (!slot.Present) continue;
         TGauge* gauge = Gauges[i];

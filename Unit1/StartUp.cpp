@@ -54,7 +54,7 @@ void TDiskSpace::Timer2Timer(TObject*) {
 }
 
 void TDiskSpace::FormDestroy(TObject*) {
-    for (int i = 0; i < SourceCount; ++i) {
+    for (int i = 0; i < kSourceCount; ++i) {
         if (!MonitorSlots[i].Present) continue;
         delete Gauges[i];
         Gauges[i] = nullptr;

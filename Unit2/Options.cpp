@@ -83,7 +83,7 @@ TOptions::TOptions(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TOptions::FormCreate(TObject*) {
-    for (int i = 0; i < SourceCount; ++i) {
+    for (int i = 0; i < kSourceCount; ++i) {
         auto* box = new TCheckBox(this);
         SourceBoxes[static_cast<std::size_t>(i)] = box;
         box->SetTop((i % kBoxesPerColumn) * kRowStep + kBoxesTop);
@@ -106,7 +106,7 @@ void TOptions::FormCreate(TObject*) {
 }
 
 void TOptions::FormShow(TObject*) {
-    for (int p = 0; p < SourceCount; ++p) {
+    for (int p = 0; p < kSourceCount; ++p) {
         const TMonitorSlot& slot = MonitorSlots[static_cast<std::size_t>(p)];
         if (!slot.Present) continue;
         TCheckBox* box = SourceBoxes[slot.Source];

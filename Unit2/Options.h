@@ -30,7 +30,7 @@ public:
 
     // One box per source code (box i belongs to source i, whatever slot holds it); the form
     // owns them.
-    std::array<TCheckBox*, SourceCount> SourceBoxes{};
+    std::array<TCheckBox*, kSourceCount> SourceBoxes{};
 };
 
 extern TOptions* Options;

@@ -9,16 +9,16 @@ TRegistry* Settings = nullptr;
 
 namespace {
 
-const char* const SettingsKey = "SOFTWARE\\Orvanek\\Quorvel";
-const char* const DriveEnableShow = "Drive Enable Show";
-const char* const ShowTitle = "Show Title";
-const char* const ShowProcents = "Show Procents";
+const char* const kSettingsKey = "SOFTWARE\\Orvanek\\Quorvel";
+const char* const kDriveEnableShow = "Drive Enable Show";
+const char* const kShowTitle = "Show Title";
+const char* const kShowProcents = "Show Procents";
 
 // One character per slot position: a space for a present slot that is hidden, otherwise the
 // character 64 + position. Only the spaces carry meaning; the letters merely fill the places.
 std::string ShownMask() {
     std::string mask;
-    for (int p = 0; p < SourceCount; ++p) {
+    for (int p = 0; p < kSourceCount; ++p) {
         const TMonitorSlot& slot = MonitorSlots[static_cast<std::size_t>(p)];
         mask += slot.Present && !slot.Shown ? ' ' : static_cast<char>(64 + p);
     }
@@ -29,16 +29,16 @@ std::string ShownMask() {
 
 void LoadSettings() {
     Settings->CloseKey();
-    Settings->OpenKey(SettingsKey, true);
+    Settings->OpenKey(kSettingsKey, true);
     // A missing or unreadable flag falls back to its default: full mode, title row shown. Only
     // the registry's own failure means that; any other (out of memory) goes on to the caller.
     try {
-        CompactMode = !Settings->ReadBool(ShowProcents);
+        CompactMode = !Settings->ReadBool(kShowProcents);
     } catch (const ERegistryException&) {
         CompactMode = false;
     }
     try {
-        TitleHidden = !Settings->ReadBool(ShowTitle);
+        TitleHidden = !Settings->ReadBool(kShowTitle);
     } catch (const ERegistryException&) {
         TitleHidden = false;
     }
@@ -47,7 +47,7 @@ void LoadSettings() {
     // stores it as a string again.
     std::string mask;
     try {
-        mask = Settings->ReadString(DriveEnableShow);
+        mask = Settings->ReadString(kDriveEnableShow);
     } catch (const ERegistryException& error) {
         Application->HandleException(error);
     }
@@ -59,10 +59,10 @@ void LoadSettings() {
 void SaveSettings() {
     const std::string mask = ShownMask();
     Settings->CloseKey();
-    Settings->OpenKey(SettingsKey, true);
-    Settings->WriteString(DriveEnableShow, mask);
-    Settings->WriteBool(ShowTitle, !TitleHidden);
-    Settings->WriteBool(ShowProcents, !CompactMode);
+    Settings->OpenKey(kSettingsKey, true);
+    Settings->WriteString(kDriveEnableShow, mask);
+    Settings->WriteBool(kShowTitle, !TitleHidden);
+    Settings->WriteBool(kShowProcents, !CompactMode);
     Settings->CloseKey();
 }
 

@@ -25,7 +25,7 @@ void FinalizeUnits(bool withGuard) {
     if (withGuard) MultinstFinalization();
 }
 
-void ShowModifiedImage() { Application->MessageBox(ModifiedImageMessage, ApplicationTitle); }
+void ShowModifiedImage() { Application->MessageBox(kModifiedImageMessage, kApplicationTitle); }
 
 // An error in a form's creation handler ends that handler only; the toolkit shows it and the
 // program goes on, as with any other handler.
@@ -41,8 +41,8 @@ void CreateFormShowingErrors(T*& reference) {
 // Entry steps 4 to 8: the application's title, hint and icon, the main form, the options form.
 void CreateForms() {
     Application->Initialize();
-    Application->SetTitle(ApplicationTitle);
-    Application->Hint = ApplicationHint;
+    Application->SetTitle(kApplicationTitle);
+    Application->Hint = kApplicationHint;
     CreateFormShowingErrors(DiskSpace);
     if (DiskSpace) Application->Icon()->Assign(DiskSpace->Icon());
     CreateFormShowingErrors(Options);
@@ -55,7 +55,7 @@ TStartResult StartMonitor(TImageCheck imageIntact) {
     if (!RunApplication) return TStartResult::SecondInstance;
     if (!imageIntact()) {
         // Also on stderr, for whoever started the program from a script or a terminal.
-        std::fprintf(stderr, "quorvel: %s\n", ModifiedImageMessage);
+        std::fprintf(stderr, "quorvel: %s\n", kModifiedImageMessage);
         ShowModifiedImage();
         return TStartResult::ModifiedImage;
     }

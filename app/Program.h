@@ -27,4 +27,4 @@ int RunMonitor(TImageCheck imageIntact = &ProgramImageIntact);
 int RunSnapshot(const std::string& path, TImageCheck imageIntact = &ProgramImageIntact);
 
 // Shown (and printed on stderr) when the self-check fails.
-inline constexpr const char* ModifiedImageMessage = "The program file has been modified and will not run.";
+inline constexpr const char* kModifiedImageMessage = "The program file has been modified and will not run.";

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
             WriteProgramText(TOutputStream::Out, UsageText());
             return 0;
         case TProgramAction::Version:
-            WriteProgramText(TOutputStream::Out, std::string("Quorvel ") + ProgramVersion + "\n");
+            WriteProgramText(TOutputStream::Out, std::string("Quorvel ") + kProgramVersion + "\n");
             return 0;
         case TProgramAction::ListDrives: {
             std::ostringstream list;

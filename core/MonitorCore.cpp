@@ -68,7 +68,7 @@ void TMonitorCore::EnumerateSources() {
     MonitorSlots = {};
     SourceAvailable = {};
     int filled = 0;
-    for (int code = 0; code < SourceCount; ++code) {
+    for (int code = 0; code < kSourceCount; ++code) {
         SourceAvailable[code] = false;
         // A: and B: would be codes 1 and 2, which belong to memory: never asked.
         const bool available = code <= srcSwap || GetDriveTypeA(DriveRootPath(code).c_str()) == DRIVE_FIXED;
@@ -83,7 +83,7 @@ void TMonitorCore::EnumerateSources() {
 
 void TMonitorCore::RefreshAll() {
     BringWindowInChargeToFront();
-    for (int slot = 0; slot < SourceCount; ++slot) {
+    for (int slot = 0; slot < kSourceCount; ++slot) {
         const TMonitorSlot& item = MonitorSlots[slot];
         if (item.Present && item.Shown) RefreshItem(item.Source, slot);
     }

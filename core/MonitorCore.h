@@ -17,9 +17,9 @@ public:
     // Per slot (not per source code): the gauge (owned by GaugeOwner(), null for slots that are
     // not present), the free amount last sampled and the capacity last loaded. A failed drive
     // reading (-1) is kept as the largest value.
-    std::array<TGauge*, SourceCount> Gauges{};
-    std::array<std::uint64_t, SourceCount> LastValues{};
-    std::array<std::uint64_t, SourceCount> Capacities{};
+    std::array<TGauge*, kSourceCount> Gauges{};
+    std::array<std::uint64_t, kSourceCount> LastValues{};
+    std::array<std::uint64_t, kSourceCount> Capacities{};
 
     // Fills MonitorSlots and SourceAvailable with the memory sources and the fixed drives C: to
     // Z:, packed from slot 0 in code order, takes each one's first sample and gives it a new

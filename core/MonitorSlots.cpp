@@ -1,6 +1,6 @@
 #include "core/MonitorSlots.h"
 
-std::array<TMonitorSlot, SourceCount> MonitorSlots{};
-std::array<bool, SourceCount> SourceAvailable{};
+std::array<TMonitorSlot, kSourceCount> MonitorSlots{};
+std::array<bool, kSourceCount> SourceAvailable{};
 bool CompactMode = true;
 bool TitleHidden = false;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-constexpr int SourceCount = 27;
+constexpr int kSourceCount = 27;
 
 enum TSourceCode : std::uint8_t { srcMemoryLoad = 0, srcPhysical = 1, srcSwap = 2 };
 // Source codes 3 to 26 are the drives C: to Z:; the letter is the character 64 + code.
@@ -17,8 +17,8 @@ struct TMonitorSlot {
     std::int8_t AlertCount = 0;
 };
 
-extern std::array<TMonitorSlot, SourceCount> MonitorSlots;
-extern std::array<bool, SourceCount> SourceAvailable;
+extern std::array<TMonitorSlot, kSourceCount> MonitorSlots;
+extern std::array<bool, kSourceCount> SourceAvailable;
 // True: compact mode (the inverse of the stored "Show Procents").
 extern bool CompactMode;
 // True: the title row is hidden (the inverse of the stored "Show Title").

@@ -21,8 +21,8 @@
 
 namespace {
 
-using selfcheck::FileRange;
-using selfcheck::SegmentImage;
+using quorvel::selfcheck::FileRange;
+using quorvel::selfcheck::SegmentImage;
 
 struct Failure {
     std::string message;
@@ -63,7 +63,7 @@ std::vector<SegmentImage> ReadOnlySegments(const std::vector<std::uint8_t>& file
 
 // The file offset of the slot's digest: right after the one marker in the read-only segments.
 std::uint64_t FindDigestOffset(const std::vector<std::uint8_t>& file, const std::vector<SegmentImage>& segments) {
-    const auto marker = selfcheck::SlotMarker();
+    const auto marker = quorvel::selfcheck::SlotMarker();
     std::optional<std::uint64_t> found;
     for (const SegmentImage& segment : segments) {
         const std::uint8_t* end = segment.bytes + segment.size;
@@ -71,12 +71,12 @@ std::uint64_t FindDigestOffset(const std::vector<std::uint8_t>& file, const std:
             at = std::search(at, end, marker.begin(), marker.end());
             if (at == end) break;
             if (found) throw Failure{"the digest marker occurs more than once"};
-            found = static_cast<std::uint64_t>(at - file.data()) + selfcheck::kMarkerSize;
+            found = static_cast<std::uint64_t>(at - file.data()) + quorvel::selfcheck::kMarkerSize;
             ++at;
         }
     }
     if (!found) throw Failure{"no digest slot in the read-only segments"};
-    if (*found + selfcheck::kDigestSize > file.size()) throw Failure{"digest slot cut off"};
+    if (*found + quorvel::selfcheck::kDigestSize > file.size()) throw Failure{"digest slot cut off"};
     return *found;
 }
 
@@ -85,20 +85,20 @@ void Embed(const std::string& path) {
     std::vector<SegmentImage> segments;
     std::uint64_t digestOffset = 0;
     std::vector<FileRange> zeroed;
-    if (selfcheck::IsPeImage(file)) {
+    if (quorvel::selfcheck::IsPeImage(file)) {
         // A Windows program, cross-built on this machine.
         std::string error;
-        const auto sections = selfcheck::PeSections(file, error);
+        const auto sections = quorvel::selfcheck::PeSections(file, error);
         if (!sections) throw Failure{error};
-        segments = selfcheck::PeReadOnlySegments(file, *sections);
+        segments = quorvel::selfcheck::PeReadOnlySegments(file, *sections);
         digestOffset = FindDigestOffset(file, segments);
-        zeroed = selfcheck::PeZeroedRanges(digestOffset);
+        zeroed = quorvel::selfcheck::PeZeroedRanges(digestOffset);
     } else {
         segments = ReadOnlySegments(file);
         digestOffset = FindDigestOffset(file, segments);
-        zeroed = selfcheck::ZeroedRanges(digestOffset);
+        zeroed = quorvel::selfcheck::ZeroedRanges(digestOffset);
     }
-    const selfcheck::Sha256Digest digest = selfcheck::ImageDigest(segments, zeroed);
+    const quorvel::selfcheck::Sha256Digest digest = quorvel::selfcheck::ImageDigest(segments, zeroed);
 
     // In place, so the file keeps its mode and owner.
     std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);

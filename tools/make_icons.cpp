@@ -61,8 +61,8 @@ bool WriteIcons(const fs::path& folder) {
         fs::create_directories(apps);
         const auto pixels = FormIconPixels(size);
         std::string error;
-        if (!png::writePngWithAlpha((apps / "quorvel.png").string(),
-                                    backend::PixelView{pixels.data(), size, size, size}, &error)) {
+        if (!quorvel::png::writePngWithAlpha((apps / "quorvel.png").string(),
+                                    quorvel::backend::PixelView{pixels.data(), size, size, size}, &error)) {
             std::fprintf(stderr, "make_icons: %s\n", error.c_str());
             return false;
         }

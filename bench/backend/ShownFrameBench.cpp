@@ -8,33 +8,33 @@
 
 namespace {
 
-constexpr int W = 140;
-constexpr int H = 159;
-constexpr backend::Rect gauge{5, 40, 135, 60};
+constexpr int kW = 140;
+constexpr int kH = 159;
+constexpr quorvel::backend::Rect kGauge{5, 40, 135, 60};
 
-void fill(std::vector<std::uint32_t>& pixels, backend::Rect r, std::uint32_t colour) {
+void fill(std::vector<std::uint32_t>& pixels, quorvel::backend::Rect r, std::uint32_t colour) {
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) pixels[static_cast<std::size_t>(y * W + x)] = colour;
+        for (int x = r.left; x < r.right; ++x) pixels[static_cast<std::size_t>(y * kW + x)] = colour;
 }
 
 void BM_RepaintWithOneDigitChanged(benchmark::State& state) {
-    std::vector<std::uint32_t> pixels(W * H, 0x808000);
-    backend::ShownFrame shown;
-    shown.take({pixels.data(), W, H, W}, {0, 0, W, H});
+    std::vector<std::uint32_t> pixels(kW * kH, 0x808000);
+    quorvel::backend::ShownFrame shown;
+    shown.take({pixels.data(), kW, kH, kW}, {0, 0, kW, kH});
     std::uint32_t colour = 0xFFFF00;
     for (auto _ : state) {
         colour ^= 0x00FF00;
         fill(pixels, {60, 44, 66, 53}, colour);
-        benchmark::DoNotOptimize(shown.take({pixels.data(), W, H, W}, gauge));
+        benchmark::DoNotOptimize(shown.take({pixels.data(), kW, kH, kW}, kGauge));
     }
 }
 BENCHMARK(BM_RepaintWithOneDigitChanged);
 
 void BM_RepaintUnchanged(benchmark::State& state) {
-    std::vector<std::uint32_t> pixels(W * H, 0x808000);
-    backend::ShownFrame shown;
-    shown.take({pixels.data(), W, H, W}, {0, 0, W, H});
-    for (auto _ : state) benchmark::DoNotOptimize(shown.take({pixels.data(), W, H, W}, gauge));
+    std::vector<std::uint32_t> pixels(kW * kH, 0x808000);
+    quorvel::backend::ShownFrame shown;
+    shown.take({pixels.data(), kW, kH, kW}, {0, 0, kW, kH});
+    for (auto _ : state) benchmark::DoNotOptimize(shown.take({pixels.data(), kW, kH, kW}, kGauge));
 }
 BENCHMARK(BM_RepaintUnchanged);
 

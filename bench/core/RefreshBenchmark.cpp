@@ -24,7 +24,7 @@ class TBenchCore : public TMonitorCore {
 public:
     TBenchCore() {
         EnumerateSources();
-        for (int slot = 0; slot < SourceCount; ++slot) {
+        for (int slot = 0; slot < kSourceCount; ++slot) {
             if (MonitorSlots[slot].Present) Capacities[slot] = 1;  // any non-zero size
         }
     }

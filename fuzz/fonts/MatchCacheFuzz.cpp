@@ -15,7 +15,7 @@
 
 namespace {
 
-using fuzzing::Require;
+using quorvel::fuzzing::Require;
 
 // Pieces of the format for the high bytes.
 std::string Expand(std::string_view input) {
@@ -37,7 +37,7 @@ std::string Expand(std::string_view input) {
         "99999999999999999999\t",
         "\r\n",
     };
-    return fuzzing::ExpandTokens(input, kTokens);
+    return quorvel::fuzzing::ExpandTokens(input, kTokens);
 }
 
 // A plain array, so that it still exists when the exit handler removes the folder.
@@ -71,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string read = ReadPath();
     WriteFile(read, Expand(input));
 
-    const fonts::MatchSettings settings;
-    fonts::MatchCache cache(read);
+    const quorvel::fonts::MatchSettings settings;
+    quorvel::fonts::MatchCache cache(read);
     if (!cache.Load(settings)) return 0;
 
     // What was accepted and written back is accepted again.
     if (cache.Save()) {
-        fonts::MatchCache again(read);
+        quorvel::fonts::MatchCache again(read);
         Require(again.Load(settings));
     }
     return 0;

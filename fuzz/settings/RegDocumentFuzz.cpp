@@ -12,7 +12,7 @@
 
 namespace {
 
-using fuzzing::Require;
+using quorvel::fuzzing::Require;
 
 const std::string kKey = "HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel";
 
@@ -36,12 +36,12 @@ std::string Expand(std::string_view input) {
         "[-",
         "; c\n",
     };
-    return fuzzing::ExpandTokens(input, kTokens);
+    return quorvel::fuzzing::ExpandTokens(input, kTokens);
 }
 
 // A value made from the input: any type, any bytes, a name without line breaks.
-regfile::RegValue ValueFrom(std::string_view input) {
-    regfile::RegValue value;
+quorvel::registry::RegValue ValueFrom(std::string_view input) {
+    quorvel::registry::RegValue value;
     value.type = input.empty() ? 1u : static_cast<unsigned char>(input[0]) % 13u;
     for (char c : input.substr(0, 12)) {
         if (c != '\r' && c != '\n' && c != '\0') value.name += c;
@@ -52,21 +52,21 @@ regfile::RegValue ValueFrom(std::string_view input) {
 
 // Every property for one text.
 void Check(std::string_view input) {
-    const regfile::RegDocument read = regfile::RegDocument::Parse(input);
+    const quorvel::registry::RegDocument read = quorvel::registry::RegDocument::Parse(input);
     const std::string written = read.Serialize();
 
-    const regfile::RegDocument reread = regfile::RegDocument::Parse(written);
+    const quorvel::registry::RegDocument reread = quorvel::registry::RegDocument::Parse(written);
     Require(!reread.Damaged());
     Require(reread.AllValues() == read.AllValues());
     Require(reread.Serialize() == written);
     if (!read.Damaged() && !input.empty()) Require(written.starts_with(input));
 
-    regfile::RegDocument changed = reread;
-    const regfile::RegValue value = ValueFrom(input);
+    quorvel::registry::RegDocument changed = reread;
+    const quorvel::registry::RegValue value = ValueFrom(input);
     changed.SetValue(kKey, value);
-    const regfile::RegDocument back = regfile::RegDocument::Parse(changed.Serialize());
+    const quorvel::registry::RegDocument back = quorvel::registry::RegDocument::Parse(changed.Serialize());
     Require(!back.Damaged());
-    const regfile::RegValue* found = back.FindValue(kKey, value.name);
+    const quorvel::registry::RegValue* found = back.FindValue(kKey, value.name);
     Require(found && found->data == value.data && found->type == value.type);
 }
 

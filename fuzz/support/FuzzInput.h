@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace fuzzing {
+namespace quorvel::fuzzing {
 
 // A broken guarantee: libFuzzer keeps the input that led here.
 inline void Require(bool condition) {
@@ -28,4 +28,4 @@ inline std::string ExpandTokens(std::string_view input, const std::array<std::st
     return text;
 }
 
-}  // namespace fuzzing
+}  // namespace quorvel::fuzzing

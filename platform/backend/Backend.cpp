@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace backend {
+namespace quorvel::backend {
 namespace {
 std::unique_ptr<Backend>& installed() {
     static std::unique_ptr<Backend> backend;
@@ -19,4 +19,4 @@ void installBackend(std::unique_ptr<Backend> backend) { installed() = std::move(
 
 bool hasBackend() { return installed() != nullptr; }
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace backend {
+namespace quorvel::backend {
 
 using WindowId = std::uint64_t;  // 0 = no window
 using TrayId = std::uint64_t;    // 0 = no tray icon
@@ -236,4 +236,4 @@ Backend& currentBackend();
 void installBackend(std::unique_ptr<Backend> backend);
 bool hasBackend();
 
-}  // namespace backend
+}  // namespace quorvel::backend

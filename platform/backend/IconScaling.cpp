@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-namespace backend {
+namespace quorvel::backend {
 namespace {
 
 struct Tap {
@@ -113,4 +113,4 @@ void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixel
     }
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -6,7 +6,7 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend {
+namespace quorvel::backend {
 
 // The largest rectangle of the icon's shape that fits `box`, centred in it.
 Rect fitIcon(Size icon, Size box);
@@ -19,4 +19,4 @@ Image scaleImage(const Image& source, int width, int height);
 void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixels, int width,
                    int height, int stride);
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -5,7 +5,7 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend {
+namespace quorvel::backend {
 
 // What `a` and `b` have in common; Rect{} when that is nothing, so that every empty result
 // compares equal.
@@ -23,4 +23,4 @@ inline Rect unite(Rect a, Rect b) {
             std::max(a.bottom, b.bottom)};
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -5,7 +5,7 @@
 
 #include "platform/backend/Rects.h"
 
-namespace backend {
+namespace quorvel::backend {
 namespace {
 
 // What remains of `area` outside `cut`, as up to four rectangles.
@@ -21,8 +21,8 @@ void subtract(Rect area, Rect cut, std::vector<Rect>& out) {
     if (overlap.right < area.right) out.push_back({overlap.right, overlap.top, area.right, overlap.bottom});
 }
 
-constexpr std::size_t maxLostAreas = 16;
-constexpr int compareBlock = 8;
+constexpr std::size_t kMaxLostAreas = 16;
+constexpr int kCompareBlock = 8;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void ShownFrame::forget(Rect area) {
     area = intersect(area, {0, 0, width_, height_});
     if (area.empty()) return;
     // A storm of exposes: one box around them all costs less than tracking each.
-    if (lost_.size() >= maxLostAreas) {
+    if (lost_.size() >= kMaxLostAreas) {
         for (const Rect& l : lost_) area = unite(area, l);
         lost_.clear();
     }
@@ -73,8 +73,8 @@ std::vector<Rect> ShownFrame::take(const PixelView& frame, Rect dirty) {
         const std::uint32_t* was = shown_.data() + static_cast<std::ptrdiff_t>(y) * width_;
         if (std::memcmp(now + dirty.left, was + dirty.left, rowBytes) == 0) continue;
         // A changed row of a caption differs in a few places: skip equal runs a block at a time.
-        for (int x = dirty.left; x < dirty.right; x += compareBlock) {
-            const int end = std::min(x + compareBlock, dirty.right);
+        for (int x = dirty.left; x < dirty.right; x += kCompareBlock) {
+            const int end = std::min(x + kCompareBlock, dirty.right);
             if (std::memcmp(now + x, was + x, static_cast<std::size_t>(end - x) * sizeof(std::uint32_t)) == 0)
                 continue;
             for (int i = x; i < end; ++i)
@@ -104,7 +104,7 @@ void addArea(std::vector<Rect>& areas, Rect area) {
     for (bool joined = true; joined;) {
         joined = false;
         for (auto it = areas.begin(); it != areas.end(); ++it) {
-            const int gap = ShownFrame::joinGap;
+            const int gap = ShownFrame::kJoinGap;
             const Rect reach{it->left - gap, it->top - gap, it->right + gap, it->bottom + gap};
             if (intersect(reach, area).empty()) continue;
             area = unite(area, *it);
@@ -123,7 +123,7 @@ std::vector<Rect> ShownFrame::joinColumns(Rect dirty) const {
         const Rows& c = columns_[static_cast<std::size_t>(i)];
         if (c.bottom == 0) continue;
         const int x = dirty.left + i;
-        if (!areas.empty() && x - areas.back().right < joinGap) {
+        if (!areas.empty() && x - areas.back().right < kJoinGap) {
             Rect& last = areas.back();
             last.right = x + 1;
             last.top = std::min(last.top, c.top);
@@ -135,4 +135,4 @@ std::vector<Rect> ShownFrame::joinColumns(Rect dirty) const {
     return areas;
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend

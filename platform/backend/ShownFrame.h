@@ -8,13 +8,13 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend {
+namespace quorvel::backend {
 
 class ShownFrame {
 public:
     // Columns of unchanged pixels up to this wide between two changed ones are sent with them: one
     // request with a few more pixels costs less than two requests.
-    static constexpr int joinGap = 16;
+    static constexpr int kJoinGap = 16;
 
     // The parts of `dirty` (inside the frame) whose pixels differ from what is shown, or which the
     // display has lost, as rectangles in left-to-right order; afterwards they count as shown. The
@@ -46,7 +46,7 @@ private:
 };
 
 // Adds `area` to the areas waiting to be sent, joined with any that overlaps it or comes closer
-// than joinGap pixels across or down, so that the repaints of one gauge in a tick go out together.
+// than kJoinGap pixels across or down, so that the repaints of one gauge in a tick go out together.
 void addArea(std::vector<Rect>& areas, Rect area);
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -37,8 +37,8 @@ public:
     void KeyDown(unsigned& Key, TShiftState Shift) override;
 
     // The square's size and the gap between it and the caption, in pixels.
-    static constexpr int BoxSize = 13;
-    static constexpr int CaptionGap = 4;
+    static constexpr int kBoxSize = 13;
+    static constexpr int kCaptionGap = 4;
 
 protected:
     void Paint() override;
@@ -84,7 +84,7 @@ public:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
     // Width of the sunken frame on each side.
-    static constexpr int FrameWidth = 2;
+    static constexpr int kFrameWidth = 2;
 
 protected:
     void Paint() override;

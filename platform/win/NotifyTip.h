@@ -8,6 +8,6 @@
 
 #include "platform/backend/Backend.h"
 
-using NotifyTipPainter = std::function<backend::Image(const std::string& tip)>;
+using NotifyTipPainter = std::function<quorvel::backend::Image(const std::string& tip)>;
 // Replaces the painter; an empty function removes it. Icons added later are drawn by it.
 void SetNotifyTipPainter(NotifyTipPainter painter);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace backend {
+namespace quorvel::backend {
 namespace {
 
 Image uniform(int width, int height, std::uint32_t argb) {
@@ -70,4 +70,4 @@ TEST(IconScaling, CompositingBlendsByAlphaAndStaysInside) {
 }
 
 }  // namespace
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -5,10 +5,10 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend {
+namespace quorvel::backend {
 
 inline void PrintTo(const Rect& r, std::ostream* os) {
     *os << "{" << r.left << "," << r.top << " " << r.right << "," << r.bottom << "}";
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -4,7 +4,7 @@
 #include "platform/backend/Rects.h"
 #include "tests/backend/RectPrinter.h"
 
-namespace backend {
+namespace quorvel::backend {
 namespace {
 
 TEST(RectsTest, IntersectKeepsTheCommonPartAndGivesOneEmptyRectForNone) {
@@ -56,4 +56,4 @@ TEST(RectsTest, ButtonBitsAreTheHeldMaskTheToolkitReads) {
 }
 
 }  // namespace
-}  // namespace backend
+}  // namespace quorvel::backend

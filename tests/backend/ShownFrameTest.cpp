@@ -7,16 +7,16 @@
 #include "platform/backend/ShownFrame.h"
 #include "tests/backend/RectPrinter.h"
 
-namespace backend {
+namespace quorvel::backend {
 namespace {
 
-constexpr int W = 140;
-constexpr int H = 60;
+constexpr int kW = 140;
+constexpr int kH = 60;
 
 struct Frame {
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(W * H, 0x000000);
-    PixelView view() const { return {pixels.data(), W, H, W}; }
-    void set(int x, int y, std::uint32_t colour) { pixels[static_cast<std::size_t>(y * W + x)] = colour; }
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kW * kH, 0x000000);
+    PixelView view() const { return {pixels.data(), kW, kH, kW}; }
+    void set(int x, int y, std::uint32_t colour) { pixels[static_cast<std::size_t>(y * kW + x)] = colour; }
     void fill(Rect r, std::uint32_t colour) {
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) set(x, y, colour);
@@ -27,7 +27,7 @@ struct Frame {
 struct Shown {
     Frame frame;
     ShownFrame shown;
-    Shown() { shown.take(frame.view(), {0, 0, W, H}); }
+    Shown() { shown.take(frame.view(), {0, 0, kW, kH}); }
 };
 
 TEST(ShownFrameTest, TheFirstPresentSendsTheWholeRegionAndTheSameFrameAgainNothing) {
@@ -36,7 +36,7 @@ TEST(ShownFrameTest, TheFirstPresentSendsTheWholeRegionAndTheSameFrameAgainNothi
     EXPECT_EQ(shown.take(frame.view(), {5, 20, 135, 40}), (std::vector<Rect>{{5, 20, 135, 40}}));
     EXPECT_TRUE(shown.take(frame.view(), {5, 20, 135, 40}).empty());
     // Pixels outside the first region were never sent.
-    EXPECT_EQ(shown.take(frame.view(), {0, 0, W, H}), (std::vector<Rect>{{0, 0, W, H}}));
+    EXPECT_EQ(shown.take(frame.view(), {0, 0, kW, kH}), (std::vector<Rect>{{0, 0, kW, kH}}));
 }
 
 TEST(ShownFrameTest, ChangedPixelsGoInTightRectanglesJoinedAcrossShortGaps) {
@@ -57,50 +57,50 @@ TEST(ShownFrameTest, ChangedPixelsGoInTightRectanglesJoinedAcrossShortGaps) {
         SCOPED_TRACE(c.what);
         Shown s;
         for (const Rect& r : c.changes) s.frame.fill(r, 0xFFFF00);
-        EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, W, H}), c.sent);
-        EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, W, H}).empty()) << "sent once only";
+        EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, kW, kH}), c.sent);
+        EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, kW, kH}).empty()) << "sent once only";
     }
 }
 
 TEST(ShownFrameTest, OnlyTheRegionSaidToChangeIsLookedAt) {
     Shown s;
-    s.frame.fill({0, 0, W, H}, 0x0000FF);
+    s.frame.fill({0, 0, kW, kH}, 0x0000FF);
     EXPECT_EQ(s.shown.take(s.frame.view(), {10, 10, 20, 20}), (std::vector<Rect>{{10, 10, 20, 20}}));
-    EXPECT_EQ(s.shown.take(s.frame.view(), {-5, 50, 300, 90}), (std::vector<Rect>{{0, 50, W, H}}))
+    EXPECT_EQ(s.shown.take(s.frame.view(), {-5, 50, 300, 90}), (std::vector<Rect>{{0, 50, kW, kH}}))
         << "clipped to the frame";
 }
 
 TEST(ShownFrameTest, WhatTheDisplayLostIsSentAgainThoughUnchanged) {
     Shown s;
     s.shown.forget({30, 10, 50, 25});
-    EXPECT_EQ(s.shown.take(s.frame.view(), {40, 0, W, H}), (std::vector<Rect>{{40, 10, 50, 25}}))
+    EXPECT_EQ(s.shown.take(s.frame.view(), {40, 0, kW, kH}), (std::vector<Rect>{{40, 10, 50, 25}}))
         << "the part of the loss inside the region";
-    EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, W, H}), (std::vector<Rect>{{30, 10, 40, 25}}))
+    EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, kW, kH}), (std::vector<Rect>{{30, 10, 40, 25}}))
         << "the rest of it with the next present";
-    EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, W, H}).empty());
+    EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, kW, kH}).empty());
 
     // A change above a lost area in the same columns: one rectangle over both.
     s.shown.forget({30, 30, 40, 40});
     s.frame.set(35, 5, 0xFF0000);
-    EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, W, H}), (std::vector<Rect>{{30, 5, 40, 40}}));
+    EXPECT_EQ(s.shown.take(s.frame.view(), {0, 0, kW, kH}), (std::vector<Rect>{{30, 5, 40, 40}}));
 }
 
 TEST(ShownFrameTest, ManyLossesAreSentAsOneBox) {
     Shown s;
     for (int i = 0; i < 40; ++i) s.shown.forget({2 * i, i, 2 * i + 1, i + 1});
-    const std::vector<Rect> sent = s.shown.take(s.frame.view(), {0, 0, W, H});
+    const std::vector<Rect> sent = s.shown.take(s.frame.view(), {0, 0, kW, kH});
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front().left, 0);
     EXPECT_EQ(sent.back().right, 79);
     EXPECT_EQ(sent.back().bottom, 40);
-    EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, W, H}).empty());
+    EXPECT_TRUE(s.shown.take(s.frame.view(), {0, 0, kW, kH}).empty());
 }
 
 TEST(ShownFrameTest, AFrameOfANewSizeIsSentWhole) {
     Shown s;
-    std::vector<std::uint32_t> wider(static_cast<std::size_t>((W + 20) * H), 0);
-    EXPECT_EQ(s.shown.take({wider.data(), W + 20, H, W + 20}, {0, 0, W + 20, H}),
-              (std::vector<Rect>{{0, 0, W + 20, H}}));
+    std::vector<std::uint32_t> wider(static_cast<std::size_t>((kW + 20) * kH), 0);
+    EXPECT_EQ(s.shown.take({wider.data(), kW + 20, kH, kW + 20}, {0, 0, kW + 20, kH}),
+              (std::vector<Rect>{{0, 0, kW + 20, kH}}));
 }
 
 TEST(ShownFrameTest, AreasOfOneTickJoinWhenTheyTouchOrLieClose) {
@@ -127,4 +127,4 @@ TEST(ShownFrameTest, AreasOfOneTickJoinWhenTheyTouchOrLieClose) {
 }
 
 }  // namespace
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -17,8 +17,8 @@ TEST(EnumerateSources, FillsAll27SlotsWith24FixedDrives) {
     CoreMachine machine(24);
     TTestCore core;
     core.EnumerateSources();
-    std::vector<int> all(SourceCount);
-    for (int code = 0; code < SourceCount; ++code) all[code] = code;
+    std::vector<int> all(kSourceCount);
+    for (int code = 0; code < kSourceCount; ++code) all[code] = code;
     ExpectTableHolds(core, all);
     EXPECT_EQ(core.LastValues[26], 1000u * 4096);  // Z:
 }

@@ -12,7 +12,7 @@
 
 namespace quorvel::testing {
 
-constexpr std::uint64_t KiB = 1024;
+constexpr std::uint64_t kKiB = 1024;
 
 // Slots on the test machine: 0 load, 1 physical, 2 swap, 3 C:, 4 D:.
 class RefreshCycle : public ::testing::Test {

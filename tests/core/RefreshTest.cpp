@@ -7,7 +7,7 @@
 
 #include "tests/core/RefreshCycle.h"
 
-using quorvel::testing::KiB;
+using quorvel::testing::kKiB;
 using quorvel::testing::RefreshCycle;
 
 namespace {
@@ -49,7 +49,7 @@ TEST_F(RefreshCycle, MeasuresTheSwapAgainstItsSizeOfTheMoment) {
     EXPECT_EQ(Gauge(2).Progress(), 50);
     machine_.SetMemory(192000, 120563, 2097152, 524288);  // the swap file grew to 2 GiB
     core_.RefreshItem(srcSwap, 2);
-    EXPECT_EQ(core_.Capacities[2], 2097152 * KiB);
+    EXPECT_EQ(core_.Capacities[2], 2097152 * kKiB);
     EXPECT_EQ(Gauge(2).Progress(), 75);
 }
 
@@ -79,7 +79,7 @@ TEST_F(RefreshCycle, RefreshAllRaisesTheWindowFirstAndSkipsHiddenSlots) {
     EXPECT_EQ(core_.RaiseCount, 1);
     core_.OnRaise = nullptr;
     EXPECT_EQ(Gauge(1).Caption(), "");
-    EXPECT_EQ(core_.LastValues[1], 120563 * KiB);  // the start-up sample stays
+    EXPECT_EQ(core_.LastValues[1], 120563 * kKiB);  // the start-up sample stays
     EXPECT_EQ(MonitorSlots[1].AlertCount, 1);
 
     // Shown again, the slot compares with the sample taken before it was hidden.

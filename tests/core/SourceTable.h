@@ -14,7 +14,7 @@ namespace quorvel::testing {
 // The invariants that hold from the end of the enumeration on, for the expected sources.
 inline void ExpectTableHolds(const TTestCore& core, const std::vector<int>& sources) {
     const auto present = static_cast<int>(sources.size());
-    for (int slot = 0; slot < SourceCount; ++slot) {
+    for (int slot = 0; slot < kSourceCount; ++slot) {
         const TMonitorSlot& item = MonitorSlots[slot];
         if (slot < present) {
             EXPECT_TRUE(item.Present) << slot;
@@ -31,7 +31,7 @@ inline void ExpectTableHolds(const TTestCore& core, const std::vector<int>& sour
             EXPECT_EQ(core.LastValues[slot], 0u) << slot;
         }
     }
-    for (int code = 0; code < SourceCount; ++code) {
+    for (int code = 0; code < kSourceCount; ++code) {
         const bool expected = std::find(sources.begin(), sources.end(), code) != sources.end();
         EXPECT_EQ(SourceAvailable[code], expected) << "code " << code;
     }

@@ -20,7 +20,7 @@ public:
 
     // What ArrangeItems does for the shown slots before the first refresh.
     void LoadCapacities() {
-        for (int slot = 0; slot < SourceCount; ++slot) {
+        for (int slot = 0; slot < kSourceCount; ++slot) {
             if (MonitorSlots[slot].Present) Capacities[slot] = static_cast<std::uint64_t>(ReadCapacity(MonitorSlots[slot].Source));
         }
     }

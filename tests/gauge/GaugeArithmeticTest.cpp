@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr std::int32_t IntMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t IntMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 
 struct PercentOfCase {
     std::int32_t Part;
@@ -24,7 +24,7 @@ struct PercentOfCase {
 
 void PrintTo(const PercentOfCase& c, std::ostream* os) { *os << c.Part << " of " << c.Whole; }
 
-class PercentOfTest : public testing::TestWithParam<PercentOfCase> {};
+class PercentOfTest : public ::testing::TestWithParam<PercentOfCase> {};
 
 TEST_P(PercentOfTest, TruncatesTowardZeroWithoutOverflow) {
     const PercentOfCase& c = GetParam();
@@ -37,13 +37,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PercentOfTest,
                                          PercentOfCase{-2, -3, 66}, PercentOfCase{5, 0, 0}, PercentOfCase{0, 0, 0},
                                          PercentOfCase{0, 7, 0}, PercentOfCase{999, 1000, 99},
                                          // 100 * Part overflows 32 bits in all of these.
-                                         PercentOfCase{IntMax, IntMax, 100}, PercentOfCase{IntMin, IntMax, -100},
-                                         PercentOfCase{IntMax, IntMin, -99}, PercentOfCase{IntMax / 2, IntMax, 49},
+                                         PercentOfCase{kIntMax, kIntMax, 100}, PercentOfCase{kIntMin, kIntMax, -100},
+                                         PercentOfCase{kIntMax, kIntMin, -99}, PercentOfCase{kIntMax / 2, kIntMax, 49},
                                          // The quotient itself exceeds 32 bits: its low 32 bits are kept.
-                                         PercentOfCase{IntMax, 1, -100}, PercentOfCase{IntMin, -1, 0}));
+                                         PercentOfCase{kIntMax, 1, -100}, PercentOfCase{kIntMin, -1, 0}));
 
 // Results that fall one short of floor(Percent * Length / 100) because 0.01 is held slightly low.
-const std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> ShortResults = {
+const std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> kShortResults = {
     {95, {{20, 18}, {40, 37}, {60, 56}, {80, 75}}},
     {129, {}},
     {20, {{5, 0}, {10, 1}, {15, 2}, {20, 3}, {30, 5}, {40, 7}, {60, 11}, {80, 15}}},
@@ -51,7 +51,7 @@ const std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> ShortResults 
 };
 
 TEST(ScaleByPercentTest, GivesTheKnownBarLengthsForEveryPercent) {
-    for (const auto& [Length, Shorts] : ShortResults) {
+    for (const auto& [Length, Shorts] : kShortResults) {
         for (std::int32_t Percent = 0; Percent <= 100; ++Percent) {
             const auto Short = Shorts.find(Percent);
             const std::int32_t Expected = Short != Shorts.end() ? Short->second : Percent * Length / 100;
@@ -93,7 +93,7 @@ TEST(ScaleByPercentTest, MatchesEightyBitArithmeticOverTheWholeRange) {
         GTEST_SKIP() << "long double has no 64-bit significand on this target";
     } else {
         std::mt19937 Random(20240611);
-        std::uniform_int_distribution<std::int32_t> AnyInt(IntMin, IntMax);
+        std::uniform_int_distribution<std::int32_t> AnyInt(kIntMin, kIntMax);
         std::uniform_int_distribution<std::int32_t> Small(-5000, 5000);
         std::uniform_int_distribution<std::int32_t> Percent(-200, 200);
         for (int i = 0; i < 300000; ++i) {
@@ -111,8 +111,8 @@ TEST(ScaleByPercentTest, MatchesEightyBitArithmeticOverTheWholeRange) {
         for (std::int32_t P = -100; P <= 200; ++P)
             for (std::int32_t L = 0; L <= 4096; ++L)
                 ASSERT_EQ(ScaleByPercent(P, L), ScaleByPercentInLongDouble(P, L)) << P << "% of " << L;
-        for (std::int32_t P : {IntMin, IntMin + 1, -1, 1, IntMax - 1, IntMax})
-            for (std::int32_t L : {IntMin, IntMin + 1, -1, 1, IntMax - 1, IntMax})
+        for (std::int32_t P : {kIntMin, kIntMin + 1, -1, 1, kIntMax - 1, kIntMax})
+            for (std::int32_t L : {kIntMin, kIntMin + 1, -1, 1, kIntMax - 1, kIntMax})
                 EXPECT_EQ(ScaleByPercent(P, L), ScaleByPercentInLongDouble(P, L)) << P << "% of " << L;
     }
 }

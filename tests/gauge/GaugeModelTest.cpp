@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::int32_t IntMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t IntMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 
 // Counts the immediate repaints a gauge asks for, without needing a window to paint in.
 class CountingGauge : public TGauge {
@@ -37,7 +37,7 @@ TEST_F(GaugeModelTest, ANewGaugeCountsFromZeroToAHundred) {
         std::int32_t Assigned;
         std::int32_t Kept;
     };
-    for (const Case& c : {Case{37, 37}, Case{100, 100}, Case{101, 100}, Case{-1, 0}, Case{IntMax, 100}}) {
+    for (const Case& c : {Case{37, 37}, Case{100, 100}, Case{101, 100}, Case{-1, 0}, Case{kIntMax, 100}}) {
         Gauge.SetProgress(c.Assigned);
         EXPECT_EQ(Gauge.Progress(), c.Kept) << c.Assigned;
         EXPECT_EQ(Gauge.Percentage(), c.Kept) << c.Assigned;
@@ -71,7 +71,7 @@ struct RepaintCase {
 
 void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.Name; }
 
-class GaugeRepaintTest : public testing::TestWithParam<RepaintCase> {};
+class GaugeRepaintTest : public ::testing::TestWithParam<RepaintCase> {};
 
 TEST_P(GaugeRepaintTest, RepaintsOnlyWhenTheGaugeWouldLookDifferent) {
     CountingGauge Gauge(nullptr);
@@ -120,7 +120,7 @@ TEST_F(GaugeModelTest, ProgressIsClampedIntoTheRange) {
     EXPECT_EQ(Gauge.Progress(), 100);
     Gauge.SetProgress(-5);
     EXPECT_EQ(Gauge.Progress(), 0);
-    Gauge.SetProgress(IntMin);
+    Gauge.SetProgress(kIntMin);
     EXPECT_EQ(Gauge.Progress(), 0);
 }
 
@@ -141,7 +141,7 @@ TEST_F(GaugeModelTest, RaisingMinValueToMaxValueCollapsesTheRange) {
     EXPECT_EQ(Gauge.Progress(), 100);
     EXPECT_EQ(Gauge.Percentage(), 0);
     EXPECT_EQ(Gauge.Repaints, 1);
-    Gauge.SetProgress(IntMin);  // every Progress is the one value of the range
+    Gauge.SetProgress(kIntMin);  // every Progress is the one value of the range
     EXPECT_EQ(Gauge.Progress(), 100);
     EXPECT_EQ(Gauge.Percentage(), 0);
 }
@@ -173,7 +173,7 @@ struct RangeErrorCase {
 
 void PrintTo(const RangeErrorCase& c, std::ostream* os) { *os << c.Name; }
 
-class GaugeRangeErrorTest : public testing::TestWithParam<RangeErrorCase> {};
+class GaugeRangeErrorTest : public ::testing::TestWithParam<RangeErrorCase> {};
 
 TEST_P(GaugeRangeErrorTest, RejectsTheValueAndKeepsTheGaugeAsItWas) {
     const RangeErrorCase& c = GetParam();
@@ -198,8 +198,8 @@ TEST_P(GaugeRangeErrorTest, RejectsTheValueAndKeepsTheGaugeAsItWas) {
 // A range left upside down by loading makes the bound in the message wrap around.
 void LoadUpsideDown(TGauge& g) {
     g.BeginLoading();
-    g.SetMaxValue(IntMin);
-    g.SetMinValue(IntMax);
+    g.SetMaxValue(kIntMin);
+    g.SetMinValue(kIntMax);
     g.Loaded();
 }
 
@@ -210,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "Value must be between -2147483647 and 99"},
         RangeErrorCase{"MaxBelowMin", nullptr, [](TGauge& g) { g.SetMaxValue(-1); },
                        "Value must be between 1 and 2147483647"},
-        RangeErrorCase{"MinFarAboveMax", nullptr, [](TGauge& g) { g.SetMinValue(IntMax); },
+        RangeErrorCase{"MinFarAboveMax", nullptr, [](TGauge& g) { g.SetMinValue(kIntMax); },
                        "Value must be between -2147483647 and 99"},
-        RangeErrorCase{"MaxFarBelowMin", [](TGauge& g) { g.SetMinValue(-7); }, [](TGauge& g) { g.SetMaxValue(IntMin); },
+        RangeErrorCase{"MaxFarBelowMin", [](TGauge& g) { g.SetMinValue(-7); }, [](TGauge& g) { g.SetMaxValue(kIntMin); },
                        "Value must be between -6 and 2147483647"},
         RangeErrorCase{"MinAboveLowestMax", LoadUpsideDown, [](TGauge& g) { g.SetMinValue(0); },
                        "Value must be between -2147483647 and 2147483647"},
@@ -223,10 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GaugeModelTest, EitherEndMayMeetTheOther) {
     Gauge.SetMaxValue(0);
     EXPECT_EQ(Gauge.MaxValue(), 0);
-    Gauge.SetMinValue(IntMin);
-    Gauge.SetMaxValue(IntMin);
-    EXPECT_EQ(Gauge.MaxValue(), IntMin);
-    EXPECT_EQ(Gauge.Progress(), IntMin);
+    Gauge.SetMinValue(kIntMin);
+    Gauge.SetMaxValue(kIntMin);
+    EXPECT_EQ(Gauge.MaxValue(), kIntMin);
+    EXPECT_EQ(Gauge.Progress(), kIntMin);
 }
 
 TEST_F(GaugeModelTest, LoadingSkipsTheRangeChecks) {
@@ -247,9 +247,9 @@ TEST_F(GaugeModelTest, LoadingSkipsTheRangeChecks) {
 
 // The differences behind Percentage overflow 32 bits here; they must wrap, not trap.
 TEST_F(GaugeModelTest, RangesWiderThanThirtyTwoBitsStayDefined) {
-    Gauge.SetMinValue(IntMin);
-    Gauge.SetMaxValue(IntMax);
-    for (std::int32_t Value : {IntMin, -1, 0, 1, IntMax}) {
+    Gauge.SetMinValue(kIntMin);
+    Gauge.SetMaxValue(kIntMax);
+    for (std::int32_t Value : {kIntMin, -1, 0, 1, kIntMax}) {
         Gauge.SetProgress(Value);
         EXPECT_EQ(Gauge.Progress(), Value);
     }

@@ -10,17 +10,17 @@
 
 namespace {
 
-class GaugeOnFormTest : public testsupport::ToolkitTest {
+class GaugeOnFormTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        testsupport::UseTestFont();
+        quorvel::testing::UseTestFont();
         Form.SetBounds(100, 100, 140, 40);
         Gauge.SetParent(&Form);
         Gauge.SetBounds(5, 10, 130, 20);
         Gauge.SetBackColor(clBlack);
         Gauge.SetForeColor(clOlive);
-        Gauge.Font()->SetName(testsupport::kTestFontName);
+        Gauge.Font()->SetName(quorvel::testing::kTestFontName);
         Gauge.Font()->SetColor(clYellow);
         Gauge.SetCaption("C: 5120.0 Mb");
         Form.Show();

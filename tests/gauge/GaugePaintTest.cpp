@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace gauge_test;
+using namespace quorvel::testing;
 
 class GaugePaintTest : public testing::Test {
 protected:
@@ -50,9 +50,9 @@ struct BarCase {
 
 void PrintTo(const BarCase& c, std::ostream* os) { *os << c.Name; }
 
-constexpr int RightAligned = -1000;
-constexpr int IntMax = std::numeric_limits<int>::max();
-constexpr int IntMin = std::numeric_limits<int>::min();
+constexpr int kRightAligned = -1000;
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
 const char* const Caption = "C: 5120.0 Mb";
 
 class GaugeBarPaintTest : public GaugePaintTest, public testing::WithParamInterface<BarCase> {};
@@ -82,7 +82,7 @@ TEST_P(GaugeBarPaintTest, PaintsTheExpectedFigureAndTexts) {
         E.Brush()->Style = bsClear;
         E.Font()->Assign(*Gauge.Font());
         if (c.PercentText != nullptr) {
-            const int X = c.PercentX == RightAligned ? c.DrawRect.Right - E.TextWidth(c.PercentText) - 4 : c.PercentX;
+            const int X = c.PercentX == kRightAligned ? c.DrawRect.Right - E.TextWidth(c.PercentText) - 4 : c.PercentX;
             E.TextRect(c.DrawRect, X, c.TextY, c.PercentText);
         }
         E.TextRect(c.DrawRect, 5, c.TextY, Caption);
@@ -91,7 +91,7 @@ TEST_P(GaugeBarPaintTest, PaintsTheExpectedFigureAndTexts) {
     ExpectSameImage(*Render(Gauge, c.Width, c.Height), Expected);
 }
 
-const TRect NoBar{};
+const TRect kNoBar{};
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, GaugeBarPaintTest,
@@ -100,10 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                 Rect(1, 1, 47, 19), "63%", 105, 3},
         BarCase{"Compact20FallsShortOfNineteen", 96, 20, bsSingle, gkHorizontalBar, 20, true, false,
                 Rect(1, 1, 95, 19), Rect(1, 1, 18, 19), nullptr, 0, 3},
-        BarCase{"EmptyBar", 130, 20, bsSingle, gkHorizontalBar, 0, true, true, Rect(1, 1, 129, 19), NoBar, "100%",
-                RightAligned, 3},
+        BarCase{"EmptyBar", 130, 20, bsSingle, gkHorizontalBar, 0, true, true, Rect(1, 1, 129, 19), kNoBar, "100%",
+                kRightAligned, 3},
         BarCase{"FullBar", 130, 20, bsSingle, gkHorizontalBar, 100, true, true, Rect(1, 1, 129, 19),
-                Rect(1, 1, 129, 19), "0%", RightAligned, 3},
+                Rect(1, 1, 129, 19), "0%", kRightAligned, 3},
         BarCase{"NoTextWhateverShowProcSays", 130, 20, bsSingle, gkHorizontalBar, 37, false, true,
                 Rect(1, 1, 129, 19), Rect(1, 1, 47, 19), nullptr, 0, 0},
         BarCase{"NarrowGaugeCaptionOverPercentage", 28, 20, bsSingle, gkHorizontalBar, 37, true, true,
@@ -111,15 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"NoBorderBarUsesOneMoreThanTheWidth", 130, 20, bsNone, gkHorizontalBar, 37, true, true,
                 Rect(0, 0, 130, 20), Rect(0, 0, 48, 20), "63%", 106, 4},
         // The range's width wraps around 32 bits: Percentage comes out as 133, the bar is capped.
-        BarCase{"PercentageAboveAHundredFillsTheBar", 130, 20, bsSingle, gkHorizontalBar, IntMax - 3, true, true,
-                Rect(1, 1, 129, 19), Rect(1, 1, 129, 19), "-33%", RightAligned, 3, IntMin, IntMax - 2},
-        BarCase{"TextKindHasNoBar", 130, 20, bsSingle, gkText, 37, true, true, Rect(1, 1, 129, 19), NoBar, "63%",
+        BarCase{"PercentageAboveAHundredFillsTheBar", 130, 20, bsSingle, gkHorizontalBar, kIntMax - 3, true, true,
+                Rect(1, 1, 129, 19), Rect(1, 1, 129, 19), "-33%", kRightAligned, 3, kIntMin, kIntMax - 2},
+        BarCase{"TextKindHasNoBar", 130, 20, bsSingle, gkText, 37, true, true, Rect(1, 1, 129, 19), kNoBar, "63%",
                 105, 3},
         BarCase{"VerticalHalf", 20, 20, bsSingle, gkVerticalBar, 50, false, true, Rect(1, 1, 19, 19),
                 Rect(1, 10, 19, 19), nullptr, 0, 0},
         BarCase{"VerticalFullStopsAtTheTopEdge", 20, 20, bsSingle, gkVerticalBar, 100, false, true,
                 Rect(1, 1, 19, 19), Rect(1, 1, 19, 19), nullptr, 0, 0},
-        BarCase{"VerticalEmpty", 20, 20, bsSingle, gkVerticalBar, 0, false, true, Rect(1, 1, 19, 19), NoBar,
+        BarCase{"VerticalEmpty", 20, 20, bsSingle, gkVerticalBar, 0, false, true, Rect(1, 1, 19, 19), kNoBar,
                 nullptr, 0, 0},
         BarCase{"VerticalNoBorder", 20, 20, bsNone, gkVerticalBar, 50, false, true, Rect(0, 0, 20, 20),
                 Rect(0, 11, 20, 20), nullptr, 0, 0}),

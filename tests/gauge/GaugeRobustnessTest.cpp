@@ -13,11 +13,11 @@
 
 namespace {
 
-using namespace gauge_test;
+using namespace quorvel::testing;
 
-constexpr std::int32_t IntMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t IntMin = std::numeric_limits<std::int32_t>::min();
-constexpr TColor Untouched = clFuchsia;
+constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+constexpr TColor kUntouched = clFuchsia;
 
 class GaugeRobustnessTest : public testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
         int Touched = 0;
         for (int Y = 0; Y < Image.Height(); ++Y)
             for (int X = 0; X < Image.Width(); ++X)
-                if (!Bounds.Contains(Point(X, Y)) && PixelAt(Image, X, Y) != Untouched)
+                if (!Bounds.Contains(Point(X, Y)) && PixelAt(Image, X, Y) != kUntouched)
                     ++Touched;
         EXPECT_EQ(Touched, 0) << "pixels painted outside the gauge";
     }
@@ -57,7 +57,7 @@ TEST_F(GaugeRobustnessTest, PartlyVisibleGaugeShowsThatPartOfTheWholePicture) {
             for (int X = 0; X < 100; ++X) {
                 const TPoint InGauge = Point(X - At.X, Y - At.Y);
                 const TColor Want =
-                    Rect(0, 0, 130, 20).Contains(InGauge) ? PixelAt(*Whole, InGauge.X, InGauge.Y) : Untouched;
+                    Rect(0, 0, 130, 20).Contains(InGauge) ? PixelAt(*Whole, InGauge.X, InGauge.Y) : kUntouched;
                 ASSERT_EQ(PixelAt(*Image, X, Y), Want) << "gauge at " << At.X << "," << At.Y << " pixel " << X << ","
                                                        << Y;
             }
@@ -79,8 +79,8 @@ TEST_P(GaugeSizeTest, PaintsOnlyItsVisibleBoundsInEveryKind) {
     Gauge.SetBounds(c.Left, c.Top, c.Width, c.Height);
     Gauge.SetProgress(60);
     const TRect Bounds = IntersectRect(
-        Rect(c.Left, c.Top, static_cast<int>(std::min<long long>(static_cast<long long>(c.Left) + c.Width, IntMax)),
-             static_cast<int>(std::min<long long>(static_cast<long long>(c.Top) + c.Height, IntMax))),
+        Rect(c.Left, c.Top, static_cast<int>(std::min<long long>(static_cast<long long>(c.Left) + c.Width, kIntMax)),
+             static_cast<int>(std::min<long long>(static_cast<long long>(c.Top) + c.Height, kIntMax))),
         Rect(0, 0, 200, 60));
     for (TGaugeKind Kind : {gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle}) {
         for (TBorderStyle Border : {bsSingle, bsNone}) {
@@ -89,7 +89,7 @@ TEST_P(GaugeSizeTest, PaintsOnlyItsVisibleBoundsInEveryKind) {
             const auto Image = Render(Gauge, 200, 60);
             ExpectUntouchedOutside(*Image, Bounds);
             if (!Bounds.IsEmpty()) {  // a visible gauge paints all of its visible part
-                EXPECT_FALSE(HasColorIn(*Image, Bounds, Untouched));
+                EXPECT_FALSE(HasColorIn(*Image, Bounds, kUntouched));
             }
         }
     }
@@ -98,11 +98,11 @@ TEST_P(GaugeSizeTest, PaintsOnlyItsVisibleBoundsInEveryKind) {
 INSTANTIATE_TEST_SUITE_P(Sizes, GaugeSizeTest,
                          testing::Values(SizeCase{10, 10, 0, 0}, SizeCase{10, 10, 0, 20}, SizeCase{10, 10, 130, 0},
                                          SizeCase{10, 10, -5, 20}, SizeCase{10, 10, 130, -1},
-                                         SizeCase{10, 10, IntMin, IntMin}, SizeCase{10, 10, 1, 1},
+                                         SizeCase{10, 10, kIntMin, kIntMin}, SizeCase{10, 10, 1, 1},
                                          SizeCase{10, 10, 2, 2}, SizeCase{10, 10, 3, 3},
-                                         SizeCase{10, 10, IntMax - 10, 20}, SizeCase{10, 10, 20, IntMax - 10},
-                                         SizeCase{0, 0, IntMax, IntMax}, SizeCase{-1000000, -1000000, IntMax, IntMax},
-                                         SizeCase{-IntMax, 5, IntMax, 20}, SizeCase{5, -IntMax, 20, IntMax}),
+                                         SizeCase{10, 10, kIntMax - 10, 20}, SizeCase{10, 10, 20, kIntMax - 10},
+                                         SizeCase{0, 0, kIntMax, kIntMax}, SizeCase{-1000000, -1000000, kIntMax, kIntMax},
+                                         SizeCase{-kIntMax, 5, kIntMax, 20}, SizeCase{5, -kIntMax, 20, kIntMax}),
                          [](const testing::TestParamInfo<SizeCase>& Param) {
                              const SizeCase& c = Param.param;
                              std::string Name;
@@ -120,10 +120,10 @@ T Pick(std::mt19937& Random, std::initializer_list<T> Choices) {
 
 TEST_F(GaugeRobustnessTest, AnySequenceOfAssignmentsFailsOnlyWithRangeErrors) {
     std::mt19937 Random(7);
-    std::uniform_int_distribution<std::int32_t> AnyInt(IntMin, IntMax);
+    std::uniform_int_distribution<std::int32_t> AnyInt(kIntMin, kIntMax);
     std::uniform_int_distribution<int> Small(-300, 300);
     std::uniform_int_distribution<int> Property(0, 11);
-    const auto Value = [&] { return Pick(Random, {IntMin, IntMin + 1, -1, 0, 1, 100, IntMax, Small(Random), AnyInt(Random)}); };
+    const auto Value = [&] { return Pick(Random, {kIntMin, kIntMin + 1, -1, 0, 1, 100, kIntMax, Small(Random), AnyInt(Random)}); };
     int RangeErrors = 0;
     for (int Step = 0; Step < 1000; ++Step) {
         try {

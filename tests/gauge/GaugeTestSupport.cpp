@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace gauge_test {
+namespace quorvel::testing {
 
 void RegisterTestFont() {
     static const bool Registered = [] {
@@ -60,4 +60,4 @@ void ExpectSameImage(const TBitmap& Actual, const TBitmap& Expected) {
     EXPECT_EQ(Differences, 0) << "pixels differ";
 }
 
-}  // namespace gauge_test
+}  // namespace quorvel::testing

@@ -5,7 +5,7 @@
 
 #include "GaugesMy/GaugesMy.h"
 
-namespace gauge_test {
+namespace quorvel::testing {
 
 // Makes the project's test font (family "Quorvel Test") available; safe to call repeatedly.
 void RegisterTestFont();
@@ -20,4 +20,4 @@ bool HasColorIn(const TBitmap& Image, const TRect& Area, TColor Color);
 // Expects equal sizes and pixels; a failure names the first differing pixels.
 void ExpectSameImage(const TBitmap& Actual, const TBitmap& Expected);
 
-}  // namespace gauge_test
+}  // namespace quorvel::testing

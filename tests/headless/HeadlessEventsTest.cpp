@@ -7,8 +7,9 @@
 
 #include <functional>
 
-using namespace backend;
-using headless_test::RecordingSink;
+using namespace quorvel::backend;
+using namespace quorvel::backend::headless;
+using quorvel::testing::RecordingSink;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

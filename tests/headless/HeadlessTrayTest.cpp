@@ -5,8 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-using namespace backend;
-using headless_test::RecordingSink;
+using namespace quorvel::backend;
+using namespace quorvel::backend::headless;
+using quorvel::testing::RecordingSink;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

@@ -9,8 +9,9 @@
 
 #include <filesystem>
 
-using namespace backend;
-using headless_test::RecordingSink;
+using namespace quorvel::backend;
+using namespace quorvel::backend::headless;
+using quorvel::testing::RecordingSink;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -245,8 +246,8 @@ TEST_F(HeadlessPresent, SnapshotAndScreenshotShowWhatWasPresentedInStackingOrder
     const std::string screenPng = dir.Path("headless-screen.png");
     ASSERT_TRUE(desktop.snapshot(id, windowPng));
     ASSERT_TRUE(desktop.screenshot(screenPng));
-    const auto window = png::readPng(windowPng);
-    const auto whole = png::readPng(screenPng);
+    const auto window = quorvel::png::readPng(windowPng);
+    const auto whole = quorvel::png::readPng(screenPng);
     ASSERT_TRUE(window && whole);
     EXPECT_EQ(window->width, kWidth);
     EXPECT_EQ(window->argb.at(0), 0xFFABCDEFu);

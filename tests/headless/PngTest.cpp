@@ -10,8 +10,8 @@
 
 #include "tests/win_kernel/SysrootFixture.h"
 
-using backend::Image;
-using backend::PixelView;
+using quorvel::backend::Image;
+using quorvel::backend::PixelView;
 using ::testing::HasSubstr;
 
 namespace {
@@ -38,9 +38,9 @@ TEST_F(PngFiles, WrittenPixelsReadBackExactlyAndOpaque) {
 
     const std::string path = file("round.png");
     std::string error;
-    ASSERT_TRUE(png::writePng(path, PixelView{pixels.data(), kWidth, kHeight, kStride}, &error))
+    ASSERT_TRUE(quorvel::png::writePng(path, PixelView{pixels.data(), kWidth, kHeight, kStride}, &error))
         << error;
-    const auto image = png::readPng(path, &error);
+    const auto image = quorvel::png::readPng(path, &error);
     ASSERT_TRUE(image) << error;
     ASSERT_EQ(image->width, kWidth);
     ASSERT_EQ(image->height, kHeight);
@@ -83,7 +83,7 @@ TEST_F(PngFiles, ReadsGreyAlphaAndPaletteFiles) {
                                             c.colormap.empty() ? nullptr : c.colormap.data()))
             << made.message;
         std::string error;
-        const auto image = png::readPng(path, &error);
+        const auto image = quorvel::png::readPng(path, &error);
         ASSERT_TRUE(image) << error;
         EXPECT_EQ(image->argb, (std::vector<std::uint32_t>{c.expected[0], c.expected[1]}));
     }
@@ -98,7 +98,7 @@ TEST_F(PngFiles, SixteenBitSamplesKeepTheirHighByte) {
     made.format = PNG_FORMAT_LINEAR_Y;  // written as 16-bit grey
     const std::uint16_t samples[] = {0x12FF, 0xAB00};
     ASSERT_TRUE(png_image_write_to_file(&made, path.c_str(), 0, samples, 0, nullptr)) << made.message;
-    const auto image = png::readPng(path);
+    const auto image = quorvel::png::readPng(path);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->argb, (std::vector<std::uint32_t>{0xFF121212, 0xFFABABAB}));
 }
@@ -106,7 +106,7 @@ TEST_F(PngFiles, SixteenBitSamplesKeepTheirHighByte) {
 TEST_F(PngFiles, UnreadableFilesGiveAReasonAndNoImage) {
     const std::uint32_t pixel = 0x123456;
     const std::string good = file("good.png");
-    ASSERT_TRUE(png::writePng(good, PixelView{&pixel, 1, 1, 1}));
+    ASSERT_TRUE(quorvel::png::writePng(good, PixelView{&pixel, 1, 1, 1}));
     std::ifstream in(good, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
@@ -127,7 +127,7 @@ TEST_F(PngFiles, UnreadableFilesGiveAReasonAndNoImage) {
         fs::remove(path);
         if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
         std::string error;
-        EXPECT_FALSE(png::readPng(path, &error));
+        EXPECT_FALSE(quorvel::png::readPng(path, &error));
         EXPECT_THAT(error, HasSubstr(c.reason));
     }
 }
@@ -151,7 +151,7 @@ TEST_F(PngFiles, FailedWritesLeaveNoFileBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_FALSE(png::writePng(c.path, c.view, &error));
+        EXPECT_FALSE(quorvel::png::writePng(c.path, c.view, &error));
         EXPECT_THAT(error, HasSubstr(c.reason));
         EXPECT_FALSE(fs::exists(c.path + ".part"));
     }

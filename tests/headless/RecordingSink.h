@@ -7,66 +7,66 @@
 #include <string>
 #include <vector>
 
-namespace headless_test {
+namespace quorvel::testing {
 
-inline const char* actionName(backend::MouseAction action) {
+inline const char* actionName(quorvel::backend::MouseAction action) {
     switch (action) {
-        case backend::MouseAction::Press: return "press";
-        case backend::MouseAction::Release: return "release";
-        case backend::MouseAction::Move: return "move";
+        case quorvel::backend::MouseAction::Press: return "press";
+        case quorvel::backend::MouseAction::Release: return "release";
+        case quorvel::backend::MouseAction::Move: return "move";
     }
     return "?";
 }
 
-inline const char* buttonName(backend::MouseButton button) {
+inline const char* buttonName(quorvel::backend::MouseButton button) {
     switch (button) {
-        case backend::MouseButton::Left: return " left";
-        case backend::MouseButton::Right: return " right";
-        case backend::MouseButton::Middle: return " middle";
-        case backend::MouseButton::None: break;
+        case quorvel::backend::MouseButton::Left: return " left";
+        case quorvel::backend::MouseButton::Right: return " right";
+        case quorvel::backend::MouseButton::Middle: return " middle";
+        case quorvel::backend::MouseButton::None: break;
     }
     return "";
 }
 
-class RecordingSink : public backend::EventSink {
+class RecordingSink : public quorvel::backend::EventSink {
 public:
     std::vector<std::string> log;
-    std::vector<backend::MouseEvent> mice;
-    std::vector<backend::TrayMouseEvent> trays;
+    std::vector<quorvel::backend::MouseEvent> mice;
+    std::vector<quorvel::backend::TrayMouseEvent> trays;
 
-    void inputMouse(backend::WindowId window, const backend::MouseEvent& event) override {
+    void inputMouse(quorvel::backend::WindowId window, const quorvel::backend::MouseEvent& event) override {
         mice.push_back(event);
         add("mouse " + std::to_string(window) + " " + actionName(event.action) +
             buttonName(event.button) + " " + std::to_string(event.root.x) + "," +
             std::to_string(event.root.y));
     }
-    void inputKey(backend::WindowId window, const backend::KeyEvent& event) override {
+    void inputKey(quorvel::backend::WindowId window, const quorvel::backend::KeyEvent& event) override {
         add("key " + std::to_string(window) + (event.down ? " down " : " up ") +
             std::to_string(event.virtualKey) + (event.shift ? " shift" : ""));
     }
-    void inputFocus(backend::WindowId window, bool focused) override {
+    void inputFocus(quorvel::backend::WindowId window, bool focused) override {
         add("focus " + std::to_string(window) + (focused ? " in" : " out"));
     }
-    void inputExpose(backend::WindowId window, backend::Rect area) override {
+    void inputExpose(quorvel::backend::WindowId window, quorvel::backend::Rect area) override {
         add("expose " + std::to_string(window) + " " + std::to_string(area.left) + "," +
             std::to_string(area.top) + "," + std::to_string(area.right) + "," +
             std::to_string(area.bottom));
     }
-    void inputMessage(backend::WindowId window, std::uint32_t message, std::uintptr_t wParam,
+    void inputMessage(quorvel::backend::WindowId window, std::uint32_t message, std::uintptr_t wParam,
                       std::intptr_t lParam) override {
         add("message " + std::to_string(window) + " " + std::to_string(message) + " " +
             std::to_string(wParam) + " " + std::to_string(lParam));
     }
-    void inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) override {
+    void inputTray(quorvel::backend::TrayId icon, const quorvel::backend::TrayMouseEvent& event) override {
         trays.push_back(event);
         add("tray " + std::to_string(icon) + " " + actionName(event.action) +
             buttonName(event.button));
     }
-    void inputTrayMenu(backend::TrayId icon, std::uint32_t item) override {
+    void inputTrayMenu(quorvel::backend::TrayId icon, std::uint32_t item) override {
         add("tray " + std::to_string(icon) + " menu " + std::to_string(item));
     }
-    void inputCloseRequest(backend::WindowId window) override { add("close " + std::to_string(window)); }
-    void inputBounds(backend::WindowId window, backend::Rect bounds) override {
+    void inputCloseRequest(quorvel::backend::WindowId window) override { add("close " + std::to_string(window)); }
+    void inputBounds(quorvel::backend::WindowId window, quorvel::backend::Rect bounds) override {
         add("bounds " + std::to_string(window) + " " + std::to_string(bounds.left) + "," +
             std::to_string(bounds.top) + "," + std::to_string(bounds.right) + "," + std::to_string(bounds.bottom));
     }
@@ -84,4 +84,4 @@ private:
     void add(std::string line) { log.push_back(std::move(line)); }
 };
 
-}  // namespace headless_test
+}  // namespace quorvel::testing

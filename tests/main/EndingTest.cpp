@@ -91,7 +91,7 @@ TEST_P(OptionsUnsaved, SaysWhyOnceAndAppliesTheChoices) {
     EXPECT_TRUE(Form().MainActive);
     EXPECT_EQ(WindowShown, 1);
     EXPECT_TRUE(MainWindow().visible);
-    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 106, 107 + 96}));  // three gauges, compact
+    EXPECT_EQ(MainWindow().bounds, (quorvel::backend::Rect{349, 107, 349 + 106, 107 + 96}));  // three gauges, compact
     EXPECT_FALSE(Form().Gauges[3]->Visible());
     EXPECT_FALSE(Application->Terminated());
     EXPECT_EQ(DescribeStore(ConfigHome()), before);
@@ -109,7 +109,7 @@ TEST_F(Ending, ASecondRequestWhileTheErrorIsShownEndsWithoutAnother) {
     Start();
     int requests = 0;
     Application->OnShowMessage = [&](const std::string& caption, const std::string& text) {
-        shownMessages.push_back(testsupport::ShownMessage{caption, text});
+        shownMessages.push_back(quorvel::testing::ShownMessage{caption, text});
         if (++requests == 1) Form().CLOSE1->Click();
     };
     Click(*Form().Panel3);

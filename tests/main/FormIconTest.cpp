@@ -34,7 +34,7 @@ TEST(FormIcon, ThirtyTwoPixelPicture) {
         {23, 21, kBar},   {24, 21, kTrack}, {16, 24, kBorder}, {16, 25, kTile},
     };
     for (const Pixel& p : pixels) {
-        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
         EXPECT_EQ(at(p.x, p.y), p.colour);
     }
 }

@@ -8,9 +8,9 @@
 
 #include "platform/win/selfcheck/ImageDigest.h"
 
-using selfcheck::FileRange;
-using selfcheck::ImageDigest;
-using selfcheck::SegmentImage;
+using quorvel::selfcheck::FileRange;
+using quorvel::selfcheck::ImageDigest;
+using quorvel::selfcheck::SegmentImage;
 
 namespace {
 
@@ -25,11 +25,11 @@ protected:
         for (std::size_t i = 0; i < file_.size(); ++i) file_[i] = static_cast<std::uint8_t>(i * 31 + 7);
     }
 
-    static selfcheck::Sha256Digest DigestOf(const std::vector<std::uint8_t>& file, const std::vector<FileRange>& zeroed) {
+    static quorvel::selfcheck::Sha256Digest DigestOf(const std::vector<std::uint8_t>& file, const std::vector<FileRange>& zeroed) {
         const SegmentImage segments[] = {{file.data(), 0, 5000}, {file.data() + 6000, 6000, 4000}};
         return ImageDigest(segments, zeroed);
     }
-    selfcheck::Sha256Digest Digest() const { return DigestOf(file_, selfcheck::ZeroedRanges(kSlot)); }
+    quorvel::selfcheck::Sha256Digest Digest() const { return DigestOf(file_, quorvel::selfcheck::ZeroedRanges(kSlot)); }
 
     std::vector<std::uint8_t> file_;
 };

@@ -15,7 +15,7 @@
 namespace quorvel::testing {
 namespace {
 
-using backend::MouseButton;
+using quorvel::backend::MouseButton;
 using Interaction = MainWindowTest;
 
 constexpr const char* kAllShownStored = "\"Drive Enable Show\"=\"@ABCDEFGHIJKLMNOPQRSTUVWXYZ\"";
@@ -23,13 +23,13 @@ constexpr const char* kAllShownStored = "\"Drive Enable Show\"=\"@ABCDEFGHIJKLMN
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(Interaction, TickerShowsItsLinesAtTheirTicks) {
-    const backend::Millis started = display().now();
+    const quorvel::backend::Millis started = display().now();
     Start();
     struct Line {
         int tick;
         std::string caption;
     };
-    const std::string version = std::string("Version ") + ProgramVersion;
+    const std::string version = std::string("Version ") + kProgramVersion;
     const Line lines[] = {
         {19, "by Orvanek"},
         {20, "E-Mail:"},
@@ -68,8 +68,8 @@ TEST_F(Interaction, ButtonsActOnlyOnALeftClickInside) {
     Start();
     for (TPanel* button : {Form().Panel4, Form().Panel6, Form().Panel3}) {
         SCOPED_TRACE(button->Caption());
-        const backend::Point centre = OnScreen(*button, button->Width() / 2, button->Height() / 2);
-        const backend::Point outside = OnScreen(*Form().Osnova, 20, 10);
+        const quorvel::backend::Point centre = OnScreen(*button, button->Width() / 2, button->Height() / 2);
+        const quorvel::backend::Point outside = OnScreen(*Form().Osnova, 20, 10);
         display().mouseMove(centre.x, centre.y);
         display().mousePress(MouseButton::Left);
         RunFor(10);
@@ -113,7 +113,7 @@ TEST_F(Interaction, DragMovesTheWindowByThePointersWay) {
         const int left = Form().Left();
         const int top = Form().Top();
         const bool moves = c.button == MouseButton::Left;
-        const backend::Point start = OnScreen(*c.surface, 4, 4);
+        const quorvel::backend::Point start = OnScreen(*c.surface, 4, 4);
         display().mouseMove(start.x, start.y);
         display().mousePress(c.button);
         RunFor(10);
@@ -146,9 +146,9 @@ TEST_F(Interaction, TrayClickInTheThreeWindowStates) {
     other->Show();
     Pump();
     Start();
-    const backend::WindowId focused = display().focusedWindow();
+    const quorvel::backend::WindowId focused = display().focusedWindow();
     ASSERT_EQ(focused, WindowIdOf(*other));
-    const backend::TrayId tray = TrayIconId();
+    const quorvel::backend::TrayId tray = TrayIconId();
     ASSERT_NE(tray, 0u);
 
     display().trayClick(tray);
@@ -185,7 +185,7 @@ TEST_F(Interaction, TrayClickInTheThreeWindowStates) {
 
 TEST_F(Interaction, UserMessageCountsOnTheHideButton) {
     Start();
-    const backend::WindowId window = WindowIdOf(Form());
+    const quorvel::backend::WindowId window = WindowIdOf(Form());
     for (const char* expected : {"0", "1", "2"}) {
         display().injectMessage(window, WM_USER, 7, 9);
         RunFor(1);
@@ -223,7 +223,7 @@ TEST_P(WaysOut, SaveRemoveTheIconAndEnd) {
         case WayOut::CloseButton: Click(*Form().Panel3); break;
         case WayOut::MenuItem: Form().CLOSE1->Click(); break;
         case WayOut::PanelsMenuItem: {
-            const std::vector<backend::TrayMenuItem> menu = display().trayIcons().front().spec.menu;
+            const std::vector<quorvel::backend::TrayMenuItem> menu = display().trayIcons().front().spec.menu;
             ASSERT_EQ(menu.size(), 1u);
             EXPECT_EQ(menu[0].label, "C L O S E");
             EXPECT_TRUE(menu[0].enabled && menu[0].visible && !menu[0].separator);
@@ -328,7 +328,7 @@ TEST_F(Interaction, OptionsDialogHidesTheWindowAndItsChoicesLayItOutAnew) {
     EXPECT_TRUE(Form().MainActive);
     EXPECT_EQ(WindowShown, 1);
     EXPECT_TRUE(MainWindow().visible);
-    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + 115}));  // three gauges
+    EXPECT_EQ(MainWindow().bounds, (quorvel::backend::Rect{349, 107, 349 + 140, 107 + 115}));  // three gauges
     EXPECT_FALSE(Form().Gauges[3]->Visible());
     EXPECT_EQ(Form().Panel4->Color(), clSilver);
     EXPECT_TRUE(Contains(StoredSettings(), "\"Drive Enable Show\"=\"@AB DEFGHIJKLMNOPQRSTUVWXYZ\"")) << StoredSettings();

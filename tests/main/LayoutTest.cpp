@@ -48,7 +48,7 @@ TEST_P(LayoutHeights, InBothModesAndTitleStatesAndADoubleClickToggles) {
 
     // On a gauge if there is one, else on the gauge panel.
     const TControl& surface = c.shown ? static_cast<const TControl&>(*Form().Gauges[0]) : *Form().Osnova;
-    const backend::Point at = OnScreen(surface, 10, 2);
+    const quorvel::backend::Point at = OnScreen(surface, 10, 2);
     display().doubleClick(at.x, at.y);
     RunFor(200);
     EXPECT_EQ(Form().Height(), c.toggledHeight);
@@ -57,7 +57,7 @@ TEST_P(LayoutHeights, InBothModesAndTitleStatesAndADoubleClickToggles) {
     // The window does not move; only its bottom edge does.
     EXPECT_EQ(MainWindow().bounds.top, 107);
     Pause();
-    const backend::Point again = OnScreen(surface, 10, 2);
+    const quorvel::backend::Point again = OnScreen(surface, 10, 2);
     display().doubleClick(again.x, again.y);
     RunFor(200);
     EXPECT_EQ(Form().Height(), c.height);
@@ -144,7 +144,7 @@ TEST_F(Layout, EveryFullLayoutPutsTheAuthorLineBack) {
 TEST_F(Layout, LooksGreenWithSilverButtons) {
     Start();
     auto pixel = [&](const TControl& control, int x, int y) {
-        const backend::Point p = OnScreen(control, x, y);
+        const quorvel::backend::Point p = OnScreen(control, x, y);
         return display().pixel(WindowIdOf(Form()), p.x - 349, p.y - 107);
     };
     EXPECT_EQ(pixel(*Form().Panel2, 4, 4), 0x008000u);

@@ -95,11 +95,11 @@ TEST_F(LongRun, ADayOfTicksLeavesNothingBehind) {
     machine->SetMemory(8388608, 3000000, 4096, 1024);
     const std::string memInfo = machine->Tree().Path("proc/meminfo");
     LiftTimeLimit();
-    const backend::Millis started = display().now();
+    const quorvel::backend::Millis started = display().now();
     Start();
     const auto holdings = [&] {
-        return Holdings{winuser::services().windowCount(), display().windowIds().size(), winuser::services().timerCount(),
-                        winuser::services().queuedCount(), display().trayIcons().size(), OpenFiles(),
+        return Holdings{quorvel::user::Services().WindowCount(), display().windowIds().size(), quorvel::user::Services().TimerCount(),
+                        quorvel::user::Services().QueuedCount(), display().trayIcons().size(), OpenFiles(),
                         Form().ComponentCount()};
     };
     const auto readingsFor = [&](int tick) {
@@ -124,7 +124,7 @@ TEST_F(LongRun, ADayOfTicksLeavesNothingBehind) {
     }
 
     // The time really went by, the figures moving all along.
-    EXPECT_EQ(display().now() - started, backend::Millis{kTicks} * 500 + 20);
+    EXPECT_EQ(display().now() - started, quorvel::backend::Millis{kTicks} * 500 + 20);
     EXPECT_GE(Form().Gauges[1]->PaintCount() - ramPaintsAtCheckpoint, kTicks - kCheckpoint);
     EXPECT_EQ(Form().Gauges[1]->Caption(), "RAM 2929.7 Mb");
     EXPECT_EQ(Form().Gauges[4]->Caption(), "D: 3.9 Mb");

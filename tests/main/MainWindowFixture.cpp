@@ -90,7 +90,7 @@ void MainWindowTest::Start() {
 
 std::vector<std::uint32_t> MainWindowTest::ShownPixels(const TControl& control) {
     const TPoint origin = control.OriginInForm();
-    const backend::WindowId window = WindowIdOf(*DiskSpace);
+    const quorvel::backend::WindowId window = WindowIdOf(*DiskSpace);
     std::vector<std::uint32_t> pixels;
     for (int y = origin.Y; y < origin.Y + control.Height(); ++y)
         for (int x = origin.X; x < origin.X + control.Width(); ++x) pixels.push_back(display().pixel(window, x, y));
@@ -124,18 +124,18 @@ TTimer* MainWindowTest::After(int milliseconds, std::function<void()> action) {
     return self;
 }
 
-backend::TrayId MainWindowTest::TrayIconId() {
+quorvel::backend::TrayId MainWindowTest::TrayIconId() {
     const auto icons = display().trayIcons();
     return icons.size() == 1 ? icons.front().id : 0;
 }
 
-backend::Point MainWindowTest::OnScreen(const TControl& control, int x, int y) {
+quorvel::backend::Point MainWindowTest::OnScreen(const TControl& control, int x, int y) {
     const TPoint p = control.ClientToScreen(TPoint{x, y});
-    return backend::Point{p.X, p.Y};
+    return quorvel::backend::Point{p.X, p.Y};
 }
 
-void MainWindowTest::Click(const TControl& control, backend::MouseButton button) {
-    const backend::Point p = OnScreen(control, control.Width() / 2, control.Height() / 2);
+void MainWindowTest::Click(const TControl& control, quorvel::backend::MouseButton button) {
+    const quorvel::backend::Point p = OnScreen(control, control.Width() / 2, control.Height() / 2);
     display().click(p.x, p.y, button);
 }
 

@@ -18,7 +18,7 @@
 
 namespace quorvel::testing {
 
-class MainWindowTest : public testsupport::ToolkitTest {
+class MainWindowTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -40,12 +40,12 @@ protected:
     void Start();
 
     TDiskSpace& Form() const { return *DiskSpace; }
-    const backend::HeadlessWindow& MainWindow() { return WindowOf(*DiskSpace); }
-    backend::TrayId TrayIconId();
+    const quorvel::backend::headless::HeadlessWindow& MainWindow() { return WindowOf(*DiskSpace); }
+    quorvel::backend::TrayId TrayIconId();
 
     // Screen position of a point given in a control's own coordinates.
-    static backend::Point OnScreen(const TControl& control, int x, int y);
-    void Click(const TControl& control, backend::MouseButton button = backend::MouseButton::Left);
+    static quorvel::backend::Point OnScreen(const TControl& control, int x, int y);
+    void Click(const TControl& control, quorvel::backend::MouseButton button = quorvel::backend::MouseButton::Left);
     // Moves the clock past the double-click time, so the next press counts on its own.
     void Pause() { display().advance(600); }
     // The pixels the main window shows over a control, row by row.

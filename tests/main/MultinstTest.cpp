@@ -34,7 +34,7 @@ LRESULT RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     return 42;
 }
 
-class Multinst : public testsupport::ToolkitTest {
+class Multinst : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
@@ -95,7 +95,7 @@ TEST_F(Multinst, SecondInstanceAsksTheFirstForwardAndEnds) {
     EXPECT_FALSE(RunApplication);
     EXPECT_FALSE(Application->ShowMainForm);
     EXPECT_NE(InstanceMutex, 0u);
-    const std::vector<backend::BroadcastRecord> expected = {{ActivationMessage, 0, 0}};
+    const std::vector<quorvel::backend::headless::BroadcastRecord> expected = {{ActivationMessage, 0, 0}};
     EXPECT_EQ(display().broadcasts(), expected);
     EXPECT_EQ(AppWndProc(), &RecordingProc);
     EXPECT_EQ(OldAppWndProc, nullptr);
@@ -115,7 +115,7 @@ TEST_F(Multinst, AStartThatLosesTheCreationIsASecondInstance) {
 
     EXPECT_FALSE(RunApplication);
     EXPECT_FALSE(Application->ShowMainForm);
-    const std::vector<backend::BroadcastRecord> expected = {{ActivationMessage, 0, 0}};
+    const std::vector<quorvel::backend::headless::BroadcastRecord> expected = {{ActivationMessage, 0, 0}};
     EXPECT_EQ(display().broadcasts(), expected);
     EXPECT_EQ(AppWndProc(), &RecordingProc);
     EXPECT_EQ(OldAppWndProc, nullptr);

@@ -216,7 +216,7 @@ bool InTextBox(int x, int y) {
 }
 
 // Rows of the subtitle ("by Orvanek" in yellow on green) that hold some of its ink.
-int SubtitleInkRows(const backend::Image& image, int scale) {
+int SubtitleInkRows(const quorvel::backend::Image& image, int scale) {
     int rows = 0;
     for (int y = 25 * scale; y < 44 * scale; ++y) {
         bool ink = false;
@@ -236,8 +236,8 @@ TEST_F(ProgramBinary, SnapshotAtScaleTwoDoublesEveryPixelOutsideTheText) {
     ASSERT_EQ(Run(QUORVEL_BINARY, {"--snapshot", one}).status, 0);
     const Outcome outcome = Run(QUORVEL_BINARY, {"--scale", "2", "--snapshot", two});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const auto small = png::readPng(one);
-    const auto large = png::readPng(two);
+    const auto small = quorvel::png::readPng(one);
+    const auto large = quorvel::png::readPng(two);
     ASSERT_TRUE(small && large);
     ASSERT_EQ(small->width, 140);
     ASSERT_EQ(small->height, 5 * 22 + 49);

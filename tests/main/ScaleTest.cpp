@@ -10,9 +10,9 @@
 namespace quorvel::testing {
 namespace {
 
-using backend::MouseButton;
-using backend::Point;
-using backend::Rect;
+using quorvel::backend::MouseButton;
+using quorvel::backend::Point;
+using quorvel::backend::Rect;
 
 class Scaled : public MainWindowTest {
 protected:
@@ -140,9 +140,9 @@ TEST_F(Scaled, TheTrayMenuTakesItsClickOnItsDoubledRow) {
     Start();
     Rect menu;
     After(100, [&] {
-        for (const backend::WindowId id : display().windowIds()) {
-            const backend::HeadlessWindow& w = display().window(id);
-            if (w.kind == backend::WindowKind::Popup && w.visible) menu = w.bounds;
+        for (const quorvel::backend::WindowId id : display().windowIds()) {
+            const quorvel::backend::headless::HeadlessWindow& w = display().window(id);
+            if (w.kind == quorvel::backend::WindowKind::Popup && w.visible) menu = w.bounds;
         }
     });
     // Its one row, 3 window pixels inside its frame, then 30 across and 10 down.

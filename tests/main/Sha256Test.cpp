@@ -8,8 +8,8 @@
 
 #include "platform/win/selfcheck/Sha256.h"
 
-using selfcheck::Sha256;
-using selfcheck::Sha256Digest;
+using quorvel::selfcheck::Sha256;
+using quorvel::selfcheck::Sha256Digest;
 
 namespace {
 
@@ -26,13 +26,13 @@ std::string Hex(const Sha256Digest& digest) {
 const std::uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
 
 // Both block functions, where the processor has the SHA instructions; the portable one elsewhere.
-std::vector<std::pair<const char*, selfcheck::Sha256BlockFunction>> Engines() {
-    std::vector<std::pair<const char*, selfcheck::Sha256BlockFunction>> engines{{"portable", &selfcheck::Sha256BlocksPortable}};
-    if (selfcheck::Sha256BlocksHardware()) engines.emplace_back("hardware", selfcheck::Sha256BlocksHardware());
+std::vector<std::pair<const char*, quorvel::selfcheck::Sha256BlockFunction>> Engines() {
+    std::vector<std::pair<const char*, quorvel::selfcheck::Sha256BlockFunction>> engines{{"portable", &quorvel::selfcheck::Sha256BlocksPortable}};
+    if (quorvel::selfcheck::Sha256BlocksHardware()) engines.emplace_back("hardware", quorvel::selfcheck::Sha256BlocksHardware());
     return engines;
 }
 
-Sha256Digest DigestWith(selfcheck::Sha256BlockFunction engine, const std::string& input) {
+Sha256Digest DigestWith(quorvel::selfcheck::Sha256BlockFunction engine, const std::string& input) {
     Sha256 sha(engine);
     sha.Update(Bytes(input), input.size());
     return sha.Finish();
@@ -56,7 +56,7 @@ TEST(Sha256, PublishedVectors) {
             EXPECT_EQ(Hex(DigestWith(engine, c.input)), c.digest);
         }
     }
-    EXPECT_EQ(Hex(selfcheck::Sha256Of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Hex(quorvel::selfcheck::Sha256Of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 // Pieces that end inside a block, on its edge and across several blocks exercise the buffering;
@@ -65,7 +65,7 @@ TEST(Sha256, PiecesGiveTheWholeDigest) {
     for (const std::size_t total : {55u, 56u, 63u, 64u, 65u, 119u, 1000u}) {
         std::string input(total, '\0');
         for (std::size_t i = 0; i < total; ++i) input[i] = static_cast<char>(i * 7 + 3);
-        const Sha256Digest whole = DigestWith(&selfcheck::Sha256BlocksPortable, input);
+        const Sha256Digest whole = DigestWith(&quorvel::selfcheck::Sha256BlocksPortable, input);
         for (const std::size_t piece : {1u, 3u, 63u, 64u, 65u, 200u}) {
             SCOPED_TRACE(std::to_string(total) + " in pieces of " + std::to_string(piece));
             Sha256 sha;
@@ -80,7 +80,7 @@ TEST(Sha256, ZerosStandInForZeroBytes) {
     Sha256 withZeros;
     withZeros.Update(Bytes(head), head.size());
     withZeros.UpdateZeros(300);
-    EXPECT_EQ(withZeros.Finish(), selfcheck::Sha256Of(head + std::string(300, '\0')));
+    EXPECT_EQ(withZeros.Finish(), quorvel::selfcheck::Sha256Of(head + std::string(300, '\0')));
 }
 
 }  // namespace

@@ -43,16 +43,16 @@ TEST_F(StartUp, FirstShowLeavesTheWindowUnfocusedWithoutTaskbarEntry) {
     other->SetBounds(0, 0, 300, 300);
     other->Show();
     Pump();
-    const backend::WindowId focused = display().focusedWindow();
+    const quorvel::backend::WindowId focused = display().focusedWindow();
     ASSERT_EQ(focused, WindowIdOf(*other));
 
     Start();
-    const backend::HeadlessWindow& window = MainWindow();
+    const quorvel::backend::headless::HeadlessWindow& window = MainWindow();
     EXPECT_TRUE(window.visible);
     EXPECT_TRUE(window.stayOnTop);
     EXPECT_FALSE(window.taskbar);
     // Four gauges in full mode: 137 pixels high.
-    EXPECT_EQ(window.bounds, (backend::Rect{349, 107, 349 + 140, 107 + 137}));
+    EXPECT_EQ(window.bounds, (quorvel::backend::Rect{349, 107, 349 + 140, 107 + 137}));
     EXPECT_EQ(window.title, "Quorvel by Orvanek");
     EXPECT_EQ(display().focusedWindow(), focused);
     EXPECT_FALSE(Form().Visible());
@@ -108,7 +108,7 @@ TEST_P(StartUpWithAWrongType, SaysWhatItMustAndFinishesTheStart) {
     EXPECT_EQ(WindowShown, 1);
     // Laid out: every gauge shown, in full mode (not the 184 x 266 of the form as designed): four
     // gauges, 137 pixels high.
-    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + 137}));
+    EXPECT_EQ(MainWindow().bounds, (quorvel::backend::Rect{349, 107, 349 + 140, 107 + 137}));
     EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
 
     // "X" goes with a hidden title row; the tray menu is always there.
@@ -146,7 +146,7 @@ TEST_F(StartUp, NoHalfBuiltWindowShowsWhileTheStartWaitsForTheErrorBox) {
     bool shownDuringTheBox = true;
     std::string captionDuringTheBox;
     Application->OnShowMessage = [&](const std::string& caption, const std::string& text) {
-        shownMessages.push_back(testsupport::ShownMessage{caption, text});
+        shownMessages.push_back(quorvel::testing::ShownMessage{caption, text});
         RunFor(2000);  // the user reads the box for two seconds
         shownDuringTheBox = MainWindow().visible;
         captionDuringTheBox = DiskSpace->Gauges[3]->Caption();
@@ -156,7 +156,7 @@ TEST_F(StartUp, NoHalfBuiltWindowShowsWhileTheStartWaitsForTheErrorBox) {
     EXPECT_FALSE(shownDuringTheBox);
     EXPECT_EQ(captionDuringTheBox, "");
     EXPECT_TRUE(MainWindow().visible);
-    EXPECT_EQ(MainWindow().bounds, (backend::Rect{349, 107, 349 + 140, 107 + 137}));  // four gauges, full mode
+    EXPECT_EQ(MainWindow().bounds, (quorvel::backend::Rect{349, 107, 349 + 140, 107 + 137}));  // four gauges, full mode
     EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
 }
 

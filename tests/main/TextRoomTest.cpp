@@ -85,7 +85,7 @@ TEST_F(TextRoom, CompactModeFiguresEndWellBeforeTheGaugesEdge) {
 
 // Every line the subtitle ticker shows lies whole within the line, with a margin on both sides.
 TEST_F(TextRoom, TheSubtitlesLinesFitTheSubtitle) {
-    const backend::Millis started = display().now();
+    const quorvel::backend::Millis started = display().now();
     Start();
     TPanel& subtitle = *Form().Panel1;
     for (int tick : {0, 20, 24, 40, 50}) {

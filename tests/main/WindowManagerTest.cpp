@@ -9,9 +9,9 @@
 namespace quorvel::testing {
 namespace {
 
-using backend::MouseButton;
-using backend::Point;
-using backend::Rect;
+using quorvel::backend::MouseButton;
+using quorvel::backend::Point;
+using quorvel::backend::Rect;
 using WindowManager = MainWindowTest;
 
 constexpr unsigned kEscape = 0x1B;
@@ -26,14 +26,14 @@ Point InWindow(const TControl& control, const TControl& form, int x, int y) {
 
 Point At(Point corner, Point offset) { return Point{corner.x + offset.x, corner.y + offset.y}; }
 
-Rect Placed(Point corner, const backend::HeadlessWindow& window) {
+Rect Placed(Point corner, const quorvel::backend::headless::HeadlessWindow& window) {
     return Rect{corner.x, corner.y, corner.x + window.bounds.width(), corner.y + window.bounds.height()};
 }
 
-backend::WindowId OpenMenu(backend::HeadlessBackend& display) {
-    for (const backend::WindowId id : display.windowIds()) {
-        const backend::HeadlessWindow& w = display.window(id);
-        if (w.kind == backend::WindowKind::Popup && w.visible) return id;
+quorvel::backend::WindowId OpenMenu(quorvel::backend::headless::HeadlessBackend& display) {
+    for (const quorvel::backend::WindowId id : display.windowIds()) {
+        const quorvel::backend::headless::HeadlessWindow& w = display.window(id);
+        if (w.kind == quorvel::backend::WindowKind::Popup && w.visible) return id;
     }
     return 0;
 }
@@ -42,7 +42,7 @@ TEST_F(WindowManager, AfterItsMoveTheButtonsTheDragAndHideRestoreWorkWhereTheWin
     Start();
     const Point hide = InWindow(*Form().Panel6, Form(), 5, 5);
     const Point title = InWindow(*Form().Panel2, Form(), 10, 5);
-    const backend::WindowId main = WindowIdOf(Form());
+    const quorvel::backend::WindowId main = WindowIdOf(Form());
     display().moveByWindowManager(main, Placed(kMovedTo, MainWindow()));
     RunFor(10);
     EXPECT_EQ(Form().Left(), 610);
@@ -81,7 +81,7 @@ TEST_F(WindowManager, TheOptionsDialogMovedByItTakesClicksWhereItIsDrawn) {
     Start();
     bool moved = false;
     After(300, [&] {
-        const backend::WindowId dialog = WindowIdOf(*Options);
+        const quorvel::backend::WindowId dialog = WindowIdOf(*Options);
         display().moveByWindowManager(dialog, Placed(Point{30, 40}, display().window(dialog)));
         moved = true;
     });
@@ -100,7 +100,7 @@ TEST_F(WindowManager, TheOptionsDialogMovedByItTakesClicksWhereItIsDrawn) {
 
 TEST_F(WindowManager, TheTrayMenuMovedByAnotherClientTakesItsClickWhereItIs) {
     Start();
-    backend::WindowId menu = 0;
+    quorvel::backend::WindowId menu = 0;
     After(100, [&] {
         menu = OpenMenu(display());
         ASSERT_NE(menu, 0u);
@@ -125,7 +125,7 @@ TEST_P(TrayMenuKeyboard, EscapeClosesTheMenuAndAFailedGrabLeavesTheMouse) {
     bool open = false;
     bool closedByEscape = false;
     After(100, [&] {
-        const backend::WindowId menu = OpenMenu(display());
+        const quorvel::backend::WindowId menu = OpenMenu(display());
         open = menu != 0;
         EXPECT_EQ(display().keyboardGrabWindow(), taken ? 0u : menu);
         display().keyDown(kEscape);
@@ -156,10 +156,10 @@ TEST_F(WindowManager, EveryWindowCarriesTheProgramIcon) {
     Click(*Form().Panel4);
     After(300, [&] { Options->SetModalResult(mrCancel); });
     RunFor(400);
-    const backend::TrayIconSpec tray = display().trayIcons().front().spec;
+    const quorvel::backend::TrayIconSpec tray = display().trayIcons().front().spec;
     for (TCustomForm* form : {static_cast<TCustomForm*>(&Form()), static_cast<TCustomForm*>(Options)}) {
         SCOPED_TRACE(form->Caption());
-        const backend::Image& icon = WindowOf(*form).icon;
+        const quorvel::backend::Image& icon = WindowOf(*form).icon;
         EXPECT_EQ(icon.width, 32);
         EXPECT_EQ(icon.height, 32);
         ASSERT_EQ(icon.argb.size(), 32u * 32u);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using backend::MouseButton;
+using quorvel::backend::MouseButton;
 
 struct PlacementCase {
     TPoint at;
@@ -24,9 +24,9 @@ struct PlacementCase {
 class MenuPlacementTable : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(MenuPlacementTable, OpensAtThePointOnTheSideWhereItFits) {
-    const menus::Extent size{100, 50};
-    const menus::Extent screen{1024, 768};
-    EXPECT_EQ(menus::MenuPlacement(GetParam().at, size, screen), GetParam().expected);
+    const quorvel::menus::Extent size{100, 50};
+    const quorvel::menus::Extent screen{1024, 768};
+    EXPECT_EQ(quorvel::menus::MenuPlacement(GetParam().at, size, screen), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuPlacementTable,
@@ -39,12 +39,12 @@ INSTANTIATE_TEST_SUITE_P(Menus, MenuPlacementTable,
                                            PlacementCase{{-30, -5}, {0, 0}}));       // off the screen
 
 TEST(MenuPlacement, AMenuLargerThanTheScreenStartsAtItsCorner) {
-    EXPECT_EQ(menus::MenuPlacement({500, 400}, {2000, 900}, {1024, 768}), (TPoint{0, 0}));
+    EXPECT_EQ(quorvel::menus::MenuPlacement({500, 400}, {2000, 900}, {1024, 768}), (TPoint{0, 0}));
 }
 
 // A menu of three items ("first", "second" disabled, "third"), a focused form elsewhere for the
 // keyboard, and a hook that runs once the menu is open.
-class PopupMenuTest : public testsupport::ToolkitTest {
+class PopupMenuTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
@@ -81,25 +81,25 @@ protected:
     }
 
 public:
-    std::vector<backend::WindowId> PopupIds() {
-        std::vector<backend::WindowId> ids;
-        for (backend::WindowId id : display().windowIds())
-            if (display().window(id).kind == backend::WindowKind::Popup && display().window(id).visible)
+    std::vector<quorvel::backend::WindowId> PopupIds() {
+        std::vector<quorvel::backend::WindowId> ids;
+        for (quorvel::backend::WindowId id : display().windowIds())
+            if (display().window(id).kind == quorvel::backend::WindowKind::Popup && display().window(id).visible)
                 ids.push_back(id);
         return ids;
     }
-    backend::Rect MenuBounds() {
+    quorvel::backend::Rect MenuBounds() {
         const auto ids = PopupIds();
         EXPECT_EQ(ids.size(), 1u);
-        return ids.empty() ? backend::Rect{} : display().window(ids.front()).bounds;
+        return ids.empty() ? quorvel::backend::Rect{} : display().window(ids.front()).bounds;
     }
     // The middle of row `row` of the open menu, on the screen.
-    backend::Point RowCentre(int row) {
-        const backend::Rect b = MenuBounds();
-        return {b.left + b.width() / 2, b.top + menus::kBorder + row * menus::kRowHeight + menus::kRowHeight / 2};
+    quorvel::backend::Point RowCentre(int row) {
+        const quorvel::backend::Rect b = MenuBounds();
+        return {b.left + b.width() / 2, b.top + quorvel::menus::kBorder + row * quorvel::menus::kRowHeight + quorvel::menus::kRowHeight / 2};
     }
     void ClickRow(int row, MouseButton button = MouseButton::Left) {
-        const backend::Point p = RowCentre(row);
+        const quorvel::backend::Point p = RowCentre(row);
         display().click(p.x, p.y, button);
     }
 
@@ -121,10 +121,10 @@ TEST_F(PopupMenuTest, OpenMenuHoldsThePointerPaintsItsRowsAndHighlightsTheOneUnd
     const std::string widest = "a much longer caption";
     menu->Items()->Items(2)->Caption = widest;
 
-    std::optional<backend::Rect> bounds;
+    std::optional<quorvel::backend::Rect> bounds;
     whileOpen = [&] {
         bounds = MenuBounds();
-        const backend::WindowId id = PopupIds().at(0);
+        const quorvel::backend::WindowId id = PopupIds().at(0);
         EXPECT_EQ(display().grabbedWindow(), id);
         EXPECT_NE(display().focusedWindow(), id);
         auto at = [&](int x, int y) { return display().pixel(id, x, y); };
@@ -132,13 +132,13 @@ TEST_F(PopupMenuTest, OpenMenuHoldsThePointerPaintsItsRowsAndHighlightsTheOneUnd
         EXPECT_EQ(at(0, 0), 0xFFFFFFu);          // raised frame: light top-left
         EXPECT_EQ(at(w - 1, h - 1), 0x808080u);  // dark bottom-right
         EXPECT_EQ(at(1, 1), 0xC0C0C0u);          // menu colour inside
-        const int pictureLeft = menus::kBorder + menus::kPictureLeft;
-        const int pictureTop = menus::kBorder + (menus::kRowHeight - menus::kPictureSize) / 2;
+        const int pictureLeft = quorvel::menus::kBorder + quorvel::menus::kPictureLeft;
+        const int pictureTop = quorvel::menus::kBorder + (quorvel::menus::kRowHeight - quorvel::menus::kPictureSize) / 2;
         EXPECT_EQ(at(pictureLeft + 6, pictureTop + 6), 0xFF0000u);  // the picture
         EXPECT_EQ(at(pictureLeft + 1, pictureTop + 1), 0xC0C0C0u);  // its transparent colour
 
-        const int rightOfText = w - menus::kBorder - 2;
-        const auto rowPixel = [&](int row) { return at(rightOfText, menus::kBorder + row * menus::kRowHeight + 2); };
+        const int rightOfText = w - quorvel::menus::kBorder - 2;
+        const auto rowPixel = [&](int row) { return at(rightOfText, quorvel::menus::kBorder + row * quorvel::menus::kRowHeight + 2); };
         EXPECT_EQ(rowPixel(0), 0xC0C0C0u);
         display().mouseMove(RowCentre(0).x, RowCentre(0).y);
         Pump();
@@ -154,9 +154,9 @@ TEST_F(PopupMenuTest, OpenMenuHoldsThePointerPaintsItsRowsAndHighlightsTheOneUnd
 
     ASSERT_TRUE(bounds.has_value());
     TCanvas measure;
-    const menus::Extent size = menus::MenuSize(3, measure.TextWidth(widest));
-    EXPECT_EQ(*bounds, (backend::Rect{1010 - size.Width, 760 - size.Height, 1010, 760}));
-    EXPECT_EQ(size.Height, 2 * menus::kBorder + 3 * menus::kRowHeight);
+    const quorvel::menus::Extent size = quorvel::menus::MenuSize(3, measure.TextWidth(widest));
+    EXPECT_EQ(*bounds, (quorvel::backend::Rect{1010 - size.Width, 760 - size.Height, 1010, 760}));
+    EXPECT_EQ(size.Height, 2 * quorvel::menus::kBorder + 3 * quorvel::menus::kRowHeight);
     EXPECT_TRUE(chosen.empty());
     EXPECT_TRUE(PopupIds().empty());
     EXPECT_EQ(display().grabbedWindow(), 0u);
@@ -164,7 +164,7 @@ TEST_F(PopupMenuTest, OpenMenuHoldsThePointerPaintsItsRowsAndHighlightsTheOneUnd
 
 struct CloseCase {
     const char* name;
-    std::function<void(PopupMenuTest&, backend::HeadlessBackend&)> script;
+    std::function<void(PopupMenuTest&, quorvel::backend::headless::HeadlessBackend&)> script;
     std::vector<std::string> chosen;
     friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -233,7 +233,7 @@ TEST_F(PopupMenuTest, TheApplicationEndingClosesTheMenu) {
 
 TEST_F(PopupMenuTest, AnItemDestroyedWhileOpenIsNeverChosen) {
     whileOpen = [this] {
-        const backend::Point row = RowCentre(0);
+        const quorvel::backend::Point row = RowCentre(0);
         delete menu->Items()->Items(0);
         display().click(row.x, row.y);  // its row is blank now: the menu stays open
         display().keyDown(VK_ESCAPE);

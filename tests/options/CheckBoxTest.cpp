@@ -11,12 +11,12 @@
 
 namespace {
 
-using backend::MouseButton;
+using quorvel::backend::MouseButton;
 
-constexpr std::uint32_t kShadow = testsupport::kEdgeShadow;
-constexpr std::uint32_t kHighlight = testsupport::kEdgeHighlight;
-constexpr std::uint32_t kDarkShadow = testsupport::kEdgeDarkShadow;
-constexpr std::uint32_t kLight = testsupport::kEdgeLight;
+constexpr std::uint32_t kShadow = quorvel::testing::kEdgeShadow;
+constexpr std::uint32_t kHighlight = quorvel::testing::kEdgeHighlight;
+constexpr std::uint32_t kDarkShadow = quorvel::testing::kEdgeDarkShadow;
+constexpr std::uint32_t kLight = quorvel::testing::kEdgeLight;
 constexpr std::uint32_t kFace = 0xC0C0C0;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
@@ -24,14 +24,14 @@ constexpr std::uint32_t kInvertedFace = 0x3F3F3F;
 
 // A silver form at the screen's top-left corner with one box at (10, 10) and a second one below
 // it to take the focus away; the square of the first box spans (10, 12) to (22, 24).
-class CheckBoxTest : public testsupport::ToolkitTest {
+class CheckBoxTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         form = new TForm(nullptr);
         form->SetBounds(0, 0, 200, 60);
         form->SetColor(clSilver);
-        form->Font()->SetName(testsupport::kTestFontName);
+        form->Font()->SetName(quorvel::testing::kTestFontName);
         box = new TCheckBox(form);
         box->SetBounds(10, 10, 120, 17);
         box->SetParent(form);
@@ -129,7 +129,7 @@ TEST_F(CheckBoxTest, TheFocusedBoxShowsADottedFrameAroundItsCaption) {
     Pump();
     ASSERT_TRUE(box->Focused());
     TBitmap measure;
-    measure.Canvas()->Font()->SetName(testsupport::kTestFontName);
+    measure.Canvas()->Font()->SetName(quorvel::testing::kTestFontName);
     const int textWidth = measure.Canvas()->TextWidth("Abc");
     // Every other pixel of the frame's top edge is inverted, from one pixel left of the text to
     // one pixel right of it; nothing beyond.
@@ -163,7 +163,7 @@ TEST_F(CheckBoxTest, HoldingTheLeftButtonShowsThePressedFace) {
 struct InputCase {
     const char* name;
     bool enabled;
-    std::function<void(backend::HeadlessBackend&)> act;
+    std::function<void(quorvel::backend::headless::HeadlessBackend&)> act;
     bool checkedAfter;
     int clicksAfter;
 };

@@ -12,23 +12,23 @@
 
 namespace {
 
-constexpr std::uint32_t kShadow = testsupport::kEdgeShadow;
-constexpr std::uint32_t kHighlight = testsupport::kEdgeHighlight;
-constexpr std::uint32_t kDarkShadow = testsupport::kEdgeDarkShadow;
-constexpr std::uint32_t kLight = testsupport::kEdgeLight;
+constexpr std::uint32_t kShadow = quorvel::testing::kEdgeShadow;
+constexpr std::uint32_t kHighlight = quorvel::testing::kEdgeHighlight;
+constexpr std::uint32_t kDarkShadow = quorvel::testing::kEdgeDarkShadow;
+constexpr std::uint32_t kLight = quorvel::testing::kEdgeLight;
 constexpr std::uint32_t kTeal = 0x008080;
 constexpr std::uint32_t kLime = 0x00FF00;
 constexpr std::uint32_t kBlack = 0x000000;
 
 // A teal form with the test font, shown at the screen's corner.
-class SurfaceTest : public testsupport::ToolkitTest {
+class SurfaceTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         form = new TForm(nullptr);
         form->SetBounds(0, 0, 200, 100);
         form->SetColor(clTeal);
-        form->Font()->SetName(testsupport::kTestFontName);
+        form->Font()->SetName(quorvel::testing::kTestFontName);
     }
     void TearDown() override {
         delete form;

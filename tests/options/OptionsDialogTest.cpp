@@ -11,12 +11,12 @@
 
 namespace {
 
-using backend::MouseButton;
-using optionstest::OptionsTest;
+using quorvel::backend::MouseButton;
+using quorvel::testing::OptionsTest;
 
 std::set<int> CheckedSources() {
     std::set<int> checked;
-    for (int s = 0; s < SourceCount; ++s) {
+    for (int s = 0; s < kSourceCount; ++s) {
         if (Options->SourceBoxes[static_cast<std::size_t>(s)]->Checked()) checked.insert(s);
     }
     return checked;
@@ -24,7 +24,7 @@ std::set<int> CheckedSources() {
 
 std::set<int> HiddenSlots() {
     std::set<int> hidden;
-    for (int p = 0; p < SourceCount; ++p) {
+    for (int p = 0; p < kSourceCount; ++p) {
         const TMonitorSlot& slot = MonitorSlots[static_cast<std::size_t>(p)];
         if (slot.Present && !slot.Shown) hidden.insert(p);
     }
@@ -49,7 +49,7 @@ TEST_F(OptionsTest, FormCreateLeavesTheFinalLayout) {
 
     const std::array<int, 3> lefts = {20, 170, 320};
     const std::array<int, 9> tops = {30, 51, 72, 93, 114, 135, 156, 177, 198};
-    for (int s = 0; s < SourceCount; ++s) {
+    for (int s = 0; s < kSourceCount; ++s) {
         const auto column = static_cast<std::size_t>(s / 9);
         const auto row = static_cast<std::size_t>(s % 9);
         EXPECT_EQ(BoundsOf(Box(s)), Bounds(lefts[column], tops[row], 145, 17)) << "source " << s;
@@ -62,7 +62,7 @@ TEST_F(OptionsTest, FormCreateLeavesTheFinalLayout) {
 
 TEST_F(OptionsTest, BoxesAreCaptionedAndEnabledBySourceAtCreation) {
     const std::set<int> available = {0, 1, 2, 3, 5};
-    for (int s = 0; s < SourceCount; ++s) {
+    for (int s = 0; s < kSourceCount; ++s) {
         EXPECT_EQ(Box(s)->Enabled(), available.count(s) == 1) << "source " << s;
         EXPECT_FALSE(Box(s)->Checked()) << "source " << s;
     }

@@ -14,13 +14,13 @@
 #include "tests/support/ToolkitFixture.h"
 #include "tests/win_kernel/SysrootFixture.h"
 
-namespace optionstest {
+namespace quorvel::testing {
 
 // Screen position of the dialog: centred on the 1024 x 768 headless screen.
 inline constexpr int kDialogLeft = (1024 - 476) / 2;
 inline constexpr int kDialogTop = (768 - 330) / 2;
 
-class OptionsTest : public testsupport::ToolkitTest {
+class OptionsTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
@@ -85,4 +85,4 @@ protected:
     TempConfigHome home;
 };
 
-}  // namespace optionstest
+}  // namespace quorvel::testing

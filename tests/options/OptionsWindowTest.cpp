@@ -12,15 +12,15 @@
 
 namespace {
 
-using optionstest::kDialogLeft;
-using optionstest::kDialogTop;
-using optionstest::OptionsTest;
+using quorvel::testing::kDialogLeft;
+using quorvel::testing::kDialogTop;
+using quorvel::testing::OptionsTest;
 
 TEST_F(OptionsTest, ShowsCentredOnTopWithATaskbarEntryAndTakesTheFocus) {
     Options->Show();
     Pump();
-    const backend::HeadlessWindow& window = WindowOf(*Options);
-    EXPECT_EQ(window.bounds, (backend::Rect{kDialogLeft, kDialogTop, kDialogLeft + 476, kDialogTop + 330}));
+    const quorvel::backend::headless::HeadlessWindow& window = WindowOf(*Options);
+    EXPECT_EQ(window.bounds, (quorvel::backend::Rect{kDialogLeft, kDialogTop, kDialogLeft + 476, kDialogTop + 330}));
     EXPECT_TRUE(window.visible);
     EXPECT_TRUE(window.stayOnTop);
     EXPECT_TRUE(window.taskbar);
@@ -64,12 +64,12 @@ TEST_F(OptionsTest, TheTitleStripShowsACrossHair) {
     Pump();
     struct CursorCase {
         const TControl* over;
-        backend::Cursor cursor;
+        quorvel::backend::Cursor cursor;
     };
-    for (const CursorCase& c : {CursorCase{Options->Panel1, backend::Cursor::Cross},
-                                CursorCase{Options->Panel3, backend::Cursor::Arrow},
-                                CursorCase{Options->Panel1, backend::Cursor::Cross},
-                                CursorCase{Options->Panel2, backend::Cursor::Arrow}}) {
+    for (const CursorCase& c : {CursorCase{Options->Panel1, quorvel::backend::Cursor::Cross},
+                                CursorCase{Options->Panel3, quorvel::backend::Cursor::Arrow},
+                                CursorCase{Options->Panel1, quorvel::backend::Cursor::Cross},
+                                CursorCase{Options->Panel2, quorvel::backend::Cursor::Arrow}}) {
         const TPoint p = ScreenPoint(c.over, TPoint{3, 3});
         display().mouseMove(p.X, p.Y);
         Pump();
@@ -82,16 +82,16 @@ TEST_F(OptionsTest, TheTitleStripShowsACrossHair) {
 TEST_F(OptionsTest, TheDialogMatchesTheRecordedImage) {
     for (TControl* c : {static_cast<TControl*>(Options), static_cast<TControl*>(Options->Panel1),
                         static_cast<TControl*>(Options->Panel3), static_cast<TControl*>(Options->Memo1)})
-        c->Font()->SetName(testsupport::kTestFontName);
+        c->Font()->SetName(quorvel::testing::kTestFontName);
     Options->Show();
     RunFor(10);
 
     const std::vector<std::uint32_t>& pixels = Options->Framebuffer();
-    const backend::PixelView view{pixels.data(), Options->Width(), Options->Height(), Options->Width()};
-    const std::string golden = testsupport::DataPath("golden/options_dialog.png");
-    if (std::getenv("QUORVEL_UPDATE_GOLDEN")) ASSERT_TRUE(png::writePng(golden, view));
+    const quorvel::backend::PixelView view{pixels.data(), Options->Width(), Options->Height(), Options->Width()};
+    const std::string golden = quorvel::testing::DataPath("golden/options_dialog.png");
+    if (std::getenv("QUORVEL_UPDATE_GOLDEN")) ASSERT_TRUE(quorvel::png::writePng(golden, view));
     std::string error;
-    const std::optional<backend::Image> expected = png::readPng(golden, &error);
+    const std::optional<quorvel::backend::Image> expected = quorvel::png::readPng(golden, &error);
     ASSERT_TRUE(expected) << error;
     ASSERT_EQ(expected->width, Options->Width());
     ASSERT_EQ(expected->height, Options->Height());

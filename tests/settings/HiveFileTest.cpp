@@ -66,11 +66,11 @@ protected:
 TEST_F(HiveFile, LocationFollowsXdgConfigHomeOnlyWhenItIsAbsolute) {
     const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(regstore::HivePath(), home.HiveFile().string());
+    EXPECT_EQ(quorvel::registry::HivePath(), home.HiveFile().string());
     ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
-    EXPECT_EQ(regstore::HivePath(), "/home/someone/.config/quorvel/HKEY_CURRENT_USER.reg");
+    EXPECT_EQ(quorvel::registry::HivePath(), "/home/someone/.config/quorvel/HKEY_CURRENT_USER.reg");
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(regstore::HivePath(), "/home/someone/.config/quorvel/HKEY_CURRENT_USER.reg");
+    EXPECT_EQ(quorvel::registry::HivePath(), "/home/someone/.config/quorvel/HKEY_CURRENT_USER.reg");
     ::setenv("HOME", savedHome.c_str(), 1);
 }
 
@@ -148,9 +148,9 @@ TEST_P(DamagedHive, IsReadInPartAndKeptAsideBeforeTheFirstWrite) {
     home.WriteHive(original);
     EXPECT_EQ(GetDword("Show Title"), 0);
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(SetDword("Show Procents", 1), ERROR_SUCCESS);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = ::testing::internal::GetCapturedStderr();
 
     const std::vector<std::string> entries = home.FolderEntries();
     ASSERT_EQ(entries.size(), 2u);
@@ -162,14 +162,14 @@ TEST_P(DamagedHive, IsReadInPartAndKeptAsideBeforeTheFirstWrite) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
     EXPECT_NE(said.find(kept.string()), std::string::npos) << said;
 
-    EXPECT_FALSE(regfile::RegDocument::Parse(home.ReadHive()).Damaged());
+    EXPECT_FALSE(quorvel::registry::RegDocument::Parse(home.ReadHive()).Damaged());
     EXPECT_EQ(GetDword("Show Title"), 0);
     EXPECT_EQ(GetDword("Show Procents"), 1);
 
     // The new file is clean: the next write keeps nothing aside.
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(SetDword("Show Procents", 0), ERROR_SUCCESS);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(home.FolderEntries().size(), 2u);
 }
 
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"BinaryUpToTheLimit",
                                 [] {
                                     const std::string head = "REGEDIT4\n" + kReadable;
-                                    return head + RandomBytes(regstore::kMaxHiveSize - head.size(), 3);
+                                    return head + RandomBytes(quorvel::registry::kMaxHiveSize - head.size(), 3);
                                 }}),
     [](const testing::TestParamInfo<DamagedCase>& test) { return test.param.name; });
 
@@ -194,13 +194,13 @@ class TooLargeHive : public HiveFile, public testing::WithParamInterface<Damaged
 // aside without copying, says so in one line, and writes a new file of the new value alone.
 TEST_P(TooLargeHive, IsReadAsEmptyAndKeptAsideAtTheFirstWrite) {
     const std::string original = GetParam().text();
-    ASSERT_GT(original.size(), regstore::kMaxHiveSize);
+    ASSERT_GT(original.size(), quorvel::registry::kMaxHiveSize);
     home.WriteHive(original);
     EXPECT_EQ(GetDword("Show Title"), -1);
 
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(SetDword("Show Procents", 1), ERROR_SUCCESS);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = ::testing::internal::GetCapturedStderr();
 
     const std::vector<std::string> entries = home.FolderEntries();
     ASSERT_EQ(entries.size(), 2u);
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DamagedCase{"OneByteOver",
                                 [] {
                                     const std::string head = "REGEDIT4\n" + kReadable + "; ";
-                                    return head + std::string(regstore::kMaxHiveSize + 1 - head.size() - 1, 'c') + "\n";
+                                    return head + std::string(quorvel::registry::kMaxHiveSize + 1 - head.size() - 1, 'c') + "\n";
                                 }},
                     DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(4 << 20, 'x') + "\n" + kReadable; }},
                     DamagedCase{"Huge", [] { return "REGEDIT4\n" + kReadable + RandomBytes(24 << 20, 2); }},
@@ -249,9 +249,9 @@ TEST_F(HiveFile, FailedSavesOfADamagedFileLeaveNoCopies) {
 
 TEST_F(HiveFile, ACleanFileIsNeverKeptAside) {
     home.WriteHive("REGEDIT4\n\n; mine\n" + kReadable);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(SetDword("Show Procents", 1), ERROR_SUCCESS);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(home.FolderEntries(), std::vector<std::string>{"HKEY_CURRENT_USER.reg"});
 }
 
@@ -364,7 +364,7 @@ TEST_F(HiveFile, ConcurrentWritersLoseNoValue) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const regfile::RegDocument stored = regfile::RegDocument::Parse(home.ReadHive());
+    const quorvel::registry::RegDocument stored = quorvel::registry::RegDocument::Parse(home.ReadHive());
     EXPECT_EQ(stored.AllValues().size(), 2u * kRounds);
 }
 

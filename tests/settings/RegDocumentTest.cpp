@@ -7,8 +7,8 @@
 #include "platform/win/RegistryApi.h"
 #include "platform/win/registry/RegDocument.h"
 
-using regfile::RegDocument;
-using regfile::RegValue;
+using quorvel::registry::RegDocument;
+using quorvel::registry::RegValue;
 
 namespace {
 
@@ -31,7 +31,7 @@ struct ReadCase {
     std::string data;
 };
 
-class ValueLineRead : public testing::TestWithParam<ReadCase> {};
+class ValueLineRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ValueLineRead, GivesTypeAndBytes) {
     const ReadCase& c = GetParam();
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "\n  02",
                              "a=b", REG_BINARY, Bytes({1, 2})}));
 
-class BadLine : public testing::TestWithParam<std::string> {};
+class BadLine : public ::testing::TestWithParam<std::string> {};
 
 // A line that cannot be read is left out; the values around it are still used.
 TEST_P(BadLine, IsCountedAndSkipped) {
@@ -183,12 +183,12 @@ struct FormatCase {
     const char* line;
 };
 
-class ValueLineWrite : public testing::TestWithParam<FormatCase> {};
+class ValueLineWrite : public ::testing::TestWithParam<FormatCase> {};
 
 // Each type is written in the form that reads back as exactly the same bytes.
 TEST_P(ValueLineWrite, WritesTheFormThatReadsBackTheSameBytes) {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(regfile::FormatValueLine(c.value), c.line);
+    EXPECT_EQ(quorvel::registry::FormatValueLine(c.value), c.line);
     const RegDocument doc = ParseOneValue(c.line);
     ASSERT_FALSE(doc.Damaged());
     const RegValue* back = doc.FindValue(kKey, c.value.name);

@@ -28,7 +28,7 @@ struct StoredValue {
     const char* asString;
 };
 
-class RegistryRead : public testing::TestWithParam<StoredValue> {
+class RegistryRead : public ::testing::TestWithParam<StoredValue> {
 protected:
     TempConfigHome home;
 };

@@ -28,7 +28,7 @@ std::string StoredText(const std::string& mask, int showTitle, int showProcents)
 }
 
 // On the toolkit, so that what LoadSettings shows in the error box is recorded.
-class SettingsStore : public testsupport::ToolkitTest {
+class SettingsStore : public quorvel::testing::ToolkitTest {
 protected:
     // The state FormCreate leaves before LoadSettings: present slots shown, compact preset.
     void SetUp() override {
@@ -60,7 +60,7 @@ protected:
     }
     static std::set<int> HiddenSlots() {
         std::set<int> hidden;
-        for (int p = 0; p < SourceCount; ++p) {
+        for (int p = 0; p < kSourceCount; ++p) {
             if (!MonitorSlots[static_cast<std::size_t>(p)].Shown) hidden.insert(p);
         }
         return hidden;
@@ -93,7 +93,7 @@ TEST_F(SettingsStore, FirstStartCreatesTheKeyInMemoryAndShowsEverything) {
 
 std::set<int> AllSlots() {
     std::set<int> slots;
-    for (int p = 0; p < SourceCount; ++p) slots.insert(p);
+    for (int p = 0; p < kSourceCount; ++p) slots.insert(p);
     return slots;
 }
 
@@ -147,7 +147,7 @@ TEST_P(LoadMask, HidesOnlyPresentSlotsWithASpace) {
     Hide({0, 1, 2, 3, 4, 5});
     LoadSettings();
     std::set<int> expected = GetParam().hidden;
-    for (int p = 6; p < SourceCount; ++p) {
+    for (int p = 6; p < kSourceCount; ++p) {
         if (p != 10) expected.insert(p);
     }
     EXPECT_EQ(HiddenSlots(), expected);

@@ -6,7 +6,7 @@
 #include "platform/win/WinUser.h"
 #include "platform/win/user/WindowServices.h"
 
-namespace testsupport {
+namespace quorvel::testing {
 
 std::string DataPath(const std::string& relative) {
     const char* root = std::getenv("QUORVEL_TEST_DATA");
@@ -25,9 +25,9 @@ void ToolkitTest::SetUp() {
     // The services of an earlier test end here rather than in TearDown: a fixture's members that
     // own windows go after TearDown, and take their windows with them.
     EndWindowServices();
-    auto headless = std::make_unique<backend::HeadlessBackend>();
+    auto headless = std::make_unique<quorvel::backend::headless::HeadlessBackend>();
     display_ = headless.get();
-    backend::installBackend(std::move(headless));
+    quorvel::backend::installBackend(std::move(headless));
     InitWindowServices();
     UseTestFont();
     Application = new TApplication(nullptr);
@@ -44,21 +44,21 @@ void ToolkitTest::TearDown() {
 void ToolkitTest::Pump() { Application->ProcessMessages(); }
 
 void ToolkitTest::RunFor(int milliseconds) {
-    const backend::Millis end = display_->now() + milliseconds;
+    const quorvel::backend::Millis end = display_->now() + milliseconds;
     for (;;) {
         Application->ProcessMessages();
-        const backend::Millis now = display_->now();
+        const quorvel::backend::Millis now = display_->now();
         if (now >= end || Application->Terminated()) break;
         WaitMessageTimeout(static_cast<UINT>(end - now));
     }
     Application->ProcessMessages();
 }
 
-backend::WindowId ToolkitTest::WindowIdOf(TCustomForm& form) {
-    const winuser::WindowRecord* record = winuser::services().find(form.Handle());
+quorvel::backend::WindowId ToolkitTest::WindowIdOf(TCustomForm& form) {
+    const quorvel::user::WindowRecord* record = quorvel::user::Services().Find(form.Handle());
     return record ? record->native : 0;
 }
 
-const backend::HeadlessWindow& ToolkitTest::WindowOf(TCustomForm& form) { return display_->window(WindowIdOf(form)); }
+const quorvel::backend::headless::HeadlessWindow& ToolkitTest::WindowOf(TCustomForm& form) { return display_->window(WindowIdOf(form)); }
 
-}  // namespace testsupport
+}  // namespace quorvel::testing

@@ -12,7 +12,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/vcl/Forms.h"
 
-namespace testsupport {
+namespace quorvel::testing {
 
 struct ShownMessage {
     std::string caption;
@@ -27,18 +27,18 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    backend::HeadlessBackend& display() { return *display_; }
+    quorvel::backend::headless::HeadlessBackend& display() { return *display_; }
     // Handles messages and timers for `milliseconds` of virtual time.
     void RunFor(int milliseconds);
     // Handles every message that is waiting, without moving the clock.
     void Pump();
     // The headless window behind a form (the form's window is created if needed).
-    const backend::HeadlessWindow& WindowOf(TCustomForm& form);
-    backend::WindowId WindowIdOf(TCustomForm& form);
+    const quorvel::backend::headless::HeadlessWindow& WindowOf(TCustomForm& form);
+    quorvel::backend::WindowId WindowIdOf(TCustomForm& form);
     std::vector<ShownMessage> shownMessages;
 
 private:
-    backend::HeadlessBackend* display_ = nullptr;
+    quorvel::backend::headless::HeadlessBackend* display_ = nullptr;
 };
 
 // The system colours of raised and sunken edges, as pixels read back from a surface.
@@ -52,4 +52,4 @@ inline constexpr const char* kTestFontName = "Quorvel Test";
 // Registers the test font with the font system (once per process).
 void UseTestFont();
 
-}  // namespace testsupport
+}  // namespace quorvel::testing

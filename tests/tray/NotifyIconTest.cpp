@@ -12,7 +12,7 @@
 
 namespace {
 
-using backend::MouseButton;
+using quorvel::backend::MouseButton;
 
 constexpr UINT kCallback = WM_USER + 7;
 
@@ -22,7 +22,7 @@ struct Callback {
     bool operator==(const Callback&) const = default;
 };
 
-class NotifyIconTest : public testsupport::ToolkitTest {
+class NotifyIconTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
@@ -81,7 +81,7 @@ TEST_F(NotifyIconTest, AChangeKeepsTheFieldsItDoesNotCarry) {
     NOTIFYICONDATAA tipOnly = Data(1, NIF_TIP, "second");
     tipOnly.hIcon = 0;  // not carried: the picture stays
     ASSERT_TRUE(Send(NIM_MODIFY, tipOnly));
-    const backend::TrayIconSpec shown = display().trayIcons().at(0).spec;
+    const quorvel::backend::TrayIconSpec shown = display().trayIcons().at(0).spec;
     EXPECT_EQ(shown.tip, "second");
     EXPECT_EQ(shown.icon.width, 2);
     EXPECT_EQ(shown.icon.argb, (std::vector<std::uint32_t>{0xFF112233, 0x80445566}));
@@ -104,7 +104,7 @@ TEST_F(NotifyIconTest, ATipCutInsideACharacterReachesTheDisplayWithoutThePiece) 
 
 struct MouseCase {
     const char* name;
-    std::function<void(backend::HeadlessBackend&, backend::TrayId)> script;
+    std::function<void(quorvel::backend::headless::HeadlessBackend&, quorvel::backend::TrayId)> script;
     std::vector<LPARAM> expected;
     friend void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -164,7 +164,7 @@ TEST_F(NotifyIconTest, CallbacksGoOnlyToIconsThatAskedAndCarryTheirOwnId) {
     EXPECT_EQ(callbacks, (std::vector<Callback>{{2, WM_LBUTTONDOWN}}));
 
     // After its removal an icon's late events are dropped.
-    const backend::TrayId second = icons[1].id;
+    const quorvel::backend::TrayId second = icons[1].id;
     ASSERT_TRUE(Send(NIM_DELETE, Data(2, 0)));
     display().trayPress(second);
     RunFor(100);

@@ -8,9 +8,9 @@
 
 namespace {
 
-using backend::MouseButton;
+using quorvel::backend::MouseButton;
 
-class TrayClickTest : public traytest::TrayTest {
+class TrayClickTest : public quorvel::testing::TrayTest {
 protected:
     void SetUp() override {
         TrayTest::SetUp();
@@ -36,30 +36,30 @@ protected:
     }
 
     TTrayNotifyIcon* icon = nullptr;
-    backend::TrayId tray = 0;
-    std::vector<backend::Millis> clicks;
-    std::vector<backend::Millis> doubleClicks;
+    quorvel::backend::TrayId tray = 0;
+    std::vector<quorvel::backend::Millis> clicks;
+    std::vector<quorvel::backend::Millis> doubleClicks;
 };
 
 TEST_F(TrayClickTest, ALonePressFiresOnClickOnceOneDoubleClickTimeAfterThePress) {
-    const backend::Millis pressed = display().now();
+    const quorvel::backend::Millis pressed = display().now();
     display().trayPress(tray);
     RunFor(499);
     EXPECT_TRUE(clicks.empty());
     RunFor(1);
-    EXPECT_EQ(clicks, std::vector<backend::Millis>{pressed + 500});
+    EXPECT_EQ(clicks, std::vector<quorvel::backend::Millis>{pressed + 500});
     RunFor(2000);
     EXPECT_EQ(clicks.size(), 1u);
     EXPECT_TRUE(doubleClicks.empty());
 }
 
 TEST_F(TrayClickTest, TheClickCountsFromThePressNotFromTheRelease) {
-    const backend::Millis pressed = display().now();
+    const quorvel::backend::Millis pressed = display().now();
     display().trayPress(tray);
     RunFor(300);
     display().trayRelease(tray);
     RunFor(1000);
-    EXPECT_EQ(clicks, std::vector<backend::Millis>{pressed + 500});
+    EXPECT_EQ(clicks, std::vector<quorvel::backend::Millis>{pressed + 500});
 }
 
 TEST_F(TrayClickTest, TheClickTimerTakesTheSystemDoubleClickTime) {
@@ -67,33 +67,33 @@ TEST_F(TrayClickTest, TheClickTimerTakesTheSystemDoubleClickTime) {
     owner = std::make_unique<TComponent>(nullptr);
     display().setDoubleClickTime(250);
     CreateIcon();
-    const backend::Millis pressed = display().now();
+    const quorvel::backend::Millis pressed = display().now();
     display().trayClick(tray);
     RunFor(1000);
-    EXPECT_EQ(clicks, std::vector<backend::Millis>{pressed + 250});
+    EXPECT_EQ(clicks, std::vector<quorvel::backend::Millis>{pressed + 250});
 }
 
 TEST_F(TrayClickTest, ADoubleClickFiresOnlyOnDblClickAtTheSecondPressAndClicksWorkAgainAfter) {
-    const backend::Millis first = display().now();
+    const quorvel::backend::Millis first = display().now();
     display().trayDoubleClick(tray);
     RunFor(2000);
-    EXPECT_EQ(doubleClicks, std::vector<backend::Millis>{first + backend::HeadlessBackend::kDoubleClickGap});
+    EXPECT_EQ(doubleClicks, std::vector<quorvel::backend::Millis>{first + quorvel::backend::headless::HeadlessBackend::kDoubleClickGap});
     EXPECT_TRUE(clicks.empty());
 
-    const backend::Millis later = display().now();
+    const quorvel::backend::Millis later = display().now();
     display().trayClick(tray);
     RunFor(1000);
-    EXPECT_EQ(clicks, std::vector<backend::Millis>{later + 500});
+    EXPECT_EQ(clicks, std::vector<quorvel::backend::Millis>{later + 500});
     EXPECT_EQ(doubleClicks.size(), 1u);
 }
 
 TEST_F(TrayClickTest, ASecondPressWhileTheTimerRunsDoesNotPostponeIt) {
-    const backend::Millis pressed = display().now();
+    const quorvel::backend::Millis pressed = display().now();
     Post(WM_LBUTTONDOWN);
     RunFor(300);
     Post(WM_LBUTTONDOWN);
     RunFor(1000);
-    EXPECT_EQ(clicks, std::vector<backend::Millis>{pressed + 500});
+    EXPECT_EQ(clicks, std::vector<quorvel::backend::Millis>{pressed + 500});
 }
 
 TEST_F(TrayClickTest, ADoubleClickWithoutARunningTimerSwallowsTheNextClick) {
@@ -133,17 +133,17 @@ protected:
         item = new TMenuItem(owner.get());
         item->Caption = "C L O S E";
         menu->Items()->Add(item);
-        recorder = std::make_unique<traytest::WindowRecorder>(IconManager->WindowHandle);
+        recorder = std::make_unique<quorvel::testing::WindowRecorder>(IconManager->WindowHandle);
     }
     void TearDown() override {
         recorder.reset();
         TrayClickTest::TearDown();
     }
     // The visible popup windows of the emulated desktop.
-    std::vector<backend::HeadlessWindow> Popups() {
-        std::vector<backend::HeadlessWindow> popups;
-        for (backend::WindowId id : display().windowIds())
-            if (display().window(id).kind == backend::WindowKind::Popup && display().window(id).visible)
+    std::vector<quorvel::backend::headless::HeadlessWindow> Popups() {
+        std::vector<quorvel::backend::headless::HeadlessWindow> popups;
+        for (quorvel::backend::WindowId id : display().windowIds())
+            if (display().window(id).kind == quorvel::backend::WindowKind::Popup && display().window(id).visible)
                 popups.push_back(display().window(id));
         return popups;
     }
@@ -151,7 +151,7 @@ protected:
 
     TPopupMenu* menu = nullptr;
     TMenuItem* item = nullptr;
-    std::unique_ptr<traytest::WindowRecorder> recorder;
+    std::unique_ptr<quorvel::testing::WindowRecorder> recorder;
 };
 
 TEST_F(TrayMenuTest, ARightPressOpensTheMenuAtThePointerAndPostsWmUserAfterItCloses) {
@@ -168,7 +168,7 @@ TEST_F(TrayMenuTest, ARightPressOpensTheMenuAtThePointerAndPostsWmUserAfterItClo
     display().trayPress(tray, MouseButton::Right);
     // A timer of the application runs inside the menu's loop: it looks at the open menu, then
     // chooses the item.
-    std::vector<backend::Rect> opened;
+    std::vector<quorvel::backend::Rect> opened;
     TTimer watch(nullptr);
     watch.SetInterval(5);
     watch.OnTimer = [&](TObject*) {

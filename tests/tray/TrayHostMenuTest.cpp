@@ -9,10 +9,10 @@
 
 namespace {
 
-using backend::TrayMenuItem;
-using backend::TrayRequest;
+using quorvel::backend::TrayMenuItem;
+using quorvel::backend::headless::TrayRequest;
 
-class TrayHostMenuTest : public traytest::TrayTest {
+class TrayHostMenuTest : public quorvel::testing::TrayTest {
 protected:
     void SetUp() override {
         TrayTest::SetUp();
@@ -41,7 +41,7 @@ protected:
     }
 
     TTrayNotifyIcon* icon = nullptr;
-    backend::TrayId tray = 0;
+    quorvel::backend::TrayId tray = 0;
     TPopupMenu* menu = nullptr;
     TMenuItem* close = nullptr;
     std::vector<TObject*> chosen;
@@ -85,14 +85,14 @@ TEST_F(TrayHostMenuTest, TheRowsFollowThePopupMenuWithTheirState) {
 
 TEST_F(TrayHostMenuTest, AChosenRowRunsItsItemOnceWithoutTheToolkitsMenu) {
     icon->SetPopupMenu(menu);
-    auto* recorder = new traytest::WindowRecorder(IconManager->WindowHandle);
+    auto* recorder = new quorvel::testing::WindowRecorder(IconManager->WindowHandle);
     display().trayMenuChoose(tray, close->Command());
     RunFor(100);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0], close);
     // No menu window of ours opened, and nothing for the manager (no right press, no WM_USER).
-    for (backend::WindowId id : display().windowIds())
-        EXPECT_NE(display().window(id).kind, backend::WindowKind::Popup);
+    for (quorvel::backend::WindowId id : display().windowIds())
+        EXPECT_NE(display().window(id).kind, quorvel::backend::WindowKind::Popup);
     EXPECT_TRUE(recorder->messages.empty());
     delete recorder;
 }

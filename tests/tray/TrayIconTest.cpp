@@ -10,8 +10,8 @@
 
 namespace {
 
-using traytest::Request;
-using traytest::TrayTest;
+using quorvel::testing::Request;
+using quorvel::testing::TrayTest;
 
 constexpr UINT kAll = NIF_MESSAGE | NIF_ICON | NIF_TIP;
 
@@ -154,7 +154,7 @@ TEST_F(TrayTest, WithoutAPictureTheStockIconIsShownAndAnAssignedPictureIsCopied)
     // The component holds a copy of its own: the given picture is gone, its copy is still shown.
     EXPECT_NE(icon->CurrentIconHandle(), given);
     EXPECT_EQ(requests.back().data.hIcon, icon->CurrentIconHandle());
-    const backend::Image shown = display().trayIcons().at(0).spec.icon;
+    const quorvel::backend::Image shown = display().trayIcons().at(0).spec.icon;
     EXPECT_EQ(shown.width, 8);
     EXPECT_EQ(shown.argb, std::vector<std::uint32_t>(64, 0xFF00FF00));
 

@@ -1,6 +1,6 @@
 #include "tests/tray/TrayTestSupport.h"
 
-namespace traytest {
+namespace quorvel::testing {
 namespace {
 WindowRecorder* current = nullptr;
 }
@@ -21,4 +21,4 @@ LRESULT WindowRecorder::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return CallWindowProcA(current->previous_, window, message, wParam, lParam);
 }
 
-}  // namespace traytest
+}  // namespace quorvel::testing

@@ -10,7 +10,7 @@
 #include "platform/win/shell/NotifyIconTesting.h"
 #include "tests/support/ToolkitFixture.h"
 
-namespace traytest {
+namespace quorvel::testing {
 
 struct Request {
     DWORD message = 0;
@@ -18,7 +18,7 @@ struct Request {
     std::string tip() const { return std::string(data.szTip); }
 };
 
-class TrayTest : public testsupport::ToolkitTest {
+class TrayTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
@@ -42,7 +42,7 @@ protected:
         return icon;
     }
     // The backend's id of the one icon in the emulated tray.
-    backend::TrayId OnlyTrayIcon() {
+    quorvel::backend::TrayId OnlyTrayIcon() {
         const auto icons = display().trayIcons();
         EXPECT_EQ(icons.size(), 1u);
         return icons.empty() ? 0 : icons.front().id;
@@ -65,4 +65,4 @@ private:
     WNDPROC previous_;
 };
 
-}  // namespace traytest
+}  // namespace quorvel::testing

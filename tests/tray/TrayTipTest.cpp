@@ -17,7 +17,7 @@ struct Ink {
     int Height() const { return bottom - top; }
 };
 
-Ink InkInside(const backend::Image& picture, int frame) {
+Ink InkInside(const quorvel::backend::Image& picture, int frame) {
     Ink ink;
     for (int y = frame; y < picture.height - frame; ++y) {
         for (int x = frame; x < picture.width - frame; ++x) {
@@ -31,19 +31,19 @@ Ink InkInside(const backend::Image& picture, int frame) {
     return ink;
 }
 
-class TrayTipTest : public traytest::TrayTest {
+class TrayTipTest : public quorvel::testing::TrayTest {
 protected:
     void TearDown() override {
         SetDisplayScale(1);
         TrayTest::TearDown();
     }
     // The tip the display is given for an icon with this hint, on a display of this scale.
-    backend::Image TipAt(int scale, const std::string& hint) {
+    quorvel::backend::Image TipAt(int scale, const std::string& hint) {
         SetDisplayScale(scale);
         TTrayNotifyIcon* icon = NewIcon();
         icon->SetHint(hint);
         icon->SetIconVisible(true);
-        const backend::TrayIconSpec spec = display().trayIcons().front().spec;
+        const quorvel::backend::TrayIconSpec spec = display().trayIcons().front().spec;
         EXPECT_EQ(spec.scale, scale);
         EXPECT_EQ(spec.tip, hint);
         delete icon;
@@ -59,14 +59,14 @@ TEST_F(TrayTipTest, AtScaleTwoTheTipIsTwiceAsLargeWithTextAboutTwiceAsTall) {
     // 1 pixel of padding and 1 of frame each side.
     TBitmap measure;
     const int line = measure.Canvas()->TextHeight(hint);
-    const backend::Image single = TipAt(1, hint);
-    const backend::Image doubled = TipAt(2, hint);
+    const quorvel::backend::Image single = TipAt(1, hint);
+    const quorvel::backend::Image doubled = TipAt(2, hint);
     ASSERT_EQ(single.height, line + 4);
     ASSERT_EQ(doubled.height, 2 * single.height);
     EXPECT_EQ(doubled.width, 2 * single.width);
 
     struct Case {
-        const backend::Image& picture;
+        const quorvel::backend::Image& picture;
         int frame;
     };
     for (const Case& c : {Case{single, 1}, Case{doubled, 2}}) {
@@ -95,9 +95,9 @@ TEST_F(TrayTipTest, TheTipIsDrawnForEachNewHintOnly) {
     TTrayNotifyIcon* icon = NewIcon();
     icon->SetHint("first");
     icon->SetIconVisible(true);
-    const backend::Image first = display().trayIcons().front().spec.tipPicture;
+    const quorvel::backend::Image first = display().trayIcons().front().spec.tipPicture;
     icon->SetHint("a longer second tip");
-    const backend::Image second = display().trayIcons().front().spec.tipPicture;
+    const quorvel::backend::Image second = display().trayIcons().front().spec.tipPicture;
     EXPECT_GT(second.width, first.width);
     EXPECT_EQ(second.height, first.height);
     icon->SetHint("");

@@ -6,7 +6,7 @@
 
 namespace {
 
-class AlignmentTest : public testsupport::ToolkitTest {};
+class AlignmentTest : public quorvel::testing::ToolkitTest {};
 
 struct TitleBarCase {
     int width;

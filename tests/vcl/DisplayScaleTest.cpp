@@ -37,7 +37,7 @@ TEST(DisplayScale, OwnVariableThenGdkScaleThenTheDesktopsDpi) {
         {"2 ", nullptr, 0, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.quorvel ? c.quorvel : "unset") << " / " << (c.gdk ? c.gdk : "unset")
+        SCOPED_TRACE(::testing::Message() << (c.quorvel ? c.quorvel : "unset") << " / " << (c.gdk ? c.gdk : "unset")
                                         << " / " << c.dpi);
         EXPECT_EQ(ChooseDisplayScale(c.quorvel, c.gdk, c.dpi), c.scale);
     }
@@ -47,10 +47,10 @@ TEST(DisplayScale, OwnVariableThenGdkScaleThenTheDesktopsDpi) {
 // of window pixels or left of the screen.
 TEST(DisplayScale, WindowBoundsAndDevicePixels) {
     struct Case {
-        backend::Rect device;
+        quorvel::backend::Rect device;
         int scale;
         RECT window;
-        backend::Point phase;
+        quorvel::backend::Point phase;
     };
     const Case cases[] = {
         {{698, 214, 978, 532}, 2, {349, 107, 489, 266}, {0, 0}},
@@ -60,26 +60,26 @@ TEST(DisplayScale, WindowBoundsAndDevicePixels) {
         {{5, 6, 145, 165}, 1, {5, 6, 145, 165}, {0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.device.left << ", " << c.device.top << " at " << c.scale);
-        backend::Point phase{9, 9};
-        const RECT window = winuser::WindowBounds(c.device, phase, c.scale);
+        SCOPED_TRACE(::testing::Message() << c.device.left << ", " << c.device.top << " at " << c.scale);
+        quorvel::backend::Point phase{9, 9};
+        const RECT window = quorvel::user::WindowBounds(c.device, phase, c.scale);
         EXPECT_EQ(window.left, c.window.left);
         EXPECT_EQ(window.top, c.window.top);
         EXPECT_EQ(window.right, c.window.right);
         EXPECT_EQ(window.bottom, c.window.bottom);
         EXPECT_EQ(phase, c.phase);
         // Back on the display the window is exactly where it was put.
-        EXPECT_EQ(winuser::DeviceBounds(window, phase, c.scale), c.device);
+        EXPECT_EQ(quorvel::user::DeviceBounds(window, phase, c.scale), c.device);
     }
 }
 
 TEST(DisplayScale, ExposedDevicePixelsRepaintTheWindowPixelsCoveringThem) {
-    const RECT covering = winuser::AreaCovering(backend::Rect{3, 4, 9, 10}, 2);
+    const RECT covering = quorvel::user::AreaCovering(quorvel::backend::Rect{3, 4, 9, 10}, 2);
     EXPECT_EQ(covering.left, 1);
     EXPECT_EQ(covering.top, 2);
     EXPECT_EQ(covering.right, 5);
     EXPECT_EQ(covering.bottom, 5);
-    EXPECT_EQ(winuser::DeviceArea(RECT{1, 2, 5, 5}, 2), (backend::Rect{2, 4, 10, 10}));
+    EXPECT_EQ(quorvel::user::DeviceArea(RECT{1, 2, 5, 5}, 2), (quorvel::backend::Rect{2, 4, 10, 10}));
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ protected:
     }
 };
 
-class GoldenFormTest : public testsupport::ToolkitTest {};
+class GoldenFormTest : public quorvel::testing::ToolkitTest {};
 
 TEST_F(GoldenFormTest, SmallFormMatchesTheRecordedImage) {
     TForm form(nullptr);
     form.SetBounds(20, 20, 120, 80);
     form.SetColor(clGreen);
-    form.Font()->SetName(testsupport::kTestFontName);
+    form.Font()->SetName(quorvel::testing::kTestFontName);
     form.Font()->SetHeight(13);
     auto* title = new TPanel(&form);
     title->SetParent(&form);
@@ -64,11 +64,11 @@ TEST_F(GoldenFormTest, SmallFormMatchesTheRecordedImage) {
     RunFor(10);
 
     const std::vector<std::uint32_t>& pixels = form.Framebuffer();
-    const backend::PixelView view{pixels.data(), form.Width(), form.Height(), form.Width()};
-    const std::string golden = testsupport::DataPath("golden/small_form.png");
-    if (std::getenv("QUORVEL_UPDATE_GOLDEN")) ASSERT_TRUE(png::writePng(golden, view));
+    const quorvel::backend::PixelView view{pixels.data(), form.Width(), form.Height(), form.Width()};
+    const std::string golden = quorvel::testing::DataPath("golden/small_form.png");
+    if (std::getenv("QUORVEL_UPDATE_GOLDEN")) ASSERT_TRUE(quorvel::png::writePng(golden, view));
     std::string error;
-    const std::optional<backend::Image> expected = png::readPng(golden, &error);
+    const std::optional<quorvel::backend::Image> expected = quorvel::png::readPng(golden, &error);
     ASSERT_TRUE(expected) << error;
     ASSERT_EQ(expected->width, form.Width());
     ASSERT_EQ(expected->height, form.Height());

@@ -9,7 +9,7 @@
 
 namespace {
 
-class LoopTest : public testsupport::ToolkitTest {};
+class LoopTest : public quorvel::testing::ToolkitTest {};
 
 TEST_F(LoopTest, TimersFireOnTheVirtualClockAndStopWhenDisabled) {
     TTimer fast(nullptr), slow(nullptr);

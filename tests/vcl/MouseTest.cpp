@@ -9,10 +9,10 @@
 
 namespace {
 
-using backend::MouseButton;
+using quorvel::backend::MouseButton;
 
 // A shown form at (100, 100) with two panels; every mouse event is logged.
-class MouseTest : public testsupport::ToolkitTest {
+class MouseTest : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();

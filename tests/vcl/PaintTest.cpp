@@ -19,7 +19,7 @@ protected:
     }
 };
 
-class PaintTest : public testsupport::ToolkitTest {};
+class PaintTest : public quorvel::testing::ToolkitTest {};
 
 TEST_F(PaintTest, RefreshPaintsOnlyWithAParentThatHasAWindow) {
     TForm form(nullptr);
@@ -49,13 +49,13 @@ TEST_F(PaintTest, RefreshPaintsSynchronouslyAndPresentsOnlyTheControl) {
     swatch.SetBounds(5, 5, 20, 10);
     form.Show();
     RunFor(10);
-    const backend::WindowId window = WindowIdOf(form);
+    const quorvel::backend::WindowId window = WindowIdOf(form);
     const int presentsBefore = display().presentCount(window);
 
     swatch.Fill = clBlue;
     swatch.Refresh();  // no message handling in between
     EXPECT_EQ(display().presentCount(window), presentsBefore + 1);
-    EXPECT_EQ(display().window(window).lastPresented, (backend::Rect{5, 5, 25, 15}));
+    EXPECT_EQ(display().window(window).lastPresented, (quorvel::backend::Rect{5, 5, 25, 15}));
     EXPECT_EQ(display().pixel(window, 5, 5), 0x0000FFu);
     EXPECT_EQ(display().pixel(window, 24, 14), 0x0000FFu);
     EXPECT_NE(display().pixel(window, 25, 15), 0x0000FFu);
@@ -87,7 +87,7 @@ TEST_F(PaintTest, NothingIsPresentedWhileNothingChanges) {
     timer.OnTimer = [&](TObject*) { ++ticks; };
     form.Show();
     RunFor(10);
-    const backend::WindowId window = WindowIdOf(form);
+    const quorvel::backend::WindowId window = WindowIdOf(form);
     const int presents = display().presentCount(window);
     RunFor(1000);
     EXPECT_EQ(ticks, 10);

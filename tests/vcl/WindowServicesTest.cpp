@@ -10,10 +10,10 @@
 
 namespace {
 
-backend::HeadlessBackend& StartOnNewBackend() {
-    auto headless = std::make_unique<backend::HeadlessBackend>();
-    backend::HeadlessBackend& display = *headless;
-    backend::installBackend(std::move(headless));
+quorvel::backend::headless::HeadlessBackend& StartOnNewBackend() {
+    auto headless = std::make_unique<quorvel::backend::headless::HeadlessBackend>();
+    quorvel::backend::headless::HeadlessBackend& display = *headless;
+    quorvel::backend::installBackend(std::move(headless));
     InitWindowServices();
     return display;
 }
@@ -31,14 +31,14 @@ TEST(WindowServicesLifetime, EachBackendStartsWithAnEmptyTable) {
     ASSERT_TRUE(IsWindow(first));
     SetTimer(first, 1, 500, nullptr);
     PostMessageA(first, WM_USER, 0, 0);
-    ASSERT_EQ(winuser::services().windowCount(), 1u);
+    ASSERT_EQ(quorvel::user::Services().WindowCount(), 1u);
 
     EndWindowServices();
-    backend::HeadlessBackend& second = StartOnNewBackend();
+    quorvel::backend::headless::HeadlessBackend& second = StartOnNewBackend();
     EXPECT_FALSE(IsWindow(first));
-    EXPECT_EQ(winuser::services().windowCount(), 0u);
-    EXPECT_EQ(winuser::services().timerCount(), 0u);
-    EXPECT_EQ(winuser::services().queuedCount(), 0u);
+    EXPECT_EQ(quorvel::user::Services().WindowCount(), 0u);
+    EXPECT_EQ(quorvel::user::Services().TimerCount(), 0u);
+    EXPECT_EQ(quorvel::user::Services().QueuedCount(), 0u);
 
     // A handle of the first backend's never comes back to name a window of the second.
     const HWND next = NewWindow();

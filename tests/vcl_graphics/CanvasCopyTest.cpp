@@ -6,8 +6,8 @@
 
 namespace {
 
-using pixeltest::InkBounds;
-using pixeltest::Prepare;
+using quorvel::testing::InkBounds;
+using quorvel::testing::Prepare;
 
 // A picture whose every pixel differs, so that a misplaced copy shows.
 void PaintGradient(TBitmap& bitmap, int width, int height) {
@@ -23,7 +23,7 @@ TEST(CanvasCopy, BlacknessBlackensTheDestinationAndIgnoresTheSource) {
     target.Canvas()->SetCopyMode(cmBlackness);
     target.Canvas()->CopyRect(Rect(2, 3, 12, 8), *empty.Canvas(), Rect(0, 0, 0, 0));
     EXPECT_EQ(InkBounds(target), Rect(2, 3, 12, 8));
-    EXPECT_EQ(pixeltest::CountPixels(target, clBlack), 10 * 5);
+    EXPECT_EQ(quorvel::testing::CountPixels(target, clBlack), 10 * 5);
 }
 
 TEST(CanvasCopy, DrawWithSrcCopyPlacesThePictureAtThePoint) {

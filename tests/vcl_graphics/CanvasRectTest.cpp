@@ -5,8 +5,8 @@
 
 namespace {
 
-using pixeltest::InkBounds;
-using pixeltest::Prepare;
+using quorvel::testing::InkBounds;
+using quorvel::testing::Prepare;
 
 class CanvasRect : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ TEST_F(CanvasRect, FillRectExcludesRightAndBottomEdges) {
     canvas().FillRect(Rect(3, 4, 10, 12));
     EXPECT_EQ(InkBounds(bitmap), Rect(3, 4, 10, 12));
     EXPECT_EQ(canvas().Pixel(9, 11), clRed);
-    EXPECT_EQ(pixeltest::CountPixels(bitmap, clRed), 7 * 8);
+    EXPECT_EQ(quorvel::testing::CountPixels(bitmap, clRed), 7 * 8);
 }
 
 TEST_F(CanvasRect, EmptyOrInvertedRectanglesDrawNothing) {
@@ -46,8 +46,8 @@ TEST_F(CanvasRect, FrameRectDrawsOnlyTheBorderInTheBrushColour) {
     canvas().FrameRect(Rect(2, 2, 8, 6));
     EXPECT_EQ(InkBounds(bitmap), Rect(2, 2, 8, 6));
     EXPECT_EQ(canvas().Pixel(7, 5), clRed);
-    EXPECT_EQ(canvas().Pixel(4, 4), pixeltest::kPaper);
-    EXPECT_EQ(pixeltest::CountPixels(bitmap, clRed), 2 * 6 + 2 * 2);
+    EXPECT_EQ(canvas().Pixel(4, 4), quorvel::testing::kPaper);
+    EXPECT_EQ(quorvel::testing::CountPixels(bitmap, clRed), 2 * 6 + 2 * 2);
 }
 
 TEST_F(CanvasRect, RectangleOutlinesInPenAndFillsInBrush) {

@@ -14,11 +14,11 @@ constexpr int kWidth = 48;
 constexpr int kHeight = 36;
 
 // Bitmaps made while the display scale is `scale`, which is 1 again afterwards.
-std::unique_ptr<TBitmap> MakeBitmap(int scale, int width, int height, TColor paper = pixeltest::kPaper) {
+std::unique_ptr<TBitmap> MakeBitmap(int scale, int width, int height, TColor paper = quorvel::testing::kPaper) {
     SetDisplayScale(scale);
     auto bitmap = std::make_unique<TBitmap>();
     SetDisplayScale(1);
-    pixeltest::Prepare(*bitmap, width, height, paper);
+    quorvel::testing::Prepare(*bitmap, width, height, paper);
     return bitmap;
 }
 

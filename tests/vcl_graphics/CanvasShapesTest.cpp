@@ -5,9 +5,9 @@
 
 namespace {
 
-using pixeltest::InkBounds;
-using pixeltest::kPaper;
-using pixeltest::Prepare;
+using quorvel::testing::InkBounds;
+using quorvel::testing::kPaper;
+using quorvel::testing::Prepare;
 
 class CanvasShapes : public ::testing::Test {
 protected:
@@ -134,7 +134,7 @@ TEST_F(CanvasShapes, DiagonalLinesStepOnePixelPerColumn) {
         Clear();
         canvas().MoveTo(c.x0, c.y0);
         canvas().LineTo(c.x1, c.y1);
-        EXPECT_EQ(pixeltest::CountPixels(bitmap, clBlue), c.pixels) << c.x0 << "," << c.y0 << " " << c.x1;
+        EXPECT_EQ(quorvel::testing::CountPixels(bitmap, clBlue), c.pixels) << c.x0 << "," << c.y0 << " " << c.x1;
         if (c.pixels > 0) {
             EXPECT_EQ(canvas().Pixel(c.x0, c.y0), clBlue);
             EXPECT_EQ(canvas().Pixel(c.x1, c.y1), kPaper);

@@ -7,14 +7,14 @@
 
 namespace {
 
-using pixeltest::InkBounds;
-using pixeltest::Prepare;
+using quorvel::testing::InkBounds;
+using quorvel::testing::Prepare;
 
 // The test font: one 13-pixel strike, ascent 10; digits advance 7, everything else 6. Each glyph
 // is a frame from the baseline up 9 rows, one pixel narrower than its advance.
 class CanvasTestFont : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AddApplicationFontFile(pixeltest::TestData("fonts/QuorvelTest.bdf")); }
+    static void SetUpTestSuite() { AddApplicationFontFile(quorvel::testing::TestData("fonts/QuorvelTest.bdf")); }
     void SetUp() override {
         Prepare(bitmap, 130, 20, clBlack);
         canvas().Font()->SetName("Quorvel Test");
@@ -109,7 +109,7 @@ protected:
         canvas.Font()->SetColor(clBlack);
         canvas.Brush()->Style = bsClear;
         canvas.TextOut(2, 2, text);
-        return static_cast<int>(bitmap.Pixels().size()) - pixeltest::CountPixels(bitmap, clWhite);
+        return static_cast<int>(bitmap.Pixels().size()) - quorvel::testing::CountPixels(bitmap, clWhite);
     }
     TBitmap bitmap;
 };
@@ -142,7 +142,7 @@ TEST_F(CanvasFontFallback, SymbolJDrawsTheSmilingFace) {
 }
 
 TEST_F(CanvasFontFallback, Utf8TextMeasuresByCharacterNotByByte) {
-    AddApplicationFontFile(pixeltest::TestData("fonts/QuorvelTest.bdf"));
+    AddApplicationFontFile(quorvel::testing::TestData("fonts/QuorvelTest.bdf"));
     TCanvas& canvas = *bitmap.Canvas();
     canvas.Font()->SetName("Quorvel Test");
     const int one = canvas.TextWidth("\xC3\xA9");  // not in the test font: a glyph from another face

@@ -30,7 +30,7 @@ std::uint32_t Painted(TColor color) {
     return bitmap.Pixels()[3];
 }
 
-class PaintedColour : public testing::TestWithParam<ColorCase> {};
+class PaintedColour : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(PaintedColour, ShowsItsRgbValueAndReadsBackAsThatColour) {
     const ColorCase& c = GetParam();

@@ -12,8 +12,8 @@
 
 namespace {
 
-using fonts::DesignWidths;
-using fonts::DesignWidthsOf;
+using quorvel::fonts::DesignWidths;
+using quorvel::fonts::DesignWidthsOf;
 
 const DesignWidths& ClassicSans() {
     const DesignWidths* design = DesignWidthsOf("MS Sans Serif");
@@ -33,7 +33,7 @@ TEST(DesignWidths, OnlyTheFaceTheFormsWereLaidOutWithHasThem) {
 using FaceWidths = std::map<std::u32string, int>;
 
 std::optional<int> Excess(const FaceWidths& face, int pixelHeight, bool bold) {
-    return fonts::WidthExcess(ClassicSans(), pixelHeight, bold, [&](std::u32string_view text) -> std::optional<int> {
+    return quorvel::fonts::WidthExcess(ClassicSans(), pixelHeight, bold, [&](std::u32string_view text) -> std::optional<int> {
         const auto found = face.find(std::u32string(text));
         return found == face.end() ? std::nullopt : std::optional<int>(found->second);
     });
@@ -49,7 +49,7 @@ struct ExcessCase {
 
 void PrintTo(const ExcessCase& c, std::ostream* os) { *os << c.name; }
 
-class WidthExcessTest : public testing::TestWithParam<ExcessCase> {};
+class WidthExcessTest : public ::testing::TestWithParam<ExcessCase> {};
 
 TEST_P(WidthExcessTest, IsTheWorstOvershootOfAnySample) {
     const ExcessCase& c = GetParam();
@@ -79,10 +79,10 @@ struct PickCase {
 
 void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
-class PickByWidthsTest : public testing::TestWithParam<PickCase> {};
+class PickByWidthsTest : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(PickByWidthsTest, TakesTheBestLookingFaceThatFits) {
-    EXPECT_EQ(fonts::PickByWidths(GetParam().excess), GetParam().pick);
+    EXPECT_EQ(quorvel::fonts::PickByWidths(GetParam().excess), GetParam().pick);
 }
 
 INSTANTIATE_TEST_SUITE_P(

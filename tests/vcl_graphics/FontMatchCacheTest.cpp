@@ -22,11 +22,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fonts::MatchAnswer;
-using fonts::MatchCache;
-using fonts::MatchRequest;
-using fonts::MatchSettings;
-using fonts::StampOf;
+using quorvel::fonts::MatchAnswer;
+using quorvel::fonts::MatchCache;
+using quorvel::fonts::MatchRequest;
+using quorvel::fonts::MatchSettings;
+using quorvel::fonts::StampOf;
 
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -41,7 +41,7 @@ std::string Read(const fs::path& path) {
 class FontMatchCache : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "quorvel-match-cache-XXXXXX";
+        std::string pattern = ::testing::TempDir() + "quorvel-match-cache-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
         fs::create_directories(root / "fonts");
@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::vector<fonts::PathStamp> Inputs() const {
+    std::vector<quorvel::fonts::PathStamp> Inputs() const {
         return {StampOf((root / "fonts.conf").string()), StampOf((root / "fonts").string()),
                 StampOf((root / "user-config").string())};
     }
@@ -264,22 +264,22 @@ TEST(FontMatchCachePlace, FollowsTheCacheFolderThenHome) {
     for (const Place& place : places) {
         place.cache ? setenv("XDG_CACHE_HOME", place.cache, 1) : unsetenv("XDG_CACHE_HOME");
         place.home ? setenv("HOME", place.home, 1) : unsetenv("HOME");
-        EXPECT_EQ(fonts::DefaultMatchCachePath(), place.expected) << (place.cache ? place.cache : "(unset)");
+        EXPECT_EQ(quorvel::fonts::DefaultMatchCachePath(), place.expected) << (place.cache ? place.cache : "(unset)");
     }
 }
 
 TEST(FontMatchCachePlace, SettingsTellUnsetFromEmptyAndFollowTheEnvironment) {
     const SavedVariable saved("FONTCONFIG_PATH");
     unsetenv("FONTCONFIG_PATH");
-    const MatchSettings unset = fonts::CurrentMatchSettings();
+    const MatchSettings unset = quorvel::fonts::CurrentMatchSettings();
     setenv("FONTCONFIG_PATH", "", 1);
-    const MatchSettings empty = fonts::CurrentMatchSettings();
+    const MatchSettings empty = quorvel::fonts::CurrentMatchSettings();
     setenv("FONTCONFIG_PATH", "/etc/fonts", 1);
-    const MatchSettings set = fonts::CurrentMatchSettings();
+    const MatchSettings set = quorvel::fonts::CurrentMatchSettings();
     unsetenv("FONTCONFIG_PATH");
     EXPECT_NE(unset, empty);
     EXPECT_NE(empty, set);
-    EXPECT_EQ(unset, fonts::CurrentMatchSettings());
+    EXPECT_EQ(unset, quorvel::fonts::CurrentMatchSettings());
 }
 
 // A FIFO in the place of the cache file, or named in it as a font file, is not waited on: the
@@ -294,7 +294,7 @@ TEST_F(FontMatchCache, AFifoAsTheFileOrAsAFontIsNotWaitedOn) {
     ASSERT_EQ(::mkfifo(fifoFont.c_str(), 0600), 0);
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    EXPECT_EQ(fonts::FaceInstance::Open(library, fifoFont.string(), 0, 13, false), nullptr);
+    EXPECT_EQ(quorvel::fonts::FaceInstance::Open(library, fifoFont.string(), 0, 13, false), nullptr);
     FT_Done_FreeType(library);
 }
 

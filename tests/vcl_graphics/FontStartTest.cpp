@@ -30,7 +30,7 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path, 
 class FontStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "quorvel-font-start-XXXXXX";
+        std::string pattern = ::testing::TempDir() + "quorvel-font-start-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
         fs::create_directories(root / "fonts");
@@ -46,26 +46,26 @@ protected:
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
         unsetenv("XDG_DATA_HOME");
-        fonts::testing::RestartEngine();
+        quorvel::fonts::testing::RestartEngine();
     }
     void TearDown() override {
-        fonts::testing::RestartEngine();
+        quorvel::fonts::testing::RestartEngine();
         fs::remove_all(root);
     }
 
     // Resolves the standard font and one character the test font lacks, as a start would.
     static void Start() {
-        fonts::testing::RestartEngine();
+        quorvel::fonts::testing::RestartEngine();
         const TFont standard;
-        const fonts::ResolvedFont& font = fonts::Resolve(standard);
+        const quorvel::fonts::ResolvedFont& font = quorvel::fonts::Resolve(standard);
         ASSERT_NE(font.face, nullptr);
         EXPECT_EQ(font.face->FamilyName(), "Quorvel Test");
-        EXPECT_NE(fonts::GlyphFor(font, U'7'), nullptr);
-        fonts::GlyphFor(font, U'\u263A');  // no face has it: that answer is kept too
+        EXPECT_NE(quorvel::fonts::GlyphFor(font, U'7'), nullptr);
+        quorvel::fonts::GlyphFor(font, U'\u263A');  // no face has it: that answer is kept too
     }
     static bool StartedFontconfig() {
         Start();
-        return fonts::testing::FontconfigStarted();
+        return quorvel::fonts::testing::FontconfigStarted();
     }
 
     fs::path root;
@@ -123,20 +123,20 @@ TEST_F(FontStart, CacheFolderThatCannotBeWrittenStillDraws) {
 
 TEST_F(FontStart, ApplicationFontsNeedNoFontconfig) {
     StartedFontconfig();
-    fonts::testing::RestartEngine();
+    quorvel::fonts::testing::RestartEngine();
     AddApplicationFontFile((root / "fonts" / "QuorvelTest.bdf").string());
     TFont own;
     own.SetName("Quorvel Test");
-    const fonts::ResolvedFont& font = fonts::Resolve(own);
+    const quorvel::fonts::ResolvedFont& font = quorvel::fonts::Resolve(own);
     ASSERT_NE(font.face, nullptr);
     EXPECT_EQ(font.face->FamilyName(), "Quorvel Test");
-    EXPECT_NE(fonts::GlyphFor(font, U'7'), nullptr);
-    EXPECT_FALSE(fonts::testing::FontconfigStarted());
+    EXPECT_NE(quorvel::fonts::GlyphFor(font, U'7'), nullptr);
+    EXPECT_FALSE(quorvel::fonts::testing::FontconfigStarted());
 }
 
 // What a start draws, as pixels, and whether it needed the font renderer for it.
 std::vector<std::uint32_t> DrawCaption(bool& rendererStarted) {
-    fonts::testing::RestartEngine();
+    quorvel::fonts::testing::RestartEngine();
     TBitmap bitmap;
     bitmap.SetWidth(130);
     bitmap.SetHeight(20);
@@ -145,7 +145,7 @@ std::vector<std::uint32_t> DrawCaption(bool& rendererStarted) {
     canvas.FillRect(TRect{0, 0, 130, 20});
     canvas.Font()->SetColor(clYellow);
     canvas.TextOut(2, 3, "RAM 65535.9 Mb");
-    rendererStarted = fonts::testing::RendererStarted();
+    rendererStarted = quorvel::fonts::testing::RendererStarted();
     return bitmap.Pixels();
 }
 
@@ -159,10 +159,10 @@ TEST_F(FontStart, SecondStartDrawsTheSamePixelsWithoutTheRenderer) {
     EXPECT_TRUE(fs::exists(root / "cache" / "quorvel" / "glyphs"));
 
     // Any other printable character is there already: a new figure needs no renderer either.
-    fonts::testing::RestartEngine();
+    quorvel::fonts::testing::RestartEngine();
     const TFont standard;
-    EXPECT_NE(fonts::GlyphFor(fonts::Resolve(standard), U'Q'), nullptr);
-    EXPECT_FALSE(fonts::testing::RendererStarted());
+    EXPECT_NE(quorvel::fonts::GlyphFor(quorvel::fonts::Resolve(standard), U'Q'), nullptr);
+    EXPECT_FALSE(quorvel::fonts::testing::RendererStarted());
 }
 
 TEST_F(FontStart, AChangedFaceFileOrADamagedGlyphCacheIsRenderedAgain) {

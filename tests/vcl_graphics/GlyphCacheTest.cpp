@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 class GlyphCacheFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "quorvel-glyphs-XXXXXX";
+        std::string pattern = ::testing::TempDir() + "quorvel-glyphs-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
         std::ofstream(root / "Face.ttf") << "a face";
@@ -26,17 +26,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    fonts::GlyphCache Cache() const {
-        return fonts::GlyphCache((root / "cache" / "glyphs").string(), fonts::StampOf((root / "libfont.so").string()));
+    quorvel::fonts::GlyphCache Cache() const {
+        return quorvel::fonts::GlyphCache((root / "cache" / "glyphs").string(), quorvel::fonts::StampOf((root / "libfont.so").string()));
     }
     // A cache holding the face with two glyphs, one character it lacks and its missing glyph.
     void SaveOne() const {
-        fonts::GlyphCache cache = Cache();
-        fonts::CachedFace& face = cache.Add(key, 10, 13);
+        quorvel::fonts::GlyphCache cache = Cache();
+        quorvel::fonts::CachedFace& face = cache.Add(key, 10, 13);
         face.glyphs[U'7'] = seven;
         face.glyphs[U'\u263A'] = std::nullopt;
-        face.glyphs[U' '] = fonts::Glyph{0, 0, 0, 0, 4, {}};
-        face.glyphs[fonts::CachedFace::missingGlyph] = fonts::Glyph{1, 9, 1, 1, 6, {255}};
+        face.glyphs[U' '] = quorvel::fonts::Glyph{0, 0, 0, 0, 4, {}};
+        face.glyphs[quorvel::fonts::CachedFace::kMissingGlyph] = quorvel::fonts::Glyph{1, 9, 1, 1, 6, {255}};
         ASSERT_TRUE(cache.Save());
     }
     std::string FileBytes() const {
@@ -48,20 +48,20 @@ protected:
     }
 
     fs::path root;
-    fonts::FaceKey key;
-    const fonts::Glyph seven{1, 9, 3, 2, 7, {0, 128, 255, 1, 2, 3}};
+    quorvel::fonts::FaceKey key;
+    const quorvel::fonts::Glyph seven{1, 9, 3, 2, 7, {0, 128, 255, 1, 2, 3}};
 };
 
-bool Same(const fonts::Glyph& a, const fonts::Glyph& b) {
+bool Same(const quorvel::fonts::Glyph& a, const quorvel::fonts::Glyph& b) {
     return a.left == b.left && a.top == b.top && a.width == b.width && a.rows == b.rows && a.advance == b.advance &&
            a.coverage == b.coverage;
 }
 
 TEST_F(GlyphCacheFile, WhatIsSavedLoadsAsItWas) {
     SaveOne();
-    fonts::GlyphCache cache = Cache();
+    quorvel::fonts::GlyphCache cache = Cache();
     ASSERT_TRUE(cache.Load());
-    const fonts::CachedFace* face = cache.Find(key);
+    const quorvel::fonts::CachedFace* face = cache.Find(key);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->ascent, 10);
     EXPECT_EQ(face->cellHeight, 13);
@@ -70,10 +70,10 @@ TEST_F(GlyphCacheFile, WhatIsSavedLoadsAsItWas) {
     EXPECT_TRUE(Same(*face->glyphs.at(U'7'), seven));
     EXPECT_FALSE(face->glyphs.at(U'\u263A')) << "a character the face lacks stays known as lacking";
     EXPECT_EQ(face->glyphs.at(U' ')->advance, 4);
-    EXPECT_EQ(face->glyphs.at(fonts::CachedFace::missingGlyph)->coverage, std::vector<std::uint8_t>{255});
+    EXPECT_EQ(face->glyphs.at(quorvel::fonts::CachedFace::kMissingGlyph)->coverage, std::vector<std::uint8_t>{255});
 
-    for (const fonts::FaceKey& other : {fonts::FaceKey{key.path, 0, 13, true}, fonts::FaceKey{key.path, 1, 26, true},
-                                        fonts::FaceKey{key.path, 1, 13, false}}) {
+    for (const quorvel::fonts::FaceKey& other : {quorvel::fonts::FaceKey{key.path, 0, 13, true}, quorvel::fonts::FaceKey{key.path, 1, 26, true},
+                                        quorvel::fonts::FaceKey{key.path, 1, 13, false}}) {
         EXPECT_EQ(cache.Find(other), nullptr) << "another index, size or emboldening is another face";
     }
 }
@@ -81,7 +81,7 @@ TEST_F(GlyphCacheFile, WhatIsSavedLoadsAsItWas) {
 TEST_F(GlyphCacheFile, AFaceFileThatChangedIsRenderedAgain) {
     SaveOne();
     std::ofstream(root / "Face.ttf", std::ios::app) << " updated";
-    fonts::GlyphCache cache = Cache();
+    quorvel::fonts::GlyphCache cache = Cache();
     ASSERT_TRUE(cache.Load());
     EXPECT_EQ(cache.Find(key), nullptr);
 }
@@ -89,7 +89,7 @@ TEST_F(GlyphCacheFile, AFaceFileThatChangedIsRenderedAgain) {
 TEST_F(GlyphCacheFile, AnotherRendererStartsOver) {
     SaveOne();
     std::ofstream(root / "libfont.so", std::ios::app) << " 2.14";
-    fonts::GlyphCache cache = Cache();
+    quorvel::fonts::GlyphCache cache = Cache();
     EXPECT_FALSE(cache.Load());
     EXPECT_EQ(cache.Find(key), nullptr);
 }
@@ -99,7 +99,7 @@ TEST_F(GlyphCacheFile, ADamagedFileIsNotBelieved) {
     const std::string whole = FileBytes();
     for (std::size_t length = 0; length < whole.size(); ++length) {
         WriteFile(whole.substr(0, length));
-        fonts::GlyphCache cache = Cache();
+        quorvel::fonts::GlyphCache cache = Cache();
         EXPECT_FALSE(cache.Load()) << "cut after " << length << " bytes";
         EXPECT_EQ(cache.Find(key), nullptr);
     }
@@ -116,7 +116,7 @@ TEST_F(GlyphCacheFile, ADamagedFileIsNotBelieved) {
 
 TEST_F(GlyphCacheFile, OnlyAChangeIsWritten) {
     SaveOne();
-    fonts::GlyphCache cache = Cache();
+    quorvel::fonts::GlyphCache cache = Cache();
     ASSERT_TRUE(cache.Load());
     ASSERT_NE(cache.Find(key), nullptr);
     fs::remove(root / "cache" / "glyphs");
@@ -125,7 +125,7 @@ TEST_F(GlyphCacheFile, OnlyAChangeIsWritten) {
     cache.Find(key)->glyphs[U'8'] = seven;
     cache.Changed();
     EXPECT_TRUE(cache.Save());
-    fonts::GlyphCache again = Cache();
+    quorvel::fonts::GlyphCache again = Cache();
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.Find(key)->glyphs.count(U'8'), 1u);
 }

@@ -62,12 +62,12 @@ TEST(GraphicsIcon, DrawBlendsByAlpha) {
     TIcon icon;
     icon.SetImage(3, 1, {0x00FF0000, 0xFFFF0000, 0x80FF0000});  // transparent, opaque, half red
     TBitmap target;
-    pixeltest::Prepare(target, 5, 3, clBlack);
+    quorvel::testing::Prepare(target, 5, 3, clBlack);
     target.Canvas()->Draw(1, 1, icon);
     EXPECT_EQ(target.Canvas()->Pixel(1, 1), clBlack);
     EXPECT_EQ(target.Canvas()->Pixel(2, 1), clRed);
     EXPECT_EQ(target.Canvas()->Pixel(3, 1), 0x000080u);
-    EXPECT_EQ(pixeltest::InkBounds(target, clBlack), Rect(2, 1, 4, 2));
+    EXPECT_EQ(quorvel::testing::InkBounds(target, clBlack), Rect(2, 1, 4, 2));
 }
 
 }  // namespace

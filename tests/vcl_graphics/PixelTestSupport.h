@@ -7,7 +7,7 @@
 
 #include "platform/vcl/Graphics.h"
 
-namespace pixeltest {
+namespace quorvel::testing {
 
 constexpr TColor kPaper = clWhite;
 
@@ -45,7 +45,7 @@ inline std::string TestData(const std::string& relative) {
     return std::string(root != nullptr ? root : "tests/data") + "/" + relative;
 }
 
-}  // namespace pixeltest
+}  // namespace quorvel::testing
 
 inline std::ostream& operator<<(std::ostream& out, const TRect& r) {
     return out << "(" << r.Left << ", " << r.Top << ", " << r.Right << ", " << r.Bottom << ")";

@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kDejaVu / "DejaVuSans.ttf")) << "fonts-dejavu-core is not installed";
         ASSERT_TRUE(fs::exists(kDejaVu / "DejaVuSansCondensed.ttf")) << "fonts-dejavu-extra is not installed";
-        std::string pattern = testing::TempDir() + "quorvel-stand-in-XXXXXX";
+        std::string pattern = ::testing::TempDir() + "quorvel-stand-in-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
         fs::create_directories(root / "home");
@@ -49,7 +49,7 @@ protected:
         unsetenv("XDG_DATA_HOME");
     }
     void TearDown() override {
-        fonts::testing::RestartEngine();
+        quorvel::fonts::testing::RestartEngine();
         fs::remove_all(root);
     }
 
@@ -60,7 +60,7 @@ protected:
                                        "</cachedir>\n<alias><family>sans-serif</family><prefer><family>DejaVu "
                                        "Sans</family></prefer></alias>\n</fontconfig>\n");
         setenv("FONTCONFIG_FILE", (root / "fonts.conf").c_str(), 1);
-        fonts::testing::RestartEngine();
+        quorvel::fonts::testing::RestartEngine();
     }
 
     // The face that draws the forms' text at their 13-pixel cell, as family and style.
@@ -68,7 +68,7 @@ protected:
         TFont font;
         font.SetHeight(13);
         font.SetStyle(style);
-        const fonts::ResolvedFont& resolved = fonts::Resolve(font);
+        const quorvel::fonts::ResolvedFont& resolved = quorvel::fonts::Resolve(font);
         return resolved.face != nullptr ? resolved.face->FamilyName() + " " + resolved.face->StyleName() : "none";
     }
     // What the digits take in the forms' font.
@@ -110,10 +110,10 @@ TEST_F(StandIn, AnOlderProgramsCacheCannotKeepTheTooWideFace) {
     ASSERT_EQ(older.substr(0, older.find('\n')), "quorvel font matches 2");
     older.replace(0, older.find('\n'), "quorvel font matches 1");
     for (const char* cut : {"DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf"}) {
-        const fonts::PathStamp narrow = fonts::StampOf((kDejaVu / cut).string());
+        const quorvel::fonts::PathStamp narrow = quorvel::fonts::StampOf((kDejaVu / cut).string());
         std::string wideName = cut;
         ReplaceAll(wideName, "Condensed", "");
-        const fonts::PathStamp wide = fonts::StampOf((kDejaVu / wideName).string());
+        const quorvel::fonts::PathStamp wide = quorvel::fonts::StampOf((kDejaVu / wideName).string());
         ReplaceAll(older,
                    narrow.path + "\t0\tDejaVu Sans\t" + (wideName.find("Bold") != std::string::npos ? "1" : "0") + "\t" +
                        std::to_string(narrow.mtimeNs) + "\t" + std::to_string(narrow.size),
@@ -124,9 +124,9 @@ TEST_F(StandIn, AnOlderProgramsCacheCannotKeepTheTooWideFace) {
     ASSERT_EQ(older.find("Condensed"), std::string::npos);
     Write(cache, older);
 
-    fonts::testing::RestartEngine();
+    quorvel::fonts::testing::RestartEngine();
     EXPECT_EQ(FaceFor(0), "DejaVu Sans Condensed");
-    EXPECT_TRUE(fonts::testing::FontconfigStarted());
+    EXPECT_TRUE(quorvel::fonts::testing::FontconfigStarted());
     EXPECT_EQ(DigitsWidth(), 60);
 }
 

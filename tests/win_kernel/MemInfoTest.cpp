@@ -18,7 +18,7 @@ using quorvel::testing::TempTree;
 
 namespace {
 
-constexpr std::uint64_t KiB = 1024;
+constexpr std::uint64_t kKiB = 1024;
 
 struct MemInfoCase {
     const char* name;
@@ -35,30 +35,30 @@ const std::string kKernelOrder =
     "Cached:           20 kB\nSwapCached:        0 kB\nSwapTotal:      2048 kB\nSwapFree:       1024 kB\n";
 
 const MemInfoCase kCases[] = {
-    {"KernelOrder", kKernelOrder, 1000 * KiB, 630 * KiB, 37, 2048 * KiB, 1024 * KiB},
-    {"LoadIsTruncated", "MemTotal: 3 kB\nMemAvailable: 1 kB\n", 3 * KiB, 1 * KiB, 66, 0, 0},
-    {"Reordered", "SwapFree: 1024 kB\nMemAvailable: 630 kB\nSwapTotal: 2048 kB\nMemTotal: 1000 kB\n", 1000 * KiB,
-     630 * KiB, 37, 2048 * KiB, 1024 * KiB},
-    {"WithoutMemAvailable", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 20 kB\n", 1000 * KiB,
-     130 * KiB, 87, 0, 0},
-    {"WithoutMemTotal", "MemFree: 100 kB\nMemAvailable: 630 kB\nSwapTotal: 8 kB\nSwapFree: 4 kB\n", 0, 0, 0, 8 * KiB,
-     4 * KiB},
+    {"KernelOrder", kKernelOrder, 1000 * kKiB, 630 * kKiB, 37, 2048 * kKiB, 1024 * kKiB},
+    {"LoadIsTruncated", "MemTotal: 3 kB\nMemAvailable: 1 kB\n", 3 * kKiB, 1 * kKiB, 66, 0, 0},
+    {"Reordered", "SwapFree: 1024 kB\nMemAvailable: 630 kB\nSwapTotal: 2048 kB\nMemTotal: 1000 kB\n", 1000 * kKiB,
+     630 * kKiB, 37, 2048 * kKiB, 1024 * kKiB},
+    {"WithoutMemAvailable", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 20 kB\n", 1000 * kKiB,
+     130 * kKiB, 87, 0, 0},
+    {"WithoutMemTotal", "MemFree: 100 kB\nMemAvailable: 630 kB\nSwapTotal: 8 kB\nSwapFree: 4 kB\n", 0, 0, 0, 8 * kKiB,
+     4 * kKiB},
     {"GarbledLinesSkipped",
      "MemTotal 5 kB\nMemAvailable: lots kB\nSwapTotal: 5 MB\nCached: 99999999999999999999999 kB\n:\n\n"
      "MemTotal: 1000 kB\nMemAvailable: 630 kB\nSwapTotal: 2048 kB\nSwapFree: 1024 kB\n",
-     1000 * KiB, 630 * KiB, 37, 2048 * KiB, 1024 * KiB},
+     1000 * kKiB, 630 * kKiB, 37, 2048 * kKiB, 1024 * kKiB},
     {"OversizedLines",
      std::string(200000, 'x') + "\nMemTotal:" + std::string(10000, ' ') + "1000 kB\n" + "MemAvailable: 630 kB " +
          std::string(5000, 'y') + "\nMemAvailable: 630 kB\n",
-     1000 * KiB, 630 * KiB, 37, 0, 0},
-    {"AvailableAboveTotal", "MemTotal: 1000 kB\nMemAvailable: 5000 kB\nSwapTotal: 1 kB\nSwapFree: 9 kB\n", 1000 * KiB,
-     1000 * KiB, 0, 1 * KiB, 1 * KiB},
-    {"FirstOfRepeatedNames", "MemTotal: 1000 kB\nMemTotal: 5 kB\nMemAvailable: 630 kB\n", 1000 * KiB, 630 * KiB, 37,
+     1000 * kKiB, 630 * kKiB, 37, 0, 0},
+    {"AvailableAboveTotal", "MemTotal: 1000 kB\nMemAvailable: 5000 kB\nSwapTotal: 1 kB\nSwapFree: 9 kB\n", 1000 * kKiB,
+     1000 * kKiB, 0, 1 * kKiB, 1 * kKiB},
+    {"FirstOfRepeatedNames", "MemTotal: 1000 kB\nMemTotal: 5 kB\nMemAvailable: 630 kB\n", 1000 * kKiB, 630 * kKiB, 37,
      0, 0},
     {"CarriageReturnsAndNoUnit", "MemTotal: 1000\r\nMemAvailable: 250\r\n", 1000, 250, 75, 0, 0},
     // (total - available) * 100 needs more than 64 bits here.
     {"HugeAmountsKeepExactLoad", "MemTotal: 18014398509481983 kB\nMemAvailable: 9007199254740991 kB\n",
-     18014398509481983ULL * KiB, 9007199254740991ULL * KiB, 50, 0, 0},
+     18014398509481983ULL * kKiB, 9007199254740991ULL * kKiB, 50, 0, 0},
     {"SaturatesBeyond64Bits", "MemTotal: 18446744073709551615 kB\nMemAvailable: 0 kB\n", UINT64_MAX, 0, 100, 0, 0},
     {"Empty", "", 0, 0, 0, 0, 0},
 };
@@ -104,8 +104,8 @@ TEST(GlobalMemoryStatusEx, ReadsPastALineCutBetweenPieces) {
     tree.Write("proc/meminfo", text);
     ScopedSysroot root(tree.Root());
     const MEMORYSTATUSEX status = StatusNow();
-    EXPECT_EQ(status.ullTotalPageFile, 2048 * KiB);
-    EXPECT_EQ(status.ullAvailPageFile, 1024 * KiB);
+    EXPECT_EQ(status.ullTotalPageFile, 2048 * kKiB);
+    EXPECT_EQ(status.ullAvailPageFile, 1024 * kKiB);
 }
 
 // Every reading is taken afresh, from a file that stays open between readings.
@@ -114,10 +114,10 @@ TEST(GlobalMemoryStatusEx, EachReadingSeesTheFileAsItIsNow) {
     ScopedSysroot root(tree.Root());
     EXPECT_EQ(StatusNow().ullTotalPhys, 0u);  // not there yet
     tree.Write("proc/meminfo", kKernelOrder);
-    EXPECT_EQ(StatusNow().ullAvailPhys, 630 * KiB);
+    EXPECT_EQ(StatusNow().ullAvailPhys, 630 * kKiB);
     tree.Write("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 250 kB\n");
     const MEMORYSTATUSEX shorter = StatusNow();
-    EXPECT_EQ(shorter.ullAvailPhys, 250 * KiB);
+    EXPECT_EQ(shorter.ullAvailPhys, 250 * kKiB);
     EXPECT_EQ(shorter.ullTotalPageFile, 0u);  // nothing left over from the longer text
 }
 
@@ -134,11 +134,11 @@ TEST(GlobalMemoryStatusEx, ReadsTheMeminfoOfTheSystemRoot) {
     quorvel::testing::ScopedSysroot root(quorvel::testing::FixtureRoot("desktop"));
     MEMORYSTATUSEX status;
     ASSERT_TRUE(GlobalMemoryStatusEx(&status));
-    EXPECT_EQ(status.ullTotalPhys, 16303412 * KiB);
-    EXPECT_EQ(status.ullAvailPhys, 9876544 * KiB);
+    EXPECT_EQ(status.ullTotalPhys, 16303412 * kKiB);
+    EXPECT_EQ(status.ullAvailPhys, 9876544 * kKiB);
     EXPECT_EQ(status.dwMemoryLoad, 39u);  // 39.42 truncated
-    EXPECT_EQ(status.ullTotalPageFile, 2097148 * KiB);
-    EXPECT_EQ(status.ullAvailPageFile, 2097148 * KiB);
+    EXPECT_EQ(status.ullTotalPageFile, 2097148 * kKiB);
+    EXPECT_EQ(status.ullAvailPageFile, 2097148 * kKiB);
 }
 
 TEST(GlobalMemoryStatusEx, MissingMeminfoReadsAsZero) {
@@ -163,16 +163,16 @@ TEST(MemInfoReader, LooksAtEachByteOfAHugeLineOnlyOnce) {
     EXPECT_TRUE(complete);
     EXPECT_LE(reader.BytesExamined(), 2 * text.size());
     const MEMORYSTATUSEX status = MemoryStatusFromMemInfo(reader.Finish());
-    EXPECT_EQ(status.ullAvailPhys, 630 * KiB);
-    EXPECT_EQ(status.ullAvailPageFile, 1024 * KiB);
+    EXPECT_EQ(status.ullAvailPhys, 630 * kKiB);
+    EXPECT_EQ(status.ullAvailPageFile, 1024 * kKiB);
 }
 
 TEST(GlobalMemoryStatusEx, ReadsPastAHugeLine) {
     TempTree tree;
     tree.Write("proc/meminfo", "Junk: " + std::string(5 << 20, '7') + " kB\n" + kKernelOrder);
     ScopedSysroot root(tree.Root());
-    EXPECT_EQ(StatusNow().ullAvailPhys, 630 * KiB);
-    EXPECT_EQ(StatusNow().ullTotalPageFile, 2048 * KiB);
+    EXPECT_EQ(StatusNow().ullAvailPhys, 630 * kKiB);
+    EXPECT_EQ(StatusNow().ullTotalPageFile, 2048 * kKiB);
 }
 
 // A FIFO in the place of meminfo is not waited on: the readings are zero.

@@ -13,21 +13,21 @@ const std::string kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Wine starts the programs named under Run when its prefix boots: no entry may outlive a test.
 class RunKeyEntry : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(winprobe::DeleteUserValue(kRunKey, "Quorvel")); }
-    void TearDown() override { winprobe::DeleteUserValue(kRunKey, "Quorvel"); }
+    void SetUp() override { ASSERT_TRUE(quorvel::testing::DeleteUserValue(kRunKey, "Quorvel")); }
+    void TearDown() override { quorvel::testing::DeleteUserValue(kRunKey, "Quorvel"); }
 };
 
 TEST_F(RunKeyEntry, OnWritesTheQuotedProgramAndOffRemovesIt) {
     std::string error;
     ASSERT_TRUE(EnableAutostart(error)) << error;
-    const auto entry = winprobe::ReadUserValue(kRunKey, "Quorvel");
+    const auto entry = quorvel::testing::ReadUserValue(kRunKey, "Quorvel");
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->type, 1u);  // REG_SZ
-    EXPECT_EQ(entry->data, '"' + winprobe::ProgramPath() + "\"" + std::string(1, '\0'));
+    EXPECT_EQ(entry->data, '"' + quorvel::testing::ProgramPath() + "\"" + std::string(1, '\0'));
     EXPECT_TRUE(entry->data.ends_with("\\windows_services_tests.exe\"" + std::string(1, '\0'))) << entry->data;
 
     ASSERT_TRUE(DisableAutostart(error)) << error;
-    EXPECT_EQ(winprobe::ReadUserValue(kRunKey, "Quorvel"), std::nullopt);
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kRunKey, "Quorvel"), std::nullopt);
     // Off when already off is no failure.
     EXPECT_TRUE(DisableAutostart(error)) << error;
 }
@@ -37,7 +37,7 @@ TEST_F(RunKeyEntry, OnTwiceLeavesOneEntry) {
     ASSERT_TRUE(EnableAutostart(error)) << error;
     ASSERT_TRUE(EnableAutostart(error)) << error;
     ASSERT_TRUE(DisableAutostart(error)) << error;
-    EXPECT_EQ(winprobe::ReadUserValue(kRunKey, "Quorvel"), std::nullopt);
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kRunKey, "Quorvel"), std::nullopt);
 }
 
 TEST(AutostartText, ThePathIsQuotedAndUnwritablePathsGiveNone) {

@@ -7,9 +7,9 @@
 
 namespace {
 
-using pixeltest::CountPixels;
-using pixeltest::InkBounds;
-using pixeltest::Prepare;
+using quorvel::testing::CountPixels;
+using quorvel::testing::InkBounds;
+using quorvel::testing::Prepare;
 
 class GdiText : public ::testing::Test {
 protected:

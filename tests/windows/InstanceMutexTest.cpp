@@ -24,7 +24,7 @@ TEST(InstanceMutexChild, ReportsWhetherTheMutexExisted) {
 }
 
 int ChildFindsTheMutex() {
-    return winprobe::RunThisProgram("--gtest_filter=InstanceMutexChild.*", kChildVariable, kName);
+    return quorvel::testing::RunThisProgram("--gtest_filter=InstanceMutexChild.*", kChildVariable, kName);
 }
 
 TEST(InstanceMutex, AnotherProcessFindsItWhileHeldAndNotAfter) {

@@ -6,7 +6,7 @@
 
 #include "tests/windows/RegistryProbe.h"
 
-namespace winprobe {
+namespace quorvel::testing {
 
 int RunThisProgram(const std::string& arguments, const std::string& name, const std::string& value) {
     // The child inherits this process's environment, with the one variable added for its time.
@@ -29,4 +29,4 @@ int RunThisProgram(const std::string& arguments, const std::string& name, const 
     return static_cast<int>(status);
 }
 
-}  // namespace winprobe
+}  // namespace quorvel::testing

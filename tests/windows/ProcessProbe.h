@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace winprobe {
+namespace quorvel::testing {
 
 // Runs this program with `arguments` and the environment variable `name`=`value` added, waits
 // for it and returns its exit status; -1 when it cannot be started.
 int RunThisProgram(const std::string& arguments, const std::string& name, const std::string& value);
 
-}  // namespace winprobe
+}  // namespace quorvel::testing

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace winprobe {
+namespace quorvel::testing {
 
 bool DeleteUserKey(const std::string& key) {
     const LSTATUS status = ::RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
@@ -54,4 +54,4 @@ std::string ProgramPath() {
     return std::string(path, length);
 }
 
-}  // namespace winprobe
+}  // namespace quorvel::testing

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace winprobe {
+namespace quorvel::testing {
 
 struct RawValue {
     std::uint32_t type = 0;
@@ -26,4 +26,4 @@ bool DeleteUserValue(const std::string& key, const std::string& name);
 // The full path of the running test program.
 std::string ProgramPath();
 
-}  // namespace winprobe
+}  // namespace quorvel::testing

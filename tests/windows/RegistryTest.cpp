@@ -11,16 +11,16 @@
 
 namespace {
 
-using winprobe::RawValue;
+using quorvel::testing::RawValue;
 
 const std::string kScratch = "SOFTWARE\\Orvanek\\Quorvel Tests";
 
 class RealRegistry : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(winprobe::DeleteUserKey(kScratch)); }
+    void SetUp() override { ASSERT_TRUE(quorvel::testing::DeleteUserKey(kScratch)); }
     void TearDown() override {
         if (key != 0) RegCloseKey(key);
-        winprobe::DeleteUserKey(kScratch);
+        quorvel::testing::DeleteUserKey(kScratch);
     }
     void Create() {
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kScratch.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -38,7 +38,7 @@ TEST_F(RealRegistry, CreateMakesTheKeyOnceAndOpenFindsIt) {
                               nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
-    EXPECT_TRUE(winprobe::UserKeyExists(kScratch));
+    EXPECT_TRUE(quorvel::testing::UserKeyExists(kScratch));
     HKEY again = 0;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kScratch.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                               nullptr, &again, &disposition),
@@ -74,7 +74,7 @@ TEST_F(RealRegistry, ValuesOfEveryTypeKeepTheirTypeAndBytes) {
         ASSERT_EQ(RegSetValueExA(key, value.name, 0, value.type, reinterpret_cast<const BYTE*>(value.data.data()),
                                  static_cast<DWORD>(value.data.size())),
                   ERROR_SUCCESS);
-        EXPECT_EQ(winprobe::ReadUserValue(kScratch, value.name), (RawValue{value.type, value.data}));
+        EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, value.name), (RawValue{value.type, value.data}));
     }
     for (const TypedValue& value : kTypedValues) {
         SCOPED_TRACE(value.name);
@@ -91,7 +91,7 @@ TEST_F(RealRegistry, ValuesOfEveryTypeKeepTheirTypeAndBytes) {
 }
 
 TEST_F(RealRegistry, ValuesWrittenByOthersAreReadAndMissingOnesAreNotFound) {
-    ASSERT_TRUE(winprobe::WriteUserValue(kScratch, "Show Title", RawValue{REG_SZ, std::string("1", 2)}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kScratch, "Show Title", RawValue{REG_SZ, std::string("1", 2)}));
     Create();
     DWORD type = REG_NONE, size = 0;
     ASSERT_EQ(RegQueryValueExA(key, "Show Title", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
@@ -128,15 +128,15 @@ TEST_F(RealRegistry, AGroupOfValuesIsStoredWhole) {
         {"Show Procents", REG_DWORD, zero, 4},
     };
     ASSERT_EQ(RegSetMultipleValuesA(key, entries, 3), ERROR_SUCCESS);
-    EXPECT_EQ(winprobe::ReadUserValue(kScratch, "Drive Enable Show"), (RawValue{REG_SZ, mask}));
-    EXPECT_EQ(winprobe::ReadUserValue(kScratch, "Show Title"), (RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
-    EXPECT_EQ(winprobe::ReadUserValue(kScratch, "Show Procents"), (RawValue{REG_DWORD, std::string(4, '\0')}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Drive Enable Show"), (RawValue{REG_SZ, mask}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Title"), (RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Procents"), (RawValue{REG_DWORD, std::string(4, '\0')}));
 }
 
 // A write that fails part way leaves the key as it was: the value that existed keeps its old
 // contents and the one that did not is not left behind.
 TEST_F(RealRegistry, AGroupThatFailsPartWayLeavesTheOldValues) {
-    ASSERT_TRUE(winprobe::WriteUserValue(kScratch, "Show Title", RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kScratch, "Show Title", RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
     Create();
     const std::string mask("@ B", 4);
     const BYTE zero[4] = {0, 0, 0, 0};
@@ -148,9 +148,9 @@ TEST_F(RealRegistry, AGroupThatFailsPartWayLeavesTheOldValues) {
         {"Show Procents", REG_DWORD, unreadable, 4},
     };
     EXPECT_NE(RegSetMultipleValuesA(key, entries, 3), ERROR_SUCCESS);
-    EXPECT_EQ(winprobe::ReadUserValue(kScratch, "Drive Enable Show"), std::nullopt);
-    EXPECT_EQ(winprobe::ReadUserValue(kScratch, "Show Title"), (RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
-    EXPECT_EQ(winprobe::ReadUserValue(kScratch, "Show Procents"), std::nullopt);
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Drive Enable Show"), std::nullopt);
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Title"), (RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Procents"), std::nullopt);
 }
 
 }  // namespace

@@ -15,14 +15,14 @@
 
 namespace {
 
-using selfcheck::PeSection;
+using quorvel::selfcheck::PeSection;
 
 constexpr std::uint32_t kCode = 0x20;            // IMAGE_SCN_CNT_CODE
 constexpr std::uint32_t kWritable = 0x80000000;  // IMAGE_SCN_MEM_WRITE
 
 // This test program's own file, whole.
 std::vector<std::uint8_t> OwnFile() {
-    std::ifstream in(winprobe::ProgramPath(), std::ios::binary);
+    std::ifstream in(quorvel::testing::ProgramPath(), std::ios::binary);
     std::ostringstream data;
     data << in.rdbuf();
     const std::string text = data.str();
@@ -35,18 +35,18 @@ protected:
         file = OwnFile();
         ASSERT_FALSE(file.empty());
         std::string error;
-        const auto read = selfcheck::PeSections(file, error);
+        const auto read = quorvel::selfcheck::PeSections(file, error);
         ASSERT_TRUE(read) << error;
         sections = *read;
-        const auto marker = selfcheck::SlotMarker();
+        const auto marker = quorvel::selfcheck::SlotMarker();
         const auto at = std::search(file.begin(), file.end(), marker.begin(), marker.end());
         ASSERT_NE(at, file.end());
-        digestOffset = static_cast<std::uint64_t>(at - file.begin()) + selfcheck::kMarkerSize;
+        digestOffset = static_cast<std::uint64_t>(at - file.begin()) + quorvel::selfcheck::kMarkerSize;
     }
     // Whether the file, as it now is, still matches the digest in its slot.
     bool Matches() const {
-        const selfcheck::Sha256Digest digest = selfcheck::ImageDigest(selfcheck::PeReadOnlySegments(file, sections),
-                                                                      selfcheck::PeZeroedRanges(digestOffset));
+        const quorvel::selfcheck::Sha256Digest digest = quorvel::selfcheck::ImageDigest(quorvel::selfcheck::PeReadOnlySegments(file, sections),
+                                                                      quorvel::selfcheck::PeZeroedRanges(digestOffset));
         return std::equal(digest.begin(), digest.end(), file.begin() + static_cast<std::ptrdiff_t>(digestOffset));
     }
     const PeSection& FirstWith(std::uint32_t set, std::uint32_t clear) const {
@@ -81,14 +81,14 @@ TEST_F(OwnImage, ChangesOutsideTheReadOnlySectionsDoNotCount) {
 TEST(PeImage, AFileThatIsNoProgramOrCutShortIsRefused) {
     std::string error;
     const std::vector<std::uint8_t> text{'h', 'e', 'l', 'l', 'o'};
-    EXPECT_FALSE(selfcheck::IsPeImage(text));
-    EXPECT_FALSE(selfcheck::PeSections(text, error));
+    EXPECT_FALSE(quorvel::selfcheck::IsPeImage(text));
+    EXPECT_FALSE(quorvel::selfcheck::PeSections(text, error));
     EXPECT_EQ(error, "not a PE file");
 
     std::vector<std::uint8_t> program = OwnFile();
     program.resize(0x400);
-    EXPECT_TRUE(selfcheck::IsPeImage(program));
-    EXPECT_FALSE(selfcheck::PeSections(program, error));
+    EXPECT_TRUE(quorvel::selfcheck::IsPeImage(program));
+    EXPECT_FALSE(quorvel::selfcheck::PeSections(program, error));
     EXPECT_EQ(error, "section beyond the end of the file");
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using winprobe::RawValue;
+using quorvel::testing::RawValue;
 
 const std::string kKey = "SOFTWARE\\Orvanek\\Quorvel";
 const std::string kDwordZero("\0\0\0\0", 4);
@@ -21,11 +21,11 @@ const std::string kDwordOne("\x01\0\0\0", 4);
 
 std::string Sz(const std::string& text) { return text + std::string(1, '\0'); }
 
-class RegistrySettings : public testsupport::ToolkitTest {
+class RegistrySettings : public quorvel::testing::ToolkitTest {
 protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        ASSERT_TRUE(winprobe::DeleteUserKey(kKey));
+        ASSERT_TRUE(quorvel::testing::DeleteUserKey(kKey));
         Application->SetTitle("Quorvel by Orvanek");
         MonitorSlots = {};
         for (int p = 0; p < 6; ++p) {
@@ -41,12 +41,12 @@ protected:
     void TearDown() override {
         delete Settings;
         Settings = nullptr;
-        winprobe::DeleteUserKey(kKey);
+        quorvel::testing::DeleteUserKey(kKey);
         ToolkitTest::TearDown();
     }
     static std::set<int> HiddenSlots() {
         std::set<int> hidden;
-        for (int p = 0; p < SourceCount; ++p) {
+        for (int p = 0; p < kSourceCount; ++p) {
             const TMonitorSlot& slot = MonitorSlots[static_cast<std::size_t>(p)];
             if (slot.Present && !slot.Shown) hidden.insert(p);
         }
@@ -60,10 +60,10 @@ TEST_F(RegistrySettings, SaveStoresTheThreeValuesWithTheirTypesAndLoadGivesThemB
     TitleHidden = true;
     CompactMode = true;
     SaveSettings();
-    EXPECT_EQ(winprobe::ReadUserValue(kKey, "Drive Enable Show"),
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Drive Enable Show"),
               (RawValue{1, Sz("@ B DEFGHIJKLMNOPQRSTUVWXYZ")}));
-    EXPECT_EQ(winprobe::ReadUserValue(kKey, "Show Title"), (RawValue{4, kDwordZero}));
-    EXPECT_EQ(winprobe::ReadUserValue(kKey, "Show Procents"), (RawValue{4, kDwordZero}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Show Title"), (RawValue{4, kDwordZero}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Show Procents"), (RawValue{4, kDwordZero}));
 
     for (int p = 0; p < 6; ++p) MonitorSlots[static_cast<std::size_t>(p)].Shown = true;
     TitleHidden = false;
@@ -77,11 +77,11 @@ TEST_F(RegistrySettings, SaveStoresTheThreeValuesWithTheirTypesAndLoadGivesThemB
 
 TEST_F(RegistrySettings, FullModeAndTitleAreStoredAsOne) {
     SaveSettings();
-    EXPECT_EQ(winprobe::ReadUserValue(kKey, "Show Title"), (RawValue{4, kDwordOne}));
-    EXPECT_EQ(winprobe::ReadUserValue(kKey, "Show Procents"), (RawValue{4, kDwordZero}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Show Title"), (RawValue{4, kDwordOne}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Show Procents"), (RawValue{4, kDwordZero}));
     CompactMode = false;
     SaveSettings();
-    EXPECT_EQ(winprobe::ReadUserValue(kKey, "Show Procents"), (RawValue{4, kDwordOne}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Show Procents"), (RawValue{4, kDwordOne}));
 }
 
 TEST_F(RegistrySettings, AFirstStartWithoutTheKeyShowsEverythingInFullMode) {
@@ -96,9 +96,9 @@ TEST_F(RegistrySettings, AFirstStartWithoutTheKeyShowsEverythingInFullMode) {
 // A mask of the wrong type is said once in the error box and every slot is shown; the next save
 // stores it as a string again.
 TEST_F(RegistrySettings, AMaskOfTheWrongTypeIsSaidAndRewrittenAsAString) {
-    ASSERT_TRUE(winprobe::WriteUserValue(kKey, "Drive Enable Show", RawValue{4, kDwordOne}));
-    ASSERT_TRUE(winprobe::WriteUserValue(kKey, "Show Title", RawValue{4, kDwordZero}));
-    ASSERT_TRUE(winprobe::WriteUserValue(kKey, "Show Procents", RawValue{4, kDwordOne}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kKey, "Drive Enable Show", RawValue{4, kDwordOne}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kKey, "Show Title", RawValue{4, kDwordZero}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kKey, "Show Procents", RawValue{4, kDwordOne}));
     MonitorSlots[2].Shown = false;
     LoadSettings();
     ASSERT_EQ(shownMessages.size(), 1u);
@@ -109,14 +109,14 @@ TEST_F(RegistrySettings, AMaskOfTheWrongTypeIsSaidAndRewrittenAsAString) {
     EXPECT_FALSE(CompactMode);
 
     SaveSettings();
-    EXPECT_EQ(winprobe::ReadUserValue(kKey, "Drive Enable Show"), (RawValue{1, Sz("@ABCDEFGHIJKLMNOPQRSTUVWXYZ")}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Drive Enable Show"), (RawValue{1, Sz("@ABCDEFGHIJKLMNOPQRSTUVWXYZ")}));
 }
 
 // A flag of the wrong type quietly takes its default; the other values still load.
 TEST_F(RegistrySettings, AFlagOfTheWrongTypeTakesItsDefaultQuietly) {
-    ASSERT_TRUE(winprobe::WriteUserValue(kKey, "Show Procents", RawValue{1, Sz("0")}));
-    ASSERT_TRUE(winprobe::WriteUserValue(kKey, "Show Title", RawValue{4, kDwordZero}));
-    ASSERT_TRUE(winprobe::WriteUserValue(kKey, "Drive Enable Show", RawValue{1, Sz("@ B")}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kKey, "Show Procents", RawValue{1, Sz("0")}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kKey, "Show Title", RawValue{4, kDwordZero}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kKey, "Drive Enable Show", RawValue{1, Sz("@ B")}));
     LoadSettings();
     EXPECT_FALSE(CompactMode);
     EXPECT_TRUE(TitleHidden);

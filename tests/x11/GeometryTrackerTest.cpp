@@ -6,7 +6,7 @@
 
 #include "platform/backend/x11/x11_geometry.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 constexpr Rect at(int left, int top) { return Rect{left, top, left + 140, top + 159}; }
@@ -66,4 +66,4 @@ TEST(GeometryTracker, FollowsMovesBySomeoneElseAndIgnoresStaleAnswers) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

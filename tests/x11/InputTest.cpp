@@ -7,14 +7,14 @@
 
 #include <X11/keysym.h>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 TEST(X11Input, ButtonsAndHeldMasks) {
     EXPECT_EQ(buttonFromX(Button1), MouseButton::Left);
     EXPECT_EQ(buttonFromX(Button2), MouseButton::Middle);
     EXPECT_EQ(buttonFromX(Button3), MouseButton::Right);
-    EXPECT_EQ(buttonFromX(Button4), noButton) << "the wheel is no button";
+    EXPECT_EQ(buttonFromX(Button4), kNoButton) << "the wheel is no button";
 
     struct Case {
         unsigned state;
@@ -25,10 +25,10 @@ TEST(X11Input, ButtonsAndHeldMasks) {
     const Case cases[] = {
         {0, MouseAction::Press, MouseButton::Left, 1},
         {Button1Mask, MouseAction::Release, MouseButton::Left, 0},
-        {Button1Mask, MouseAction::Move, noButton, 1},
+        {Button1Mask, MouseAction::Move, kNoButton, 1},
         {Button1Mask, MouseAction::Press, MouseButton::Right, 1 | 2},
         {Button1Mask | Button3Mask, MouseAction::Release, MouseButton::Right, 1},
-        {Button2Mask | ShiftMask, MouseAction::Move, noButton, 4},
+        {Button2Mask | ShiftMask, MouseAction::Move, kNoButton, 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(buttonsHeldAfter(c.state, c.action, c.button), c.held) << c.state;
@@ -79,4 +79,4 @@ TEST(ServerClock, SurvivesTheWrapOfTheServerTime) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

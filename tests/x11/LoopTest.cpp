@@ -16,7 +16,7 @@
 
 #include "XvfbServer.h"
 
-namespace backend {
+namespace quorvel::backend {
 namespace {
 
 struct RecordingSink final : EventSink {
@@ -201,4 +201,4 @@ TEST_F(LoopTest, LosingTheServerIsReportedOnceAndNothingBreaksAfterwards) {
 }
 
 }  // namespace
-}  // namespace backend
+}  // namespace quorvel::backend

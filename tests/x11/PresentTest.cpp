@@ -10,7 +10,7 @@
 
 #include "XvfbServer.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 class PresentTest : public ::testing::Test {
@@ -21,7 +21,7 @@ protected:
         ASSERT_NE(display_, nullptr);
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
-        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, width, height, 0, CopyFromParent,
+        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
         XMapWindow(display_, window_);
         XSync(display_, False);
@@ -42,8 +42,8 @@ protected:
         return value;
     }
 
-    static constexpr int width = 300;
-    static constexpr int height = 200;
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 200;
     XvfbServer server_;
     Display* display_ = nullptr;
     Window window_ = None;
@@ -60,7 +60,7 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
         SCOPED_TRACE(sharedMemory ? "shared memory allowed" : "plain");
         Presenter presenter = makePresenter(sharedMemory && sharedMemoryUsable(display_));
         Frame frame;
-        presenter.present(frame.view(), {0, 0, width, height});
+        presenter.present(frame.view(), {0, 0, kWidth, kHeight});
         presenter.flush();
         XSync(display_, False);
         ASSERT_EQ(pixelAt(150, 100), 0x008000u);
@@ -88,7 +88,7 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
 TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
     Presenter presenter = makePresenter(false);
     Frame frame;
-    presenter.present(frame.view(), {0, 0, width, height});
+    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
     presenter.flush();
 
     // A repaint of the gauge that draws what is there already.
@@ -99,7 +99,7 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
 
     // One digit of its caption changes; the server receives that digit only.
     for (int y = 44; y < 53; ++y)
-        for (int x = 60; x < 66; ++x) frame.pixels[static_cast<std::size_t>(y * width + x)] = 0xFFFF00;
+        for (int x = 60; x < 66; ++x) frame.pixels[static_cast<std::size_t>(y * kWidth + x)] = 0xFFFF00;
     before = XNextRequest(display_);
     presenter.present(frame.view(), {5, 40, 135, 60});
     presenter.flush();
@@ -113,7 +113,7 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
     XClearArea(display_, window_, 0, 0, 50, 50, False);
     presenter.forget({0, 0, 50, 50});
     before = XNextRequest(display_);
-    presenter.present(frame.view(), {0, 0, width, height});
+    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
     presenter.flush();
     EXPECT_EQ(XNextRequest(display_) - before, 1u);
     XSync(display_, False);
@@ -123,14 +123,14 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
 TEST_F(PresentTest, TheRepaintsOfOneTickGoOutTogetherWhatEverTheFrameDoesAfterwards) {
     Presenter presenter = makePresenter(false);
     Frame frame;
-    presenter.present(frame.view(), {0, 0, width, height});
+    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
     presenter.flush();
 
     // Caption, bar and colour of one gauge, each repainted on its own.
     const unsigned long before = XNextRequest(display_);
-    frame.pixels[static_cast<std::size_t>(45 * width + 60)] = 0xFFFF00;
+    frame.pixels[static_cast<std::size_t>(45 * kWidth + 60)] = 0xFFFF00;
     presenter.present(frame.view(), {5, 40, 135, 60});
-    frame.pixels[static_cast<std::size_t>(50 * width + 70)] = 0x0000FF;
+    frame.pixels[static_cast<std::size_t>(50 * kWidth + 70)] = 0x0000FF;
     presenter.present(frame.view(), {5, 40, 135, 60});
     EXPECT_EQ(XNextRequest(display_), before) << "nothing goes out before the flush";
     frame.fill(0x000000);  // the frame may change before the flush: what was presented goes out
@@ -146,13 +146,13 @@ TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
     if (!sharedMemoryUsable(display_)) GTEST_SKIP() << "no MIT-SHM on this server";
     Presenter presenter = makePresenter(true);
     Frame frame;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) frame.pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint32_t>((x % 256) << 16 | y);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) frame.pixels[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint32_t>((x % 256) << 16 | y);
     // Two puts in a row: the second waits for the server to finish reading the segment.
-    presenter.present(frame.view(), {0, 0, width, height});
+    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
     presenter.flush();
     frame.fill(0x123456);
-    presenter.present(frame.view(), {0, 0, width, 150});
+    presenter.present(frame.view(), {0, 0, kWidth, 150});
     presenter.flush();
     XSync(display_, False);
     EXPECT_EQ(pixelAt(0, 0), 0x123456u);
@@ -161,4 +161,4 @@ TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

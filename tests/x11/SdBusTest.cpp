@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 using ::testing::HasSubstr;
@@ -49,4 +49,4 @@ TEST(SdBus, AMissingOrIncompleteLibraryBindsNothing) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

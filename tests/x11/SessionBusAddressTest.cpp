@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 // A runtime folder with a bus socket (a plain file does as well) and one without.
@@ -58,4 +58,4 @@ TEST_F(SessionBusAddress, WithoutAnAddressTheRuntimeFoldersBus) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

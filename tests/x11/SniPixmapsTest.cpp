@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 TEST(SniPixmaps, EverySizeInNetworkByteOrder) {
@@ -38,4 +38,4 @@ TEST(SniPixmaps, AWideIconKeepsItsShape) {
 TEST(SniPixmaps, NoPictureNoPixmaps) { EXPECT_TRUE(sniPixmaps(Image{}).empty()); }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

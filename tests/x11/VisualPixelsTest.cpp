@@ -5,7 +5,7 @@
 
 #include "platform/backend/x11/x11_visual_pixels.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 struct Masks {
@@ -63,4 +63,4 @@ TEST(VisualPixels, TheServersPixelsComeBackWithTheirTopLevelAt255) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

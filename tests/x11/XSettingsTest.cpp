@@ -8,7 +8,7 @@
 
 #include "platform/backend/x11/x11_dpi.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 // Writes settings data in either byte order, as a settings daemon would.
@@ -109,9 +109,9 @@ TEST(XSettings, MalformedDataGivesNothing) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 TEST(DesktopDpi, XftDpiFromTheResourceDatabase) {
@@ -144,4 +144,4 @@ TEST(DesktopDpi, XftDpiOfTheSettingsDaemonIsIn1024ths) {
 }
 
 }  // namespace
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

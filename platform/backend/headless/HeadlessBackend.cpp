@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace backend {
+namespace quorvel::backend::headless {
 
 void HeadlessBackend::setEventSink(EventSink* sink) { sink_ = sink; }
 
@@ -69,8 +69,8 @@ WaitResult HeadlessBackend::waitEvents(std::optional<Millis> deadline) {
 void HeadlessBackend::queue(Input input, Millis time) {
     const auto after = std::upper_bound(
         pending_.begin(), pending_.end(), time,
-        [](Millis t, const headless_detail::Pending& pending) { return t < pending.time; });
-    pending_.insert(after, headless_detail::Pending{time, std::move(input)});
+        [](Millis t, const detail::Pending& pending) { return t < pending.time; });
+    pending_.insert(after, detail::Pending{time, std::move(input)});
 }
 
 void HeadlessBackend::script(Input input) {
@@ -83,7 +83,7 @@ void HeadlessBackend::script(Input input) {
 void HeadlessBackend::deliverDue() {
     const auto due = static_cast<std::size_t>(std::count_if(
         pending_.begin(), pending_.end(),
-        [this](const headless_detail::Pending& pending) { return pending.time <= now_; }));
+        [this](const detail::Pending& pending) { return pending.time <= now_; }));
     for (std::size_t i = 0; i < due; ++i) {
         const Input input = std::move(pending_.front().input);
         pending_.pop_front();
@@ -92,7 +92,7 @@ void HeadlessBackend::deliverDue() {
 }
 
 void HeadlessBackend::dispatch(const Input& input) {
-    using namespace headless_detail;
+    using namespace detail;
     if (const auto* pointer = std::get_if<PointerInput>(&input)) {
         dispatchPointer(pointer->event);
     } else if (const auto* key = std::get_if<KeyInput>(&input)) {
@@ -125,7 +125,7 @@ void HeadlessBackend::dispatch(const Input& input) {
     }
 }
 
-void HeadlessBackend::dispatchMessage(const headless_detail::MessageInput& message) {
+void HeadlessBackend::dispatchMessage(const detail::MessageInput& message) {
     if (sink_ == nullptr) return;
     if (message.window != 0) {
         if (find(message.window) != nullptr)
@@ -139,4 +139,4 @@ void HeadlessBackend::dispatchMessage(const headless_detail::MessageInput& messa
     }
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend::headless

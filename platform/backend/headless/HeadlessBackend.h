@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-namespace backend {
+namespace quorvel::backend::headless {
 
 // What the emulated desktop knows about one top-level window.
 struct HeadlessWindow {
@@ -59,7 +59,7 @@ struct BroadcastRecord {
     bool operator==(const BroadcastRecord&) const = default;
 };
 
-namespace headless_detail {
+namespace detail {
 struct PointerInput {
     MouseEvent event;
 };
@@ -102,7 +102,7 @@ struct Pending {
     Millis time = 0;
     Input input;
 };
-}  // namespace headless_detail
+}  // namespace detail
 
 class HeadlessBackend final : public Backend {
 public:
@@ -231,7 +231,7 @@ public:
     static constexpr std::uint32_t kDesktopColor = 0x000000;
 
 private:
-    using Input = headless_detail::Input;
+    using Input = detail::Input;
 
     HeadlessWindow* find(WindowId window);
     const HeadlessWindow* find(WindowId window) const;
@@ -248,13 +248,13 @@ private:
     void deliverDue();
     void dispatch(const Input& input);
     void dispatchPointer(const MouseEvent& event);
-    void dispatchMessage(const headless_detail::MessageInput& message);
-    void dispatchTrayMenu(const headless_detail::TrayMenuChoice& choice);
+    void dispatchMessage(const detail::MessageInput& message);
+    void dispatchTrayMenu(const detail::TrayMenuChoice& choice);
 
     EventSink* sink_ = nullptr;
     Millis now_ = kStartTime;
     Millis scriptTime_ = kStartTime;
-    std::deque<headless_detail::Pending> pending_;  // by time; equal times in order of queueing
+    std::deque<detail::Pending> pending_;  // by time; equal times in order of queueing
     std::atomic<bool> woken_{false};
     bool displayLost_ = false;
     bool displayLossReported_ = false;
@@ -288,4 +288,4 @@ private:
     std::vector<BroadcastRecord> broadcasts_;
 };
 
-}  // namespace backend
+}  // namespace quorvel::backend::headless

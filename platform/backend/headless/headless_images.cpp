@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace backend {
+namespace quorvel::backend::headless {
 
 std::uint32_t HeadlessBackend::pixel(WindowId window, int x, int y) const {
     const HeadlessWindow& w = this->window(window);
@@ -31,7 +31,7 @@ bool HeadlessBackend::snapshot(WindowId window, const std::string& path, std::st
     }
     const int width = std::max(0, w->bounds.width());
     const PixelView view{w->framebuffer.data(), width, std::max(0, w->bounds.height()), width};
-    return png::writePng(path, view, error);
+    return quorvel::png::writePng(path, view, error);
 }
 
 std::vector<std::uint32_t> HeadlessBackend::composeScreen() const {
@@ -54,8 +54,8 @@ std::vector<std::uint32_t> HeadlessBackend::composeScreen() const {
 
 bool HeadlessBackend::screenshot(const std::string& path, std::string* error) const {
     const std::vector<std::uint32_t> screen = composeScreen();
-    return png::writePng(path, PixelView{screen.data(), screen_.width, screen_.height, screen_.width},
+    return quorvel::png::writePng(path, PixelView{screen.data(), screen_.width, screen_.height, screen_.width},
                          error);
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend::headless

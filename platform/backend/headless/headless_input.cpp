@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
-namespace backend {
+namespace quorvel::backend::headless {
 namespace {
 
 constexpr unsigned kVkShift = 0x10;
@@ -23,7 +23,7 @@ void HeadlessBackend::scriptPointer(MouseAction action, MouseButton button) {
     event.control = control_;
     event.alt = alt_;
     event.buttonsHeld = buttons_;
-    script(headless_detail::PointerInput{event});
+    script(detail::PointerInput{event});
 }
 
 void HeadlessBackend::mouseMove(int x, int y) {
@@ -64,14 +64,14 @@ void HeadlessBackend::keyDown(unsigned virtualKey) {
     if (virtualKey == kVkShift) shift_ = true;
     if (virtualKey == kVkControl) control_ = true;
     if (virtualKey == kVkMenu) alt_ = true;
-    script(headless_detail::KeyInput{KeyEvent{true, virtualKey, shift_}});
+    script(detail::KeyInput{KeyEvent{true, virtualKey, shift_}});
 }
 
 void HeadlessBackend::keyUp(unsigned virtualKey) {
     if (virtualKey == kVkShift) shift_ = false;
     if (virtualKey == kVkControl) control_ = false;
     if (virtualKey == kVkMenu) alt_ = false;
-    script(headless_detail::KeyInput{KeyEvent{false, virtualKey, shift_}});
+    script(detail::KeyInput{KeyEvent{false, virtualKey, shift_}});
 }
 
 bool HeadlessBackend::grabPointer(WindowId window) {
@@ -116,4 +116,4 @@ void HeadlessBackend::dispatchPointer(const MouseEvent& event) {
     if (target != 0 && sink_ != nullptr) sink_->inputMouse(target, event);
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend::headless

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace backend {
+namespace quorvel::backend::headless {
 namespace {
 
 constexpr std::uint32_t kFirstRegisteredMessage = 0xC000;
@@ -33,16 +33,16 @@ void HeadlessBackend::broadcastMessage(std::uint32_t message, std::uintptr_t wPa
 
 void HeadlessBackend::injectMessage(WindowId window, std::uint32_t message, std::uintptr_t wParam,
                                     std::intptr_t lParam) {
-    script(headless_detail::MessageInput{window, message, wParam, lParam});
+    script(detail::MessageInput{window, message, wParam, lParam});
 }
 
 void HeadlessBackend::injectBroadcast(std::uint32_t message, std::uintptr_t wParam,
                                       std::intptr_t lParam) {
-    script(headless_detail::MessageInput{0, message, wParam, lParam});
+    script(detail::MessageInput{0, message, wParam, lParam});
 }
 
-void HeadlessBackend::requestClose(WindowId window) { script(headless_detail::CloseRequest{window}); }
+void HeadlessBackend::requestClose(WindowId window) { script(detail::CloseRequest{window}); }
 
-void HeadlessBackend::endSession() { script(headless_detail::SessionEnd{}); }
+void HeadlessBackend::endSession() { script(detail::SessionEnd{}); }
 
-}  // namespace backend
+}  // namespace quorvel::backend::headless

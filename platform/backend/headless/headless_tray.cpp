@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace backend {
+namespace quorvel::backend::headless {
 
 TrayId HeadlessBackend::addTrayIcon(const TrayIconSpec& spec) {
     const TrayId id = nextTray_++;
@@ -49,7 +49,7 @@ void HeadlessBackend::scriptTray(TrayId icon, MouseAction action, MouseButton bu
         if (shown.id == icon) position = shown.position;
     }
     const Millis time = std::max(scriptTime_, now_);
-    script(headless_detail::TrayInput{icon, TrayMouseEvent{action, button, position, time}});
+    script(detail::TrayInput{icon, TrayMouseEvent{action, button, position, time}});
 }
 
 void HeadlessBackend::trayPress(TrayId icon, MouseButton button) {
@@ -72,11 +72,11 @@ void HeadlessBackend::trayDoubleClick(TrayId icon) {
 }
 
 void HeadlessBackend::trayMenuChoose(TrayId icon, std::uint32_t item) {
-    script(headless_detail::TrayMenuChoice{icon, item});
+    script(detail::TrayMenuChoice{icon, item});
 }
 
 // As a host offers the menu when the choice is made: only rows the icon shows then, and can be used.
-void HeadlessBackend::dispatchTrayMenu(const headless_detail::TrayMenuChoice& choice) {
+void HeadlessBackend::dispatchTrayMenu(const detail::TrayMenuChoice& choice) {
     const auto it = trayIcons_.find(choice.icon);
     if (it == trayIcons_.end() || sink_ == nullptr) return;
     const auto& menu = it->second.spec.menu;
@@ -86,4 +86,4 @@ void HeadlessBackend::dispatchTrayMenu(const headless_detail::TrayMenuChoice& ch
     if (offered) sink_->inputTrayMenu(choice.icon, choice.item);
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend::headless

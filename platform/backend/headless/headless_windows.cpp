@@ -8,7 +8,7 @@
 
 #include "platform/backend/Rects.h"
 
-namespace backend {
+namespace quorvel::backend::headless {
 namespace {
 
 // A new pixel buffer for a new size, keeping what overlaps the old one.
@@ -54,8 +54,8 @@ void HeadlessBackend::setFocus(WindowId window) {
     if (window == focused_) return;
     const WindowId previous = focused_;
     focused_ = window;
-    if (previous != 0) queue(headless_detail::FocusChange{previous, false}, now_);
-    if (window != 0) queue(headless_detail::FocusChange{window, true}, now_);
+    if (previous != 0) queue(detail::FocusChange{previous, false}, now_);
+    if (window != 0) queue(detail::FocusChange{window, true}, now_);
 }
 
 WindowId HeadlessBackend::createWindow(const WindowSpec& spec) {
@@ -100,11 +100,11 @@ void HeadlessBackend::place(HeadlessWindow& w, Rect bounds) {
     w.framebuffer = resized(w.framebuffer, from, to);
     // A resized window has lost its content as far as the window system is concerned.
     if (w.visible && to.width > 0 && to.height > 0)
-        queue(headless_detail::Exposure{w.id, Rect{0, 0, to.width, to.height}}, now_);
+        queue(detail::Exposure{w.id, Rect{0, 0, to.width, to.height}}, now_);
 }
 
 void HeadlessBackend::moveByWindowManager(WindowId window, Rect bounds) {
-    script(headless_detail::WindowManagerMove{window, bounds});
+    script(detail::WindowManagerMove{window, bounds});
 }
 
 void HeadlessBackend::setStayOnTop(WindowId window, bool stayOnTop) {
@@ -132,7 +132,7 @@ void HeadlessBackend::show(WindowId window, bool activate) {
         w->visible = true;
         const Size size = sizeOf(w->bounds);
         if (size.width > 0 && size.height > 0)
-            queue(headless_detail::Exposure{window, Rect{0, 0, size.width, size.height}}, now_);
+            queue(detail::Exposure{window, Rect{0, 0, size.width, size.height}}, now_);
     }
     if (activate && w->takesFocus && canFocus(*w)) setFocus(window);
 }
@@ -231,4 +231,4 @@ WindowId HeadlessBackend::windowAt(Point point) const {
     return 0;
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend::headless

@@ -10,14 +10,14 @@
 #include "platform/backend/win32/Win32Backend.h"
 #endif
 
-namespace backend {
+namespace quorvel::backend {
 
 bool x11Available() { return QUORVEL_HAVE_X11 != 0; }
 
 const char* desktopBackendName() { return QUORVEL_HAVE_WIN32 ? "win32" : "x11"; }
 
 std::unique_ptr<Backend> createBackend(const std::string& name) {
-    if (name == "headless") return std::make_unique<HeadlessBackend>();
+    if (name == "headless") return std::make_unique<quorvel::backend::headless::HeadlessBackend>();
 #if QUORVEL_HAVE_X11
     if (name == "x11") return createX11Backend();
 #endif
@@ -27,4 +27,4 @@ std::unique_ptr<Backend> createBackend(const std::string& name) {
     throw std::runtime_error("display backend \"" + name + "\" is not available in this build");
 }
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -6,7 +6,7 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend {
+namespace quorvel::backend {
 
 // "x11" or "win32" (the desktop; x11 needs a display), "headless" (in memory). Throws
 // std::runtime_error with a message for the user when the backend cannot start or is not built in.
@@ -15,4 +15,4 @@ bool x11Available();
 // The backend of the desktop this build runs on: "win32" on Windows, else "x11".
 const char* desktopBackendName();
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -6,13 +6,13 @@
 #include "platform/backend/win32/win32_backend.h"
 #include "platform/backend/win32/win32_strings.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 namespace {
 
 // Windows gives a window procedure no context of ours; one backend runs per process.
 Win32Backend* current = nullptr;
 
-LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (current == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     return current->windowProc(hwnd, message, wParam, lParam);
 }
@@ -27,7 +27,7 @@ Win32Backend::Win32Backend() {
     windowClass.cbSize = sizeof windowClass;
     // No CS_DBLCLKS: the toolkit makes double clicks from presses itself. No background brush:
     // every pixel comes from the presented frame, so nothing is erased first and nothing flickers.
-    windowClass.lpfnWndProc = &WindowProcedure;
+    windowClass.lpfnWndProc = &windowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kWindowClass;
     if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -88,10 +88,10 @@ Millis Win32Backend::messageTime() {
     return current - static_cast<Millis>(age);
 }
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32
 
-namespace backend {
+namespace quorvel::backend {
 
 std::unique_ptr<Backend> createWin32Backend() { return std::make_unique<win32::Win32Backend>(); }
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -6,9 +6,9 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend {
+namespace quorvel::backend {
 
 // Throws std::runtime_error when the window class cannot be registered.
 std::unique_ptr<Backend> createWin32Backend();
 
-}  // namespace backend
+}  // namespace quorvel::backend

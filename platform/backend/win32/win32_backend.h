@@ -16,7 +16,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/ShownFrame.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 
 inline constexpr const wchar_t* kWindowClass = L"QuorvelWindow";
 // The callback message of our tray icons, to the tray owner window.
@@ -132,4 +132,4 @@ private:
     HANDLE wakeEvent_ = nullptr;
 };
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

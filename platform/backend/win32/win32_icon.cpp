@@ -4,9 +4,9 @@
 
 #include "platform/backend/IconScaling.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 
-HICON IconFromImage(const Image& image, int size) {
+HICON iconFromImage(const Image& image, int size) {
     if (image.argb.empty() || image.width <= 0 || image.height <= 0 || size <= 0) return nullptr;
     const Image scaled = image.width == size && image.height == size ? image : scaleImage(image, size, size);
     BITMAPV5HEADER header{};
@@ -40,4 +40,4 @@ HICON IconFromImage(const Image& image, int size) {
     return icon;
 }
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

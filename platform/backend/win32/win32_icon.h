@@ -4,10 +4,10 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/win32/win32_windows.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 
 // A size x size icon with the picture's alpha, scaled smoothly; nullptr for an empty picture or
 // when Windows refuses. The caller destroys it.
-HICON IconFromImage(const Image& image, int size);
+HICON iconFromImage(const Image& image, int size);
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

@@ -3,7 +3,7 @@
 
 #include "platform/backend/win32/win32_backend.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 
 bool Win32Backend::deliverPending() {
     if (pending_.empty()) return false;
@@ -43,4 +43,4 @@ WaitResult Win32Backend::waitEvents(std::optional<Millis> deadline) {
 
 void Win32Backend::wake() { SetEvent(wakeEvent_); }
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

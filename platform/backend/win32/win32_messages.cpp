@@ -3,7 +3,7 @@
 
 #include "platform/backend/win32/win32_backend.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 
 std::uint32_t Win32Backend::registerMessage(std::string_view name) {
     if (name.empty()) return 0;
@@ -21,4 +21,4 @@ void Win32Backend::broadcastMessage(std::uint32_t message, std::uintptr_t wParam
     BroadcastSystemMessageA(BSF_POSTMESSAGE | BSF_IGNORECURRENTTASK, &recipients, message, wParam, lParam);
 }
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

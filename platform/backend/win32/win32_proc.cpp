@@ -2,11 +2,11 @@
 // events for the toolkit, queued until waitEvents hands them over.
 #include "platform/backend/win32/win32_backend.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 namespace {
 
 // Buttons held after the event, as the toolkit counts them.
-unsigned ButtonsHeld(WPARAM keys) {
+unsigned buttonsHeld(WPARAM keys) {
     unsigned held = 0;
     if (keys & MK_LBUTTON) held |= buttonBit(MouseButton::Left);
     if (keys & MK_RBUTTON) held |= buttonBit(MouseButton::Right);
@@ -14,7 +14,7 @@ unsigned ButtonsHeld(WPARAM keys) {
     return held;
 }
 
-MouseButton ButtonOf(UINT message) {
+MouseButton buttonOf(UINT message) {
     switch (message) {
         case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return MouseButton::Left;
         case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return MouseButton::Right;
@@ -23,7 +23,7 @@ MouseButton ButtonOf(UINT message) {
     }
 }
 
-MouseAction ActionOf(UINT message) {
+MouseAction actionOf(UINT message) {
     switch (message) {
         case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: return MouseAction::Release;
         case WM_MOUSEMOVE: return MouseAction::Move;
@@ -33,7 +33,7 @@ MouseAction ActionOf(UINT message) {
 
 // Client coordinates of a mouse message, signed: with the mouse captured they may lie left of
 // or above the window.
-POINT ClientPoint(LPARAM lParam) {
+POINT clientPoint(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
@@ -112,17 +112,17 @@ LRESULT Win32Backend::onRegisteredMessage(Win32Window& window, UINT message, WPA
 }
 
 LRESULT Win32Backend::onMouse(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
-    POINT root = ClientPoint(lParam);
+    POINT root = clientPoint(lParam);
     ClientToScreen(window.hwnd, &root);
     MouseEvent event;
-    event.action = ActionOf(message);
-    event.button = ButtonOf(message);
+    event.action = actionOf(message);
+    event.button = buttonOf(message);
     event.root = Point{root.x, root.y};
     event.time = messageTime();
     event.shift = (wParam & MK_SHIFT) != 0;
     event.control = (wParam & MK_CONTROL) != 0;
     event.alt = GetKeyState(VK_MENU) < 0;
-    event.buttonsHeld = ButtonsHeld(wParam);
+    event.buttonsHeld = buttonsHeld(wParam);
     // As X11 grabs the pointer for the button held, so that a drag goes on outside the window.
     if (pointerGrab_ == 0) {
         if (event.action == MouseAction::Press) SetCapture(window.hwnd);
@@ -163,4 +163,4 @@ bool Win32Backend::onSetCursor(Win32Window& window, LPARAM) {
     return true;
 }
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

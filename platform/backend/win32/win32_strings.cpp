@@ -2,9 +2,9 @@
 
 #include "platform/backend/win32/win32_windows.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 
-std::wstring Utf16(std::string_view utf8) {
+std::wstring utf16(std::string_view utf8) {
     if (utf8.empty()) return {};
     const int size = static_cast<int>(utf8.size());
     const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
@@ -13,8 +13,8 @@ std::wstring Utf16(std::string_view utf8) {
     return text;
 }
 
-std::string Ansi(std::string_view utf8) {
-    const std::wstring wide = Utf16(utf8);
+std::string ansi(std::string_view utf8) {
+    const std::wstring wide = utf16(utf8);
     if (wide.empty()) return {};
     const int size = static_cast<int>(wide.size());
     const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
@@ -23,4 +23,4 @@ std::string Ansi(std::string_view utf8) {
     return text;
 }
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

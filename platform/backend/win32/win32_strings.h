@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 
-std::wstring Utf16(std::string_view utf8);
+std::wstring utf16(std::string_view utf8);
 // In the system's ANSI code page, for the calls that take nothing else; characters it lacks
 // become '?'.
-std::string Ansi(std::string_view utf8);
+std::string ansi(std::string_view utf8);
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

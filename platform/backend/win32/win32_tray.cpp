@@ -8,7 +8,7 @@
 #include "platform/backend/win32/win32_icon.h"
 #include "platform/backend/win32/win32_strings.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 
 bool Win32Backend::sendTrayIcon(DWORD command, const Win32TrayIcon& icon) {
     NOTIFYICONDATAA data{};
@@ -19,7 +19,7 @@ bool Win32Backend::sendTrayIcon(DWORD command, const Win32TrayIcon& icon) {
         data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         data.uCallbackMessage = kTrayCallback;
         data.hIcon = icon.icon;
-        const std::string tip = Ansi(icon.spec.tip);
+        const std::string tip = ansi(icon.spec.tip);
         std::memcpy(data.szTip, tip.data(), std::min(tip.size(), sizeof data.szTip - 1));
     }
     return Shell_NotifyIconA(command, &data) != FALSE;
@@ -29,7 +29,7 @@ TrayId Win32Backend::addTrayIcon(const TrayIconSpec& spec) {
     Win32TrayIcon& icon = trayIcons_[nextTray_];
     icon.id = nextTray_++;
     icon.spec = spec;
-    icon.icon = IconFromImage(spec.icon, GetSystemMetrics(SM_CXSMICON));
+    icon.icon = iconFromImage(spec.icon, GetSystemMetrics(SM_CXSMICON));
     // Without a taskbar (yet) the add fails; the icon is kept and added when one starts.
     sendTrayIcon(NIM_ADD, icon);
     return icon.id;
@@ -40,7 +40,7 @@ void Win32Backend::modifyTrayIcon(TrayId id, const TrayIconSpec& spec) {
     if (it == trayIcons_.end()) return;
     Win32TrayIcon& icon = it->second;
     HICON old = icon.icon;
-    if (!(spec.icon == icon.spec.icon)) icon.icon = IconFromImage(spec.icon, GetSystemMetrics(SM_CXSMICON));
+    if (!(spec.icon == icon.spec.icon)) icon.icon = iconFromImage(spec.icon, GetSystemMetrics(SM_CXSMICON));
     icon.spec = spec;
     if (!sendTrayIcon(NIM_MODIFY, icon)) sendTrayIcon(NIM_ADD, icon);
     if (old != icon.icon && old != nullptr) DestroyIcon(old);
@@ -81,4 +81,4 @@ void Win32Backend::onTrayCallback(WPARAM wParam, LPARAM lParam) {
     queue([id, event](EventSink& sink) { sink.inputTray(id, event); });
 }
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

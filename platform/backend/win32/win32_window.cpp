@@ -8,11 +8,11 @@
 #include "platform/backend/win32/win32_icon.h"
 #include "platform/backend/win32/win32_strings.h"
 
-namespace backend::win32 {
+namespace quorvel::backend::win32 {
 namespace {
 
 // Borderless popups throughout: the toolkit draws every pixel, title row included.
-DWORD ExtendedStyle(WindowKind kind, const WindowSpec& spec) {
+DWORD extendedStyle(WindowKind kind, const WindowSpec& spec) {
     switch (kind) {
         case WindowKind::Popup:
             // Menus and tips: above everything, never in the taskbar, never focused.
@@ -30,7 +30,7 @@ DWORD ExtendedStyle(WindowKind kind, const WindowSpec& spec) {
     return style;
 }
 
-void Blit(HDC dc, const PixelView& frame, const Rect& area) {
+void blit(HDC dc, const PixelView& frame, const Rect& area) {
     if (area.empty() || frame.pixels == nullptr) return;
     // A bitmap of just the rows to show: top-down (negative height), the frame's full width.
     BITMAPINFO info{};
@@ -48,8 +48,8 @@ void Blit(HDC dc, const PixelView& frame, const Rect& area) {
 }  // namespace
 
 HWND Win32Backend::createNative(WindowKind kind, const WindowSpec& spec) {
-    const std::wstring title = Utf16(spec.title);
-    HWND hwnd = CreateWindowExW(ExtendedStyle(kind, spec), kWindowClass, title.c_str(), WS_POPUP, spec.bounds.left,
+    const std::wstring title = utf16(spec.title);
+    HWND hwnd = CreateWindowExW(extendedStyle(kind, spec), kWindowClass, title.c_str(), WS_POPUP, spec.bounds.left,
                                 spec.bounds.top, spec.bounds.width(), spec.bounds.height(), nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
     return hwnd;
@@ -80,7 +80,7 @@ void Win32Backend::setTitle(WindowId id, std::string_view title) {
     Win32Window* window = find(id);
     if (window == nullptr) return;
     window->spec.title = std::string(title);
-    SetWindowTextW(window->hwnd, Utf16(title).c_str());
+    SetWindowTextW(window->hwnd, utf16(title).c_str());
 }
 
 void Win32Backend::setBounds(WindowId id, Rect bounds) {
@@ -107,15 +107,15 @@ void Win32Backend::setTaskbar(WindowId id, bool taskbar) {
     // The taskbar looks at the style only when a window is shown: a shown window is shown again.
     const bool visible = IsWindowVisible(window->hwnd) != FALSE;
     if (visible) ShowWindow(window->hwnd, SW_HIDE);
-    SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(ExtendedStyle(WindowKind::Normal, window->spec)));
+    SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(extendedStyle(WindowKind::Normal, window->spec)));
     if (visible) ShowWindow(window->hwnd, SW_SHOWNOACTIVATE);
 }
 
 void Win32Backend::setIcon(WindowId id, const Image& icon) {
     Win32Window* window = find(id);
     if (window == nullptr) return;
-    HICON big = icon.argb.empty() ? nullptr : IconFromImage(icon, GetSystemMetrics(SM_CXICON));
-    HICON small = icon.argb.empty() ? nullptr : IconFromImage(icon, GetSystemMetrics(SM_CXSMICON));
+    HICON big = icon.argb.empty() ? nullptr : iconFromImage(icon, GetSystemMetrics(SM_CXICON));
+    HICON small = icon.argb.empty() ? nullptr : iconFromImage(icon, GetSystemMetrics(SM_CXSMICON));
     SendMessageW(window->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageW(window->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     if (window->bigIcon) DestroyIcon(window->bigIcon);
@@ -129,7 +129,7 @@ void Win32Backend::show(WindowId id, bool activate) {
     if (window == nullptr || window->spec.kind == WindowKind::Hidden) return;
     // Back to the style it was made with, should a foreground request have changed it.
     if (!IsWindowVisible(window->hwnd))
-        SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(ExtendedStyle(window->spec.kind, window->spec)));
+        SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(extendedStyle(window->spec.kind, window->spec)));
     ShowWindow(window->hwnd, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
     if (activate) SetForegroundWindow(window->hwnd);
 }
@@ -175,7 +175,7 @@ void Win32Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
     if (changed.empty()) return;
     // Only what differs from the screen, straight to it: nothing is erased or drawn twice.
     if (HDC dc = GetDC(window->hwnd)) {
-        for (const Rect& area : changed) Blit(dc, window->shown.pixels(), area);
+        for (const Rect& area : changed) blit(dc, window->shown.pixels(), area);
         ReleaseDC(window->hwnd, dc);
     }
 }
@@ -187,7 +187,7 @@ LRESULT Win32Backend::onPaint(Win32Window& window) {
     const PixelView held = window.shown.pixels();
     const Rect area = intersect(Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom},
                                 Rect{0, 0, held.width, held.height});
-    if (dc != nullptr) Blit(dc, held, area);
+    if (dc != nullptr) blit(dc, held, area);
     EndPaint(window.hwnd, &paint);
     const RECT& r = paint.rcPaint;
     const Rect exposed{r.left, r.top, r.right, r.bottom};
@@ -222,4 +222,4 @@ bool Win32Backend::grabKeyboard(WindowId id) {
 
 void Win32Backend::releaseKeyboard() { keyboardGrab_ = 0; }
 
-}  // namespace backend::win32
+}  // namespace quorvel::backend::win32

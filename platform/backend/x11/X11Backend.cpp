@@ -12,7 +12,7 @@
 #include "platform/backend/x11/x11_dpi.h"
 #include "platform/backend/x11/x11_xsettings.h"
 
-namespace backend {
+namespace quorvel::backend {
 
 std::unique_ptr<Backend> createX11Backend(const char* displayName) {
     return std::make_unique<x11::X11Backend>(displayName);
@@ -21,7 +21,7 @@ std::unique_ptr<Backend> createX11Backend(const char* displayName) {
 namespace x11 {
 namespace {
 
-constexpr int defaultDoubleClickTime = 500;
+constexpr int kDefaultDoubleClickTime = 500;
 // How long the session bus waits for a window that was asked to map and has not been.
 constexpr Millis busMapWait = 1000;
 
@@ -90,15 +90,15 @@ Size X11Backend::screenSize() {
 
 // The settings daemon's Net/DoubleClickTime when one runs, else the usual 500 ms.
 int X11Backend::doubleClickTime() {
-    if (!usable()) return defaultDoubleClickTime;
+    if (!usable()) return kDefaultDoubleClickTime;
     Display* display = display_.get();
     const Window owner = XGetSelectionOwner(display, atoms_.xsettingsSelection);
-    if (owner == None) return defaultDoubleClickTime;
+    if (owner == None) return kDefaultDoubleClickTime;
     ErrorTrap trap(display);
     const auto data = readBytes(display, owner, atoms_._XSETTINGS_SETTINGS);
-    if (trap.failed() || !data) return defaultDoubleClickTime;
+    if (trap.failed() || !data) return kDefaultDoubleClickTime;
     const auto value = xsettingsInteger(*data, "Net/DoubleClickTime");
-    return value && *value > 0 ? *value : defaultDoubleClickTime;
+    return value && *value > 0 ? *value : kDefaultDoubleClickTime;
 }
 
 // Xft.dpi as xrdb loaded it, else the settings daemon's Xft/DPI; 0 when the desktop sets neither.
@@ -134,4 +134,4 @@ void X11Backend::drainWakeups() {
 }
 
 }  // namespace x11
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -5,9 +5,9 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend {
+namespace quorvel::backend {
 
 // Connects to the X display (nullptr: $DISPLAY). Throws std::runtime_error when none can be opened.
 std::unique_ptr<Backend> createX11Backend(const char* displayName = nullptr);
 
-}  // namespace backend
+}  // namespace quorvel::backend

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 bool exists(const std::string& path) {
@@ -53,4 +53,4 @@ bool sessionBusMayRun() {
                                                       : "/run/user/" + std::to_string(::getuid()));
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // Whether a session bus may answer at `address` (the bus address from the environment; null or
 // empty for none) or else at the socket "bus" in `runtimeDir`. False only when every place named
@@ -14,4 +14,4 @@ bool sessionBusMayRun(const char* address, const std::string& runtimeDir);
 // The same for this process's environment.
 bool sessionBusMayRun();
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -6,16 +6,16 @@
 #include "platform/backend/x11/sni_names.h"
 #include "platform/backend/x11/sni_sdbus.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 // The bus daemon answers at once; one that does not must not hold up the start for long.
-constexpr std::uint64_t startCallTimeoutUsec = 1000 * 1000;
+constexpr std::uint64_t kStartCallTimeoutUsec = 1000 * 1000;
 
-const std::string watcherMatch = std::string("type='signal',sender='org.freedesktop.DBus',"
+const std::string kWatcherMatch = std::string("type='signal',sender='org.freedesktop.DBus',"
                                              "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
                                              "member='NameOwnerChanged',arg0='") +
-                                 sni::watcherName + "'";
+                                 sni::kWatcherName + "'";
 
 int onNameOwnerChanged(sd_bus_message* message, void* connection, sd_bus_error*) {
     const char* name = nullptr;
@@ -38,7 +38,7 @@ std::unique_ptr<SniConnection> SniConnection::open() {
     std::unique_ptr<SniConnection> connection(new SniConnection(bus));
     // The watch first, then the question: the bus daemon handles them in order, so a watcher
     // that starts in between is seen either way.
-    if (sdbus().add_match_async(bus, &connection->matchSlot_, watcherMatch.c_str(), &onNameOwnerChanged, nullptr,
+    if (sdbus().add_match_async(bus, &connection->matchSlot_, kWatcherMatch.c_str(), &onNameOwnerChanged, nullptr,
                                 connection.get()) < 0) {
         return nullptr;
     }
@@ -47,8 +47,8 @@ std::unique_ptr<SniConnection> SniConnection::open() {
     int hasOwner = 0;
     int r = sdbus().message_new_method_call(bus, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                             "org.freedesktop.DBus", "NameHasOwner");
-    if (r >= 0) r = sdbus().message_append(call, "s", sni::watcherName);
-    if (r >= 0) r = sdbus().call(bus, call, startCallTimeoutUsec, nullptr, &reply);
+    if (r >= 0) r = sdbus().message_append(call, "s", sni::kWatcherName);
+    if (r >= 0) r = sdbus().call(bus, call, kStartCallTimeoutUsec, nullptr, &reply);
     if (r >= 0) r = sdbus().message_read(reply, "b", &hasOwner);
     sdbus().message_unref(call);
     sdbus().message_unref(reply);
@@ -133,4 +133,4 @@ SniNews SniConnection::process() {
     return news;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -13,7 +13,7 @@
 #include "platform/backend/x11/sni_menu.h"
 #include "platform/backend/x11/sni_object.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // What came of processing the bus, for the backend to act on once the bus is not busy.
 struct SniNews {
@@ -65,4 +65,4 @@ private:
     SniNews news_;
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

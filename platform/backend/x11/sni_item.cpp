@@ -5,7 +5,7 @@
 #include "platform/backend/x11/sni_names.h"
 #include "platform/backend/x11/sni_sdbus.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 int onRegistered(sd_bus_message* reply, void* item, sd_bus_error*) {
@@ -17,7 +17,7 @@ int onRegistered(sd_bus_message* reply, void* item, sd_bus_error*) {
 
 SniItem::SniItem(sd_bus* bus, TrayId id, const TrayIconSpec& spec, std::function<void(TrayId)> refused)
     : bus_(sdbus().ref(bus)), id_(id), spec_(spec), refused_(std::move(refused)) {
-    name_ = std::string(sni::itemNamePrefix) + std::to_string(getpid()) + "-" + std::to_string(id);
+    name_ = std::string(sni::kItemNamePrefix) + std::to_string(getpid()) + "-" + std::to_string(id);
     // Asynchronous, and still in place before the registration: the bus handles one client's
     // requests in order.
     sdbus().request_name_async(bus_, &nameSlot_, name_.c_str(), 0, nullptr, nullptr);
@@ -34,7 +34,7 @@ SniItem::~SniItem() {
 
 void SniItem::registerWithWatcher() {
     registerSlot_ = sdbus().slot_unref(registerSlot_);
-    sdbus().call_method_async(bus_, &registerSlot_, sni::watcherName, sni::watcherPath, sni::watcherInterface,
+    sdbus().call_method_async(bus_, &registerSlot_, sni::kWatcherName, sni::kWatcherPath, sni::kWatcherInterface,
                               "RegisterStatusNotifierItem", &onRegistered, this, "s", name_.c_str());
 }
 
@@ -55,12 +55,12 @@ void SniItem::update(const TrayIconSpec& spec) {
     }
     if (newMenu) {
         ++menuRevision_;
-        sdbus().emit_signal(bus_, sni::menuPath, sni::menuInterface, "LayoutUpdated", "ui", menuRevision_, 0);
+        sdbus().emit_signal(bus_, sni::kMenuPath, sni::kMenuInterface, "LayoutUpdated", "ui", menuRevision_, 0);
     }
 }
 
 void SniItem::emit(const char* signal) {
-    sdbus().emit_signal(bus_, sni::itemPath, sni::itemInterface, signal, "");
+    sdbus().emit_signal(bus_, sni::kItemPath, sni::kItemInterface, signal, "");
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

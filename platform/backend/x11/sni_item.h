@@ -11,7 +11,7 @@
 struct sd_bus;
 struct sd_bus_slot;
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // A click the host asked for: a press and release of `button` at `root`.
 struct SniClick {
@@ -55,4 +55,4 @@ private:
     sd_bus_slot* registerSlot_ = nullptr;
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

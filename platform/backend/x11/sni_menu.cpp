@@ -9,11 +9,11 @@
 #include "platform/backend/x11/sni_names.h"
 #include "platform/backend/x11/sni_sdbus.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
-constexpr std::int32_t rootId = 0;
-constexpr std::uint32_t protocolVersion = 3;
+constexpr std::int32_t kRootId = 0;
+constexpr std::uint32_t kProtocolVersion = 3;
 
 struct Property {
     const char* name;
@@ -75,7 +75,7 @@ const TrayMenuItem* rowOf(const SniItem& item, std::int32_t id) {
     return it == menu.end() ? nullptr : &*it;
 }
 
-bool exists(const SniItem& item, std::int32_t id) { return id == rootId || rowOf(item, id); }
+bool exists(const SniItem& item, std::int32_t id) { return id == kRootId || rowOf(item, id); }
 
 bool choosable(const TrayMenuItem* row) { return row && row->enabled && row->visible && !row->separator; }
 
@@ -102,9 +102,9 @@ int appendProperties(sd_bus_message* reply, const TrayMenuItem* row, const Wante
 int appendLayout(sd_bus_message* reply, const SniItem& item, std::int32_t id, int depth, const Wanted& wanted) {
     int r = sdbus().message_open_container(reply, 'r', "ia{sv}av");
     if (r >= 0) r = sdbus().message_append(reply, "i", id);
-    if (r >= 0) r = appendProperties(reply, id == rootId ? nullptr : rowOf(item, id), wanted);
+    if (r >= 0) r = appendProperties(reply, id == kRootId ? nullptr : rowOf(item, id), wanted);
     if (r >= 0) r = sdbus().message_open_container(reply, 'a', "v");
-    if (id == rootId && depth != 0) {
+    if (id == kRootId && depth != 0) {
         for (const TrayMenuItem& row : item.spec().menu) {
             if (r < 0) return r;
             r = sdbus().message_open_container(reply, 'v', "(ia{sv}av)");
@@ -160,7 +160,7 @@ int onGetGroupProperties(sd_bus_message* message, void* userdata, sd_bus_error* 
     const auto* first = static_cast<const std::int32_t*>(data);
     std::vector<std::int32_t> ids(first, first + size / sizeof(std::int32_t));
     if (ids.empty()) {
-        ids.push_back(rootId);
+        ids.push_back(kRootId);
         for (const TrayMenuItem& row : item->spec().menu) ids.push_back(static_cast<std::int32_t>(row.id));
     }
     return replyWith(message, [&](sd_bus_message* reply) {
@@ -170,7 +170,7 @@ int onGetGroupProperties(sd_bus_message* message, void* userdata, sd_bus_error* 
             if (!exists(*item, id)) continue;
             appended = sdbus().message_open_container(reply, 'r', "ia{sv}");
             if (appended >= 0) appended = sdbus().message_append(reply, "i", id);
-            if (appended >= 0) appended = appendProperties(reply, id == rootId ? nullptr : rowOf(*item, id), wanted);
+            if (appended >= 0) appended = appendProperties(reply, id == kRootId ? nullptr : rowOf(*item, id), wanted);
             if (appended >= 0) appended = sdbus().message_close_container(reply);
         }
         return appended < 0 ? appended : sdbus().message_close_container(reply);
@@ -185,7 +185,7 @@ int onGetProperty(sd_bus_message* message, void* userdata, sd_bus_error* error) 
     const int r = sdbus().message_read(message, "is", &id, &name);
     if (r < 0) return r;
     if (!exists(*item, id)) return invalidId(error);
-    for (const Property& property : propertiesOf(id == rootId ? nullptr : rowOf(*item, id))) {
+    for (const Property& property : propertiesOf(id == kRootId ? nullptr : rowOf(*item, id))) {
         if (std::string_view(property.name) == name)
             return replyWith(message, [&](sd_bus_message* reply) { return appendValue(reply, property); });
     }
@@ -274,7 +274,7 @@ int onAboutToShowGroup(sd_bus_message* message, void* userdata, sd_bus_error* er
 int getProperty(sd_bus*, const char*, const char*, const char* property, sd_bus_message* reply, void*,
                 sd_bus_error*) {
     const std::string_view name(property);
-    if (name == "Version") return sdbus().message_append(reply, "u", protocolVersion);
+    if (name == "Version") return sdbus().message_append(reply, "u", kProtocolVersion);
     if (name == "TextDirection") return sdbus().message_append(reply, "s", "ltr");
     if (name == "Status") return sdbus().message_append(reply, "s", "normal");
     // IconThemePath: the rows carry no icon names.
@@ -282,7 +282,7 @@ int getProperty(sd_bus*, const char*, const char*, const char* property, sd_bus_
 }
 
 // Marked with the library's format when exported.
-sd_bus_vtable menuVtable[] = {
+sd_bus_vtable kMenuVtable[] = {
     sniVtableStart(),
     SD_BUS_PROPERTY("Version", "u", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("TextDirection", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
@@ -304,11 +304,11 @@ sd_bus_vtable menuVtable[] = {
 }  // namespace
 
 sd_bus_slot* exportSniMenu(sd_bus* bus, SniMenuHandlers* handlers) {
-    markVtable(menuVtable);
+    markVtable(kMenuVtable);
     sd_bus_slot* slot = nullptr;
-    if (sdbus().add_object_vtable(bus, &slot, sni::menuPath, sni::menuInterface, menuVtable, handlers) < 0)
+    if (sdbus().add_object_vtable(bus, &slot, sni::kMenuPath, sni::kMenuInterface, kMenuVtable, handlers) < 0)
         return nullptr;
     return slot;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

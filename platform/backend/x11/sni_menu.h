@@ -9,7 +9,7 @@
 
 #include "platform/backend/x11/sni_item.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // A row the host reports as clicked.
 struct SniMenuChoice {
@@ -25,4 +25,4 @@ struct SniMenuHandlers {
 // The slot that keeps the menu exported; `handlers` must outlive it.
 sd_bus_slot* exportSniMenu(sd_bus* bus, SniMenuHandlers* handlers);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -7,7 +7,7 @@
 #include "platform/backend/x11/sni_sdbus.h"
 #include "platform/backend/x11/sni_pixmaps.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 std::string titleOf(const TrayIconSpec& spec) { return spec.tip.empty() ? "quorvel" : spec.tip; }
@@ -61,7 +61,7 @@ int getProperty(sd_bus* bus, const char*, const char*, const char* property, sd_
     if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return appendPixmaps(reply, Image{});
     if (name == "ToolTip") return appendToolTip(reply, spec);
     // Hosts that find a menu here draw it themselves and never ask for ContextMenu.
-    if (name == "Menu") return sdbus().message_append(reply, "o", sni::menuPath);
+    if (name == "Menu") return sdbus().message_append(reply, "o", sni::kMenuPath);
     // The icon names: the pictures come as pixmaps only.
     return sdbus().message_append(reply, "s", "");
 }
@@ -88,24 +88,24 @@ int onClick(sd_bus_message* message, void* userdata, sd_bus_error* error) {
 // The wheel over the icon means nothing to the program.
 int onScroll(sd_bus_message* message, void*, sd_bus_error*) { return sdbus().reply_method_return(message, ""); }
 
-constexpr auto changes = 0;  // told by the protocol's own New* signals, not PropertiesChanged
+constexpr auto kChanges = 0;  // told by the protocol's own New* signals, not PropertiesChanged
 
 // Marked with the library's format when exported.
-sd_bus_vtable itemVtable[] = {
+sd_bus_vtable kItemVtable[] = {
     sniVtableStart(),
     SD_BUS_PROPERTY("Category", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Id", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-    SD_BUS_PROPERTY("Title", "s", getProperty, 0, changes),
-    SD_BUS_PROPERTY("Status", "s", getProperty, 0, changes),
+    SD_BUS_PROPERTY("Title", "s", getProperty, 0, kChanges),
+    SD_BUS_PROPERTY("Status", "s", getProperty, 0, kChanges),
     SD_BUS_PROPERTY("WindowId", "i", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
-    SD_BUS_PROPERTY("IconName", "s", getProperty, 0, changes),
-    SD_BUS_PROPERTY("IconPixmap", "a(iiay)", getProperty, 0, changes),
-    SD_BUS_PROPERTY("OverlayIconName", "s", getProperty, 0, changes),
-    SD_BUS_PROPERTY("OverlayIconPixmap", "a(iiay)", getProperty, 0, changes),
-    SD_BUS_PROPERTY("AttentionIconName", "s", getProperty, 0, changes),
-    SD_BUS_PROPERTY("AttentionIconPixmap", "a(iiay)", getProperty, 0, changes),
-    SD_BUS_PROPERTY("AttentionMovieName", "s", getProperty, 0, changes),
-    SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", getProperty, 0, changes),
+    SD_BUS_PROPERTY("IconName", "s", getProperty, 0, kChanges),
+    SD_BUS_PROPERTY("IconPixmap", "a(iiay)", getProperty, 0, kChanges),
+    SD_BUS_PROPERTY("OverlayIconName", "s", getProperty, 0, kChanges),
+    SD_BUS_PROPERTY("OverlayIconPixmap", "a(iiay)", getProperty, 0, kChanges),
+    SD_BUS_PROPERTY("AttentionIconName", "s", getProperty, 0, kChanges),
+    SD_BUS_PROPERTY("AttentionIconPixmap", "a(iiay)", getProperty, 0, kChanges),
+    SD_BUS_PROPERTY("AttentionMovieName", "s", getProperty, 0, kChanges),
+    SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", getProperty, 0, kChanges),
     SD_BUS_PROPERTY("ItemIsMenu", "b", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Menu", "o", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_METHOD("Activate", "ii", "", onClick, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -124,11 +124,11 @@ sd_bus_vtable itemVtable[] = {
 }  // namespace
 
 sd_bus_slot* exportSniObject(sd_bus* bus, SniObjectHandlers* handlers) {
-    markVtable(itemVtable);
+    markVtable(kItemVtable);
     sd_bus_slot* slot = nullptr;
-    if (sdbus().add_object_vtable(bus, &slot, sni::itemPath, sni::itemInterface, itemVtable, handlers) < 0)
+    if (sdbus().add_object_vtable(bus, &slot, sni::kItemPath, sni::kItemInterface, kItemVtable, handlers) < 0)
         return nullptr;
     return slot;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -7,7 +7,7 @@
 
 #include "platform/backend/x11/sni_item.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 struct SniObjectHandlers {
     std::function<const SniItem*(std::string_view destination)> find;
@@ -17,4 +17,4 @@ struct SniObjectHandlers {
 // The slot that keeps the object exported; `handlers` must outlive it.
 sd_bus_slot* exportSniObject(sd_bus* bus, SniObjectHandlers* handlers);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -2,18 +2,18 @@
 
 #include "platform/backend/IconScaling.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 // Panels draw tray icons at 16 to 24 pixels, menus and overviews at 32 and 48.
-constexpr int pixmapSizes[] = {16, 22, 24, 32, 48};
+constexpr int kPixmapSizes[] = {16, 22, 24, 32, 48};
 
 }  // namespace
 
 std::vector<SniPixmap> sniPixmaps(const Image& icon) {
     std::vector<SniPixmap> pixmaps;
     if (icon.width <= 0 || icon.height <= 0) return pixmaps;
-    for (const int size : pixmapSizes) {
+    for (const int size : kPixmapSizes) {
         const Rect fit = fitIcon({icon.width, icon.height}, {size, size});
         const Image scaled = scaleImage(icon, fit.width(), fit.height());
         SniPixmap pixmap{scaled.width, scaled.height, {}};
@@ -26,4 +26,4 @@ std::vector<SniPixmap> sniPixmaps(const Image& icon) {
     return pixmaps;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -6,7 +6,7 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 struct SniPixmap {
     int width = 0;
@@ -18,4 +18,4 @@ struct SniPixmap {
 // nothing for an empty icon.
 std::vector<SniPixmap> sniPixmaps(const Image& icon);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 const SdBus* bound = nullptr;
@@ -48,4 +48,4 @@ const SdBus& sdbus() { return *bound; }
 
 void markVtable(sd_bus_vtable* vtable) { vtable[0].x.start.vtable_format_reference = sdbus().object_vtable_format; }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -20,7 +20,7 @@
     X(message_enter_container) X(message_exit_container) X(message_read) X(message_read_array) \
     X(message_read_strv) X(message_skip) X(object_vtable_format)
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 struct SdBus {
 #define QUORVEL_SDBUS_MEMBER(name) decltype(&sd_bus_##name) name = nullptr;
@@ -52,4 +52,4 @@ constexpr sd_bus_vtable sniVtableStart() {
 }
 void markVtable(sd_bus_vtable* vtable);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

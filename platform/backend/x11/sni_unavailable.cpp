@@ -2,7 +2,7 @@
 // the class is never reached.
 #include "platform/backend/x11/sni_connection.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 bool SniConnection::busMayRun() { return false; }
 std::unique_ptr<SniConnection> SniConnection::open() { return nullptr; }
@@ -16,4 +16,4 @@ short SniConnection::pollEvents() const { return 0; }
 std::optional<Millis> SniConnection::deadline() const { return std::nullopt; }
 SniNews SniConnection::process() { return {}; }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

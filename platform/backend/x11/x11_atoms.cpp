@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 void Atoms::intern(Display* display, int screen) {
     const std::string tray = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
@@ -27,4 +27,4 @@ void Atoms::intern(Display* display, int screen) {
     xsettingsSelection = atoms[i++];
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -3,7 +3,7 @@
 
 #include "platform/backend/x11/x11_xlib.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 #define QUORVEL_X11_ATOMS(X)                                                          \
     X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_STATE) X(UTF8_STRING) X(MANAGER)         \
@@ -26,4 +26,4 @@ struct Atoms {
     void intern(Display* display, int screen);
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -20,7 +20,7 @@
 #include "platform/backend/x11/x11_tray.h"
 #include "platform/backend/x11/sni_connection.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 struct X11Window {
     WindowId id = 0;
@@ -82,7 +82,7 @@ public:
     void wake() override;
 
     // Registered message numbers sit above the toolkit's own message numbers.
-    static constexpr std::uint32_t messageBase = 0xC000;
+    static constexpr std::uint32_t kMessageBase = 0xC000;
 
 private:
     X11Window* find(WindowId window);
@@ -108,7 +108,7 @@ private:
     struct PointerReport {
         Window xid = None;
         MouseAction action = MouseAction::Move;
-        MouseButton button = noButton;
+        MouseButton button = kNoButton;
         Point root;
         Time time = CurrentTime;
         unsigned state = 0;  // the X modifier and button state before the event
@@ -156,4 +156,4 @@ private:
     int shmCompletionEvent_ = -1;
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 ErrorTrap* activeTrap = nullptr;
@@ -66,4 +66,4 @@ int ErrorTrap::record(Display*, XErrorEvent*) {
     return 0;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

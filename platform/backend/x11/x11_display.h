@@ -3,7 +3,7 @@
 
 #include "platform/backend/x11/x11_xlib.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 class DisplayConnection {
 public:
@@ -50,4 +50,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

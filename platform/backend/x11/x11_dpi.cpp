@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     return text;
@@ -19,8 +19,8 @@ int resourceDpi(std::string_view resources) {
         const std::string_view line = resources.substr(0, end);
         resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || Trimmed(line.substr(0, colon)) != "Xft.dpi") continue;
-        const std::string_view value = Trimmed(line.substr(colon + 1));
+        if (colon == std::string_view::npos || trimmed(line.substr(0, colon)) != "Xft.dpi") continue;
+        const std::string_view value = trimmed(line.substr(colon + 1));
         int dpi = 0;
         const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
         if (error != std::errc{} || (rest != value.data() + value.size() && *rest != '.')) return 0;
@@ -31,4 +31,4 @@ int resourceDpi(std::string_view resources) {
 
 int xsettingsDpi(std::optional<int> value) { return value && *value > 0 ? *value / 1024 : 0; }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

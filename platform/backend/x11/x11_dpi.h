@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // Xft.dpi from the text of the resource database (the RESOURCE_MANAGER property); a fraction is
 // dropped. 0 when it is absent, not a number or not positive.
@@ -15,4 +15,4 @@ int resourceDpi(std::string_view resources);
 // absent or not positive.
 int xsettingsDpi(std::optional<int> value);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

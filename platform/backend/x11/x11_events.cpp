@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <climits>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 int pollTimeout(std::optional<Millis> until, Millis now) {
@@ -18,7 +18,7 @@ int pollTimeout(std::optional<Millis> until, Millis now) {
 }
 
 // How long after the map a report still tells where the window manager placed the window.
-constexpr Millis placementGrace = 250;
+constexpr Millis kPlacementGrace = 250;
 
 std::optional<Millis> earliest(std::optional<Millis> a, std::optional<Millis> b) {
     if (!a) return b;
@@ -129,7 +129,7 @@ void X11Backend::shmCompleted(const XShmCompletionEvent& event) {
 
 void X11Backend::mapped(X11Window& window) {
     // The placement comes with the map or just after it (i3: after); a move later is a move.
-    if (window.placing) window.placedBy = now() + placementGrace;
+    if (window.placing) window.placedBy = now() + kPlacementGrace;
     if (busOpenBy_) busOpenBy_ = now();
 }
 
@@ -165,7 +165,7 @@ bool X11Backend::clientMessage(X11Window& window, const XClientMessageEvent& eve
         return true;
     }
     if (event.format != 32 || !registered_.contains(event.message_type)) return false;
-    sink_->inputMessage(window.id, messageBase + static_cast<std::uint32_t>(event.message_type),
+    sink_->inputMessage(window.id, kMessageBase + static_cast<std::uint32_t>(event.message_type),
                         static_cast<std::uintptr_t>(event.data.l[0]), static_cast<std::intptr_t>(event.data.l[1]));
     return true;
 }
@@ -215,7 +215,7 @@ bool X11Backend::dispatchMouse(XEvent& event) {
 
 bool X11Backend::buttonEvent(const XButtonEvent& event) {
     const MouseButton button = buttonFromX(event.button);
-    if (button == noButton) return false;  // the wheel
+    if (button == kNoButton) return false;  // the wheel
     const MouseAction action = event.type == ButtonPress ? MouseAction::Press : MouseAction::Release;
     if (action == MouseAction::Press) lastUserTime_ = event.time;
     return pointerEvent({event.window, action, button, {event.x_root, event.y_root}, event.time, event.state});
@@ -233,7 +233,7 @@ bool X11Backend::motionEvent(XEvent& event) {
     }
     const XMotionEvent& motion = event.xmotion;
     return pointerEvent(
-        {xid, MouseAction::Move, noButton, {motion.x_root, motion.y_root}, motion.time, motion.state});
+        {xid, MouseAction::Move, kNoButton, {motion.x_root, motion.y_root}, motion.time, motion.state});
 }
 
 // The pointer entering or leaving a tray icon starts or ends the wait for its tip.
@@ -277,4 +277,4 @@ bool X11Backend::pointerEvent(const PointerReport& report) {
     return true;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 // Enough for any drag between two answers; more means the answers stopped coming.
-constexpr std::size_t maxPending = 64;
+constexpr std::size_t kMaxPending = 64;
 
 }  // namespace
 
 void GeometryTracker::requested(Rect bounds, Millis now) {
-    if (pending_.size() == maxPending) pending_.pop_front();
+    if (pending_.size() == kMaxPending) pending_.pop_front();
     pending_.push_back({bounds, now});
 }
 
 std::optional<Rect> GeometryTracker::configured(Rect bounds, Millis now) {
-    std::erase_if(pending_, [now](const Request& r) { return now - r.time > answerTimeout; });
+    std::erase_if(pending_, [now](const Request& r) { return now - r.time > kAnswerTimeout; });
     const auto answered = std::find_if(pending_.begin(), pending_.end(),
                                        [&bounds](const Request& r) { return r.bounds == bounds; });
     if (answered != pending_.end()) {
@@ -35,4 +35,4 @@ std::optional<Rect> GeometryTracker::configured(Rect bounds, Millis now) {
     return bounds;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

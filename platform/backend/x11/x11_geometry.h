@@ -8,13 +8,13 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 class GeometryTracker {
 public:
     // An unanswered request older than this is taken as one the server will never answer (a
     // request that changed nothing may go without a notification).
-    static constexpr Millis answerTimeout = 1000;
+    static constexpr Millis kAnswerTimeout = 1000;
 
     // The program has asked for `bounds`.
     void requested(Rect bounds, Millis now);
@@ -34,4 +34,4 @@ private:
     std::optional<Rect> confirmed_;  // the last geometry the server reported
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

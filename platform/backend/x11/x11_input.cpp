@@ -4,14 +4,14 @@
 
 #include "platform/backend/Rects.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 MouseButton buttonFromX(unsigned xButton) {
     switch (xButton) {
     case Button1: return MouseButton::Left;
     case Button2: return MouseButton::Middle;
     case Button3: return MouseButton::Right;
-    default: return noButton;
+    default: return kNoButton;
     }
 }
 
@@ -61,4 +61,4 @@ Rect clipToWindow(Rect area, int width, int height) {
     return intersect(area, {0, 0, width, height});
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -5,7 +5,7 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // X buttons 1, 2, 3 are left, middle, right; wheel and extra buttons give None.
 MouseButton buttonFromX(unsigned xButton);
@@ -20,4 +20,4 @@ unsigned virtualKeyFromKeysym(KeySym keysym);
 // The part of `area` inside a width x height window.
 Rect clipToWindow(Rect area, int width, int height);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -7,11 +7,11 @@
 #include <unistd.h>
 #include <string>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 // Frames of reparenting window managers are at most a few levels deep.
-constexpr int maxFrameDepth = 3;
+constexpr int kMaxFrameDepth = 3;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ std::uint32_t X11Backend::registerMessage(std::string_view name) {
     const Atom atom = XInternAtom(display_.get(), text.c_str(), False);
     if (atom == None) return 0;
     registered_.insert(atom);
-    return messageBase + static_cast<std::uint32_t>(atom);
+    return kMessageBase + static_cast<std::uint32_t>(atom);
 }
 
 // Root children that are clients themselves (ours included: hidden and override-redirect windows
@@ -38,7 +38,7 @@ void X11Backend::collectTopLevels(Window window, int depth, std::set<Window>& ta
                             (depth == 0 && readLongs(display, child, atoms_._NET_WM_PID, XA_CARDINAL).has_value());
         if (client) {
             targets.insert(child);
-        } else if (depth < maxFrameDepth) {
+        } else if (depth < kMaxFrameDepth) {
             collectTopLevels(child, depth + 1, targets);
         }
     }
@@ -46,9 +46,9 @@ void X11Backend::collectTopLevels(Window window, int depth, std::set<Window>& ta
 }
 
 void X11Backend::broadcastMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (!usable() || message < messageBase) return;
+    if (!usable() || message < kMessageBase) return;
     Display* display = display_.get();
-    const Atom type = message - messageBase;
+    const Atom type = message - kMessageBase;
     const long ourPid = static_cast<long>(getpid());
 
     // Windows come and go while we look: every request here may fail.
@@ -70,4 +70,4 @@ void X11Backend::broadcastMessage(std::uint32_t message, std::uintptr_t wParam, 
     XFlush(display);
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
     if (!usable()) return 0;
@@ -94,4 +94,4 @@ bool X11Backend::processBus() {
     return delivered;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -13,7 +13,7 @@
 #include "platform/backend/x11/x11_display.h"
 #include "platform/backend/x11/x11_visual_pixels.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 bool hostIsLittleEndian() { return std::endian::native == std::endian::little; }
@@ -75,7 +75,7 @@ void Presenter::flush() {
     const PixelView shown = shown_.pixels();
     Rect bounds = pending_.front();
     for (const Rect& r : pending_) bounds = unite(bounds, r);
-    if (!(shmAllowed_ && bounds.width() * bounds.height() >= shmMinimumArea && putShared(shown, bounds))) {
+    if (!(shmAllowed_ && bounds.width() * bounds.height() >= kShmMinimumArea && putShared(shown, bounds))) {
         for (const Rect& r : pending_) putPlain(shown, r);
     }
     pending_.clear();
@@ -187,4 +187,4 @@ void Presenter::releaseShmImage() {
     shmImage_ = nullptr;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -11,7 +11,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/ShownFrame.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 class Presenter {
 public:
@@ -30,7 +30,7 @@ public:
     // The server has finished reading the shared segment (an MIT-SHM completion event).
     void onShmCompletion() { shmBusy_ = false; }
     // Regions of at least this many pixels go through shared memory.
-    static constexpr int shmMinimumArea = 128 * 128;
+    static constexpr int kShmMinimumArea = 128 * 128;
 
 private:
     bool pixelsMatchVisual() const;
@@ -58,4 +58,4 @@ private:
 // True when MIT-SHM can be used: the extension is there and the connection is a local socket.
 bool sharedMemoryUsable(Display* display);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 void setUtf8Property(Display* display, Window window, Atom property, Atom utf8, std::string_view text) {
     XChangeProperty(display, window, property, utf8, 8, PropModeReplace,
@@ -71,4 +71,4 @@ void sendClientMessage(Display* display, Window destination, Window about, Atom 
     XSendEvent(display, destination, False, eventMask, &event);
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 void setUtf8Property(Display* display, Window window, Atom property, Atom utf8, std::string_view text);
 void setCardinals(Display* display, Window window, Atom property, const std::vector<long>& values);
@@ -26,4 +26,4 @@ std::optional<std::string> readBytes(Display* display, Window window, Atom prope
 void sendClientMessage(Display* display, Window destination, Window about, Atom type,
                        const std::array<long, 5>& data, long eventMask);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 Millis ServerClock::toLocal(unsigned long serverTime, Millis localNow) {
     const auto stamp = static_cast<std::uint32_t>(serverTime);
@@ -21,4 +21,4 @@ Millis ServerClock::toLocal(unsigned long serverTime, Millis localNow) {
     return std::min(extended_ + offset_, localNow);
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

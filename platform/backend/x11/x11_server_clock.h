@@ -5,7 +5,7 @@
 
 #include "platform/backend/Backend.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 class ServerClock {
 public:
@@ -19,4 +19,4 @@ private:
     std::int64_t offset_ = 0;     // local minus server time, smallest seen
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

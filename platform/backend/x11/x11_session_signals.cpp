@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 sigset_t endingSignals() {
@@ -40,4 +40,4 @@ bool SessionSignals::take() {
     return came;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -4,7 +4,7 @@
 
 #include <signal.h>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 class SessionSignals {
 public:
@@ -25,4 +25,4 @@ private:
     sigset_t previous_{};
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

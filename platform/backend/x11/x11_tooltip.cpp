@@ -7,15 +7,15 @@
 #include "platform/backend/x11/x11_props.h"
 #include "platform/backend/x11/x11_window_hints.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
-constexpr unsigned long tipBackground = 0xFFFFE1;
-constexpr unsigned long tipText = 0x000000;
-constexpr int paddingX = 4;
-constexpr int paddingY = 2;
-constexpr Point pointerOffset{12, 20};
-constexpr int aboveGap = 4;
+constexpr unsigned long kTipBackground = 0xFFFFE1;
+constexpr unsigned long kTipText = 0x000000;
+constexpr int kPaddingX = 4;
+constexpr int kPaddingY = 2;
+constexpr Point kPointerOffset{12, 20};
+constexpr int kAboveGap = 4;
 
 }  // namespace
 
@@ -60,8 +60,8 @@ void Tooltip::create() {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.save_under = True;
-    attributes.background_pixel = tipBackground;
-    attributes.border_pixel = tipText;
+    attributes.background_pixel = kTipBackground;
+    attributes.border_pixel = kTipText;
     attributes.event_mask = ExposureMask;
     window_ = XCreateWindow(display_, root_, 0, 0, 1, 1, 1, CopyFromParent, InputOutput, CopyFromParent,
                             CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel | CWEventMask,
@@ -69,7 +69,7 @@ void Tooltip::create() {
     setAtoms(display_, window_, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_TOOLTIP});
     font_ = XLoadQueryFont(display_, "fixed");
     gc_ = XCreateGC(display_, window_, 0, nullptr);
-    XSetForeground(display_, gc_, tipText);
+    XSetForeground(display_, gc_, kTipText);
     if (font_) XSetFont(display_, gc_, font_->fid);
 }
 
@@ -84,10 +84,10 @@ void Tooltip::show(const TrayIconSpec& spec, Point pointer) {
     const int height = size.height + 2 * border;
     const int screenWidth = DisplayWidth(display_, screen_);
     const int screenHeight = DisplayHeight(display_, screen_);
-    int x = std::min(pointer.x + pointerOffset.x * scale, screenWidth - width);
-    int y = pointer.y + pointerOffset.y * scale;
+    int x = std::min(pointer.x + kPointerOffset.x * scale, screenWidth - width);
+    int y = pointer.y + kPointerOffset.y * scale;
     // Trays sit at the bottom of the screen as often as at the top: keep the tip on screen.
-    if (y + height > screenHeight) y = pointer.y - height - aboveGap * scale;
+    if (y + height > screenHeight) y = pointer.y - height - kAboveGap * scale;
     XSetWindowBorderWidth(display_, window_, static_cast<unsigned>(border));
     XMoveResizeWindow(display_, window_, std::max(x, 0), std::max(y, 0), static_cast<unsigned>(size.width),
                       static_cast<unsigned>(size.height));
@@ -102,7 +102,7 @@ Size Tooltip::showText(std::string_view utf8Text) {
     const int textWidth = font_ ? XTextWidth(font_, text_.data(), static_cast<int>(text_.size()))
                                 : static_cast<int>(text_.size()) * 6;
     const int lineHeight = font_ ? font_->ascent + font_->descent : 13;
-    return {textWidth + 2 * paddingX, lineHeight + 2 * paddingY};
+    return {textWidth + 2 * kPaddingX, lineHeight + 2 * kPaddingY};
 }
 
 Size Tooltip::showPicture(const Image& picture) {
@@ -135,8 +135,8 @@ void Tooltip::onExpose() {
     }
     if (!font_) return;
     XClearWindow(display_, window_);
-    XDrawString(display_, window_, gc_, paddingX, paddingY + font_->ascent, text_.data(),
+    XDrawString(display_, window_, gc_, kPaddingX, kPaddingY + font_->ascent, text_.data(),
                 static_cast<int>(text_.size()));
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -14,7 +14,7 @@
 #include "platform/backend/x11/x11_atoms.h"
 #include "platform/backend/x11/x11_present.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 class Tooltip {
 public:
@@ -51,4 +51,4 @@ private:
 // UTF-8 to Latin-1; characters beyond it become '?'.
 std::string latin1FromUtf8(std::string_view utf8);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -13,22 +13,22 @@
 #include "platform/backend/x11/x11_visual_pixels.h"
 #include "platform/backend/x11/x11_window_hints.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
-constexpr long systemTrayRequestDock = 0;
-constexpr long xembedMapped = 1;
-constexpr int initialEmbeddedSize = 22;
-constexpr int standaloneMargin = 4;
+constexpr long kSystemTrayRequestDock = 0;
+constexpr long kXembedMapped = 1;
+constexpr int kInitialEmbeddedSize = 22;
+constexpr int kStandaloneMargin = 4;
 // Hosts built on some toolkits shrink an icon without a minimum size to one pixel wide.
-constexpr int embeddedMinimum = 16;
+constexpr int kEmbeddedMinimum = 16;
 
 // Sizes on the screen grow with the display's scale, as the program's windows do.
 int scaled(int size, const TrayIconSpec& spec) { return size * std::max(spec.scale, 1); }
 // Behind an icon with transparent parts when neither the host's visual nor its background can be had.
-constexpr std::uint32_t fallbackBackground = 0xD4D0C8;
+constexpr std::uint32_t kFallbackBackground = 0xD4D0C8;
 
-constexpr long iconEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+constexpr long kIconEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                                LeaveWindowMask | ExposureMask | StructureNotifyMask;
 
 std::string_view titleOf(const TrayIconSpec& spec) {
@@ -158,19 +158,19 @@ void TrayManager::dock(Icon& icon, Millis now) {
     createEmbedded(icon);
     ErrorTrap trap(display_);
     sendClientMessage(display_, host_, host_, atoms_._NET_SYSTEM_TRAY_OPCODE,
-                      {CurrentTime, systemTrayRequestDock, static_cast<long>(icon.embedded), 0, 0}, NoEventMask);
+                      {CurrentTime, kSystemTrayRequestDock, static_cast<long>(icon.embedded), 0, 0}, NoEventMask);
     if (trap.failed()) {
         // The host went away between the lookup and the request; its DestroyNotify follows.
         destroyEmbedded(icon);
         showStandalone(icon);
         return;
     }
-    icon.dockDeadline = now + dockTimeout;
+    icon.dockDeadline = now + kDockTimeout;
 }
 
 void TrayManager::createEmbedded(Icon& icon) {
     XSetWindowAttributes attributes{};
-    attributes.event_mask = iconEventMask;
+    attributes.event_mask = kIconEventMask;
     unsigned long mask = CWEventMask;
     int depth = CopyFromParent;
     Visual* visual = CopyFromParent;
@@ -188,20 +188,20 @@ void TrayManager::createEmbedded(Icon& icon) {
         attributes.background_pixmap = ParentRelative;
         mask |= CWBackPixmap;
     }
-    const int initial = scaled(initialEmbeddedSize, icon.spec);
+    const int initial = scaled(kInitialEmbeddedSize, icon.spec);
     icon.embedded = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(initial), static_cast<unsigned>(initial),
                                   0, depth, InputOutput, visual, mask, &attributes);
     icon.embeddedArgb = hostVisual_ != nullptr;
     icon.embeddedSize = {initial, initial};
     icon.docked = false;
 
-    const long info[2] = {0, xembedMapped};
+    const long info[2] = {0, kXembedMapped};
     XChangeProperty(display_, icon.embedded, atoms_._XEMBED_INFO, atoms_._XEMBED_INFO, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(info), 2);
     XSizeHints sizeHints{};
     sizeHints.flags = PMinSize | PBaseSize;
-    sizeHints.min_width = sizeHints.min_height = scaled(embeddedMinimum, icon.spec);
-    sizeHints.base_width = sizeHints.base_height = scaled(embeddedMinimum, icon.spec);
+    sizeHints.min_width = sizeHints.min_height = scaled(kEmbeddedMinimum, icon.spec);
+    sizeHints.base_width = sizeHints.base_height = scaled(kEmbeddedMinimum, icon.spec);
     XSetWMNormalHints(display_, icon.embedded, &sizeHints);
     setIdentity(display_, atoms_, icon.embedded, titleOf(icon.spec));
     setRole(display_, atoms_, icon.embedded);
@@ -219,15 +219,15 @@ void TrayManager::destroyEmbedded(Icon& icon) {
 void TrayManager::showStandalone(Icon& icon) {
     if (icon.standaloneShown) return;
     // In the top-right corner, or where the user has moved it since.
-    const int side = scaled(standaloneSize, icon.spec);
-    const int margin = scaled(standaloneMargin, icon.spec);
+    const int side = scaled(kStandaloneSize, icon.spec);
+    const int margin = scaled(kStandaloneMargin, icon.spec);
     const Point corner =
         icon.standalonePlace.value_or(Point{DisplayWidth(display_, screen_) - side - margin, margin});
     const Rect bounds{corner.x, corner.y, corner.x + side, corner.y + side};
     if (!icon.standalone) {
         XSetWindowAttributes attributes{};
-        attributes.event_mask = iconEventMask;
-        attributes.background_pixel = fallbackBackground;
+        attributes.event_mask = kIconEventMask;
+        attributes.background_pixel = kFallbackBackground;
         icon.standalone = XCreateWindow(display_, root_, bounds.left, bounds.top, static_cast<unsigned>(side),
                                         static_cast<unsigned>(side),
                                         0, CopyFromParent, InputOutput, CopyFromParent,
@@ -254,9 +254,9 @@ void TrayManager::hideStandalone(Icon& icon) {
 }
 
 void TrayManager::paint(const Icon& icon, Window window) {
-    const int side = scaled(standaloneSize, icon.spec);
+    const int side = scaled(kStandaloneSize, icon.spec);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side),
-                                      fallbackBackground);
+                                      kFallbackBackground);
     drawIconOver(icon.spec.icon, {side, side}, pixels);
     presentPixels(window, pixels, {side, side});
 }
@@ -299,7 +299,7 @@ void TrayManager::putArgb(Window window, std::vector<std::uint32_t> pixels, Size
 // where the server will not say.
 std::vector<std::uint32_t> TrayManager::hostBackground(Window window, Size size) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
-                                      fallbackBackground);
+                                      kFallbackBackground);
     XClearWindow(display_, window);
     ErrorTrap trap(display_);
     XImage* background = XGetImage(display_, window, 0, 0, static_cast<unsigned>(size.width),
@@ -330,7 +330,7 @@ void TrayManager::hostLost() {
 void TrayManager::pointerEntered(TrayId icon, Point root, Millis now) {
     hoverIcon_ = icon;
     hoverPoint_ = root;
-    if (!tooltip_.visible()) tipDue_ = now + tipDelay;
+    if (!tooltip_.visible()) tipDue_ = now + kTipDelay;
 }
 
 void TrayManager::pointerMoved(Point root) { hoverPoint_ = root; }
@@ -445,4 +445,4 @@ void TrayManager::runTimers(Millis now) {
     }
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -13,7 +13,7 @@
 #include "platform/backend/x11/x11_atoms.h"
 #include "platform/backend/x11/x11_tooltip.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 class TrayManager {
 public:
@@ -42,9 +42,9 @@ public:
     void runTimers(Millis now);
 
     // How long a host may take to embed an icon before the stand-alone window shows it instead.
-    static constexpr Millis dockTimeout = 2000;
-    static constexpr Millis tipDelay = 600;
-    static constexpr int standaloneSize = 32;  // at scale 1
+    static constexpr Millis kDockTimeout = 2000;
+    static constexpr Millis kTipDelay = 600;
+    static constexpr int kStandaloneSize = 32;  // at scale 1
 
 private:
     struct Icon {
@@ -95,4 +95,4 @@ private:
     std::optional<Millis> tipDue_;
 };
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

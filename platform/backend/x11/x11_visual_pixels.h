@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // A 0..255 channel in a visual's mask, rounded to the nearest level it has.
 inline unsigned long toVisualChannel(unsigned long value, unsigned long mask) {
@@ -35,4 +35,4 @@ inline std::uint32_t fromVisualPixel(unsigned long pixel, const Visual& visual) 
                                       fromVisualChannel(pixel, visual.blue_mask));
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -9,15 +9,15 @@
 #include <algorithm>
 #include <thread>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
-constexpr long windowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+constexpr long kWindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                                  KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
                                  VisibilityChangeMask;
 // A pager's request: both window managers we know raise and focus on it without applying their
 // focus-stealing rules, which would otherwise refuse a request from a background program.
-constexpr long activeWindowSourcePager = 2;
+constexpr long kActiveWindowSourcePager = 2;
 
 unsigned dimension(int value) { return static_cast<unsigned>(std::max(value, 1)); }
 
@@ -56,7 +56,7 @@ Window X11Backend::createXWindow(const WindowSpec& spec) {
     case WindowKind::Popup:
         attributes.override_redirect = True;
         attributes.save_under = True;
-        attributes.event_mask = windowEventMask;
+        attributes.event_mask = kWindowEventMask;
         attributes.bit_gravity = NorthWestGravity;
         xid = XCreateWindow(display, display_.root(), b.left, b.top, dimension(b.width()), dimension(b.height()), 0,
                             CopyFromParent, InputOutput, CopyFromParent,
@@ -64,7 +64,7 @@ Window X11Backend::createXWindow(const WindowSpec& spec) {
         setAtoms(display, xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_POPUP_MENU});
         break;
     case WindowKind::Normal:
-        attributes.event_mask = windowEventMask;
+        attributes.event_mask = kWindowEventMask;
         attributes.bit_gravity = NorthWestGravity;
         xid = XCreateWindow(display, display_.root(), b.left, b.top, dimension(b.width()), dimension(b.height()), 0,
                             CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBitGravity, &attributes);
@@ -226,7 +226,7 @@ void X11Backend::activate(WindowId id) {
     XSetWMHints(display, window->xid, &hints);
     if (ewmhWindowManagerRuns(display, atoms_, display_.root())) {
         sendClientMessage(display, display_.root(), window->xid, atoms_._NET_ACTIVE_WINDOW,
-                          {activeWindowSourcePager, static_cast<long>(lastUserTime_), 0, 0, 0},
+                          {kActiveWindowSourcePager, static_cast<long>(lastUserTime_), 0, 0, 0},
                           SubstructureRedirectMask | SubstructureNotifyMask);
     } else {
         XRaiseWindow(display, window->xid);
@@ -308,4 +308,4 @@ void X11Backend::releasePointer() {
     XFlush(display_.get());
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

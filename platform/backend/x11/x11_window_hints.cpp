@@ -12,15 +12,15 @@
 #include "platform/backend/IconScaling.h"
 #include "platform/backend/x11/x11_props.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
-constexpr long motifDecorationsFlag = 2;
-constexpr long netWmStateRemove = 0;
-constexpr long netWmStateAdd = 1;
-constexpr long sourceApplication = 1;
+constexpr long kMotifDecorationsFlag = 2;
+constexpr long kNetWmStateRemove = 0;
+constexpr long kNetWmStateAdd = 1;
+constexpr long kSourceApplication = 1;
 // What panels, taskbars and window switchers ask for most.
-constexpr int iconSizes[] = {16, 32, 48};
+constexpr int kIconSizes[] = {16, 32, 48};
 
 bool isAscii(std::string_view text) {
     for (char c : text) {
@@ -59,7 +59,7 @@ void setIdentity(Display* display, const Atoms& atoms, Window window, std::strin
 
 void setPreMapHints(Display* display, const Atoms& atoms, Window window, const ManagedHints& hints) {
     // No decorations; the property has its own type name, which some window managers check.
-    const long motif[5] = {motifDecorationsFlag, 0, 0, 0, 0};
+    const long motif[5] = {kMotifDecorationsFlag, 0, 0, 0, 0};
     XChangeProperty(display, window, atoms._MOTIF_WM_HINTS, atoms._MOTIF_WM_HINTS, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(motif), 5);
     setAtoms(display, window, atoms._NET_WM_WINDOW_TYPE, {atoms._NET_WM_WINDOW_TYPE_NORMAL});
@@ -108,7 +108,7 @@ void setWindowIcon(Display* display, const Atoms& atoms, Window window, const Im
         return;
     }
     std::vector<long> data;
-    for (const int size : iconSizes) {
+    for (const int size : kIconSizes) {
         const Rect fit = fitIcon({icon.width, icon.height}, {size, size});
         const Image scaled = scaleImage(icon, fit.width(), fit.height());
         data.push_back(scaled.width);
@@ -121,8 +121,8 @@ void setWindowIcon(Display* display, const Atoms& atoms, Window window, const Im
 void requestWmState(Display* display, const Atoms& atoms, Window root, Window window, bool add,
                     Atom first, Atom second) {
     sendClientMessage(display, root, window, atoms._NET_WM_STATE,
-                      {add ? netWmStateAdd : netWmStateRemove, static_cast<long>(first),
-                       static_cast<long>(second), sourceApplication, 0},
+                      {add ? kNetWmStateAdd : kNetWmStateRemove, static_cast<long>(first),
+                       static_cast<long>(second), kSourceApplication, 0},
                       SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
@@ -137,4 +137,4 @@ bool ewmhWindowManagerRuns(Display* display, const Atoms& atoms, Window root) {
     return self->front() == check->front();
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -8,7 +8,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/x11/x11_atoms.h"
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // Title (WM_NAME and _NET_WM_NAME), class, machine and process id.
 void setIdentity(Display* display, const Atoms& atoms, Window window, std::string_view title);
@@ -41,4 +41,4 @@ void requestWmState(Display* display, const Atoms& atoms, Window root, Window wi
 // understood).
 bool ewmhWindowManagerRuns(Display* display, const Atoms& atoms, Window root);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

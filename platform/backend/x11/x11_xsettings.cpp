@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 namespace {
 
 enum SettingType : std::uint8_t { TypeInteger = 0, TypeString = 1, TypeColor = 2 };
@@ -87,4 +87,4 @@ std::optional<int> xsettingsInteger(std::string_view data, std::string_view name
     return std::nullopt;
 }
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-namespace backend::x11 {
+namespace quorvel::backend::x11 {
 
 // The integer setting `name` from the raw property bytes; nullopt when it is absent, is not an
 // integer, or the data is malformed.
 std::optional<int> xsettingsInteger(std::string_view data, std::string_view name);
 
-}  // namespace backend::x11
+}  // namespace quorvel::backend::x11

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace png {
+namespace quorvel::png {
 namespace {
 
 // libpng reports errors by calling this and expects it not to return; the message is kept for
@@ -85,7 +85,7 @@ bool readRows(png_structp png, png_bytepp rows) {
 }
 
 // Writes RGB, or RGBA when `alpha` (taken from the pixels' top byte).
-bool writeRows(png_structp png, png_infop info, std::FILE* file, const backend::PixelView& view,
+bool writeRows(png_structp png, png_infop info, std::FILE* file, const quorvel::backend::PixelView& view,
                bool alpha, png_bytep row) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
@@ -110,8 +110,8 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const backend::
 }
 
 // libpng's rows of R, G, B, A bytes as the backend's 0xAARRGGBB picture.
-backend::Image imageFromRgba(png_uint_32 width, png_uint_32 height, const std::vector<png_byte>& rgba) {
-    backend::Image image;
+quorvel::backend::Image imageFromRgba(png_uint_32 width, png_uint_32 height, const std::vector<png_byte>& rgba) {
+    quorvel::backend::Image image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
     image.argb.resize(static_cast<std::size_t>(width) * height);
@@ -123,7 +123,7 @@ backend::Image imageFromRgba(png_uint_32 width, png_uint_32 height, const std::v
     return image;
 }
 
-bool writeFile(const std::string& path, const backend::PixelView& pixels, bool alpha, std::string* error) {
+bool writeFile(const std::string& path, const quorvel::backend::PixelView& pixels, bool alpha, std::string* error) {
     if (pixels.width <= 0 || pixels.height <= 0) return fail(error, "empty picture");
     if (pixels.pixels == nullptr || pixels.stride < pixels.width)
         return fail(error, "invalid pixel view");
@@ -159,15 +159,15 @@ bool writeFile(const std::string& path, const backend::PixelView& pixels, bool a
 
 }  // namespace
 
-bool writePng(const std::string& path, const backend::PixelView& pixels, std::string* error) {
+bool writePng(const std::string& path, const quorvel::backend::PixelView& pixels, std::string* error) {
     return writeFile(path, pixels, false, error);
 }
 
-bool writePngWithAlpha(const std::string& path, const backend::PixelView& pixels, std::string* error) {
+bool writePngWithAlpha(const std::string& path, const quorvel::backend::PixelView& pixels, std::string* error) {
     return writeFile(path, pixels, true, error);
 }
 
-std::optional<backend::Image> readPng(const std::string& path, std::string* error) {
+std::optional<quorvel::backend::Image> readPng(const std::string& path, std::string* error) {
     File file(std::fopen(path.c_str(), "rb"));
     if (file.handle == nullptr) {
         fail(error, "cannot open " + path + ": " + std::strerror(errno));
@@ -215,4 +215,4 @@ std::optional<backend::Image> readPng(const std::string& path, std::string* erro
     return imageFromRgba(width, height, rgba);
 }
 
-}  // namespace png
+}  // namespace quorvel::png

@@ -32,11 +32,11 @@ int ChooseDisplayScale(const char* quorvelScale, const char* gdkScale, int deskt
     return std::clamp(desktopDpi / kBaseDpi, 1, kMaxScale);
 }
 
-std::string DesktopBackendName() { return backend::desktopBackendName(); }
+std::string DesktopBackendName() { return quorvel::backend::desktopBackendName(); }
 
 void InitializeDisplay(const std::string& backendName, int scale) {
     try {
-        backend::installBackend(backend::createBackend(backendName));
+        quorvel::backend::installBackend(quorvel::backend::createBackend(backendName));
     } catch (const std::runtime_error& e) {
         throw Exception(e.what());
     }

@@ -101,14 +101,14 @@ void TCheckBox::Paint() {
     canvas.Brush()->Style = bsSolid;
     canvas.Brush()->Color = Color();
     canvas.FillRect(client);
-    const int boxTop = (Height() - BoxSize) / 2;
-    PaintBox(canvas, Bounds(0, boxTop, BoxSize, BoxSize));
+    const int boxTop = (Height() - kBoxSize) / 2;
+    PaintBox(canvas, Bounds(0, boxTop, kBoxSize, kBoxSize));
 
     const std::string text = PrintableCaption(Caption());
     if (text.empty()) return;
     canvas.Font()->Assign(*Font());
     canvas.Brush()->Style = bsClear;
-    const int x = BoxSize + CaptionGap;
+    const int x = kBoxSize + kCaptionGap;
     const int y = (Height() - canvas.TextHeight(text)) / 2;
     // Whatever the caption holds, it draws inside the control and nowhere else.
     if (Enabled()) {

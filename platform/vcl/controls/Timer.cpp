@@ -12,13 +12,13 @@ struct TimerWindow {
     UINT_PTR nextId = 1;
 };
 
-TimerWindow& timerWindow() {
+TimerWindow& SharedTimerWindow() {
     static TimerWindow window;
     if (!window.handle || !IsWindow(window.handle)) {
         window.handle = AllocateHWnd([](TMessage& m) {
             if (m.Msg != WM_TIMER) return;
-            auto it = timerWindow().timers.find(m.WParam);
-            if (it != timerWindow().timers.end() && it->second->Enabled() && it->second->OnTimer)
+            auto it = SharedTimerWindow().timers.find(m.WParam);
+            if (it != SharedTimerWindow().timers.end() && it->second->Enabled() && it->second->OnTimer)
                 it->second->OnTimer(it->second);
         });
     }
@@ -28,14 +28,14 @@ TimerWindow& timerWindow() {
 }  // namespace
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-    id_ = timerWindow().nextId++;
-    timerWindow().timers[id_] = this;
+    id_ = SharedTimerWindow().nextId++;
+    SharedTimerWindow().timers[id_] = this;
     Update();
 }
 
 TTimer::~TTimer() {
-    if (running_) KillTimer(timerWindow().handle, id_);
-    timerWindow().timers.erase(id_);
+    if (running_) KillTimer(SharedTimerWindow().handle, id_);
+    SharedTimerWindow().timers.erase(id_);
 }
 
 void TTimer::SetEnabled(bool value) {
@@ -48,7 +48,7 @@ void TTimer::SetInterval(unsigned value) {
     if (value == interval_) return;
     interval_ = value;
     if (running_) {
-        KillTimer(timerWindow().handle, id_);
+        KillTimer(SharedTimerWindow().handle, id_);
         running_ = false;
     }
     Update();
@@ -57,9 +57,9 @@ void TTimer::SetInterval(unsigned value) {
 void TTimer::Update() {
     const bool run = enabled_ && interval_ > 0;
     if (run && !running_) {
-        running_ = SetTimer(timerWindow().handle, id_, interval_, nullptr) != 0;
+        running_ = SetTimer(SharedTimerWindow().handle, id_, interval_, nullptr) != 0;
     } else if (!run && running_) {
-        KillTimer(timerWindow().handle, id_);
+        KillTimer(SharedTimerWindow().handle, id_);
         running_ = false;
     }
 }

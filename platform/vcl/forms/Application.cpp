@@ -21,7 +21,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
     handle_ = CreateToolkitWindow(params, &TApplication::AppWndProc);
     icon_->OnChange = [this](TObject*) { IconChanged(); };
     // Tray tips in the windows' own text, at their scale, rather than the display's small font.
-    SetNotifyTipPainter(&forms::PaintTrayTip);
+    SetNotifyTipPainter(&quorvel::forms::PaintTrayTip);
 }
 
 // Forms without a picture of their own show the application's.
@@ -126,14 +126,14 @@ void TApplication::BringToFront() {
 void TApplication::HandleException(const std::exception& e) { MessageBox(e.what(), title_); }
 
 namespace {
-std::map<HWND, std::function<void(TMessage&)>>& allocatedMethods() {
+std::map<HWND, std::function<void(TMessage&)>>& AllocatedMethods() {
     static std::map<HWND, std::function<void(TMessage&)>> methods;
     return methods;
 }
 
 LRESULT AllocatedWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto it = allocatedMethods().find(window);
-    if (it == allocatedMethods().end()) return DefWindowProcA(window, message, wParam, lParam);
+    auto it = AllocatedMethods().find(window);
+    if (it == AllocatedMethods().end()) return DefWindowProcA(window, message, wParam, lParam);
     TMessage m{message, wParam, lParam, 0};
     it->second(m);
     return m.Result;
@@ -144,11 +144,11 @@ HWND AllocateHWnd(std::function<void(TMessage&)> method) {
     CreateWindowParams params;
     params.windowClass = WindowClass::MessageOnly;
     const HWND window = CreateToolkitWindow(params, &AllocatedWndProc);
-    allocatedMethods()[window] = std::move(method);
+    AllocatedMethods()[window] = std::move(method);
     return window;
 }
 
 void DeallocateHWnd(HWND window) {
-    allocatedMethods().erase(window);
+    AllocatedMethods().erase(window);
     DestroyWindow(window);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/vcl/Graphics.h"
 
-namespace forms {
+namespace quorvel::forms {
 namespace {
 
 // As the system draws its own tips: the text a few pixels in from a one-pixel frame.
@@ -12,7 +12,7 @@ constexpr int kPaddingY = 1;
 
 }  // namespace
 
-backend::Image PaintTrayTip(const std::string& tip) {
+quorvel::backend::Image PaintTrayTip(const std::string& tip) {
     TBitmap bitmap;
     TCanvas& canvas = *bitmap.Canvas();
     canvas.Font()->SetColor(clInfoText);
@@ -27,10 +27,10 @@ backend::Image PaintTrayTip(const std::string& tip) {
     canvas.TextOut(kFrame + kPaddingX, kFrame + kPaddingY, tip);
 
     const int scale = bitmap.Scale();
-    backend::Image picture{width * scale, height * scale, {}};
+    quorvel::backend::Image picture{width * scale, height * scale, {}};
     picture.argb.reserve(bitmap.Pixels().size());
     for (const std::uint32_t pixel : bitmap.Pixels()) picture.argb.push_back(0xFF000000u | pixel);
     return picture;
 }
 
-}  // namespace forms
+}  // namespace quorvel::forms

@@ -5,10 +5,10 @@
 
 #include "platform/backend/Backend.h"
 
-namespace forms {
+namespace quorvel::forms {
 
 // One line of text in the tip colours inside a thin frame, at the display's scale, in the font
 // the windows use; fully opaque.
-backend::Image PaintTrayTip(const std::string& tip);
+quorvel::backend::Image PaintTrayTip(const std::string& tip);
 
-}  // namespace forms
+}  // namespace quorvel::forms

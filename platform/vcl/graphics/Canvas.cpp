@@ -4,29 +4,29 @@
 
 #include "platform/vcl/graphics/Raster.h"
 
-using raster::i64;
+using quorvel::raster::i64;
 
 TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() = default;
 
 void TCanvas::FillRect(const TRect& rect) {
     if (brush_.Style == bsClear) return;
-    raster::FillArea(surface_, raster::CanvasToSurface(surface_, rect), ColorToPixel(brush_.Color));
+    quorvel::raster::FillArea(surface_, quorvel::raster::CanvasToSurface(surface_, rect), ColorToPixel(brush_.Color));
 }
 
 namespace {
 
 // The four one-pixel sides of a canvas rectangle.
 void FrameSides(const TSurface& s, const TRect& rect, std::uint32_t pixel) {
-    const TRect area = raster::WritableArea(s);
+    const TRect area = quorvel::raster::WritableArea(s);
     const i64 left = i64{rect.Left} + s.origin.X;
     const i64 top = i64{rect.Top} + s.origin.Y;
     const i64 right = i64{rect.Right} + s.origin.X;
     const i64 bottom = i64{rect.Bottom} + s.origin.Y;
-    raster::FillArea(s, raster::ScaledClipRect(s, area, left, top, right, top + 1), pixel);
-    raster::FillArea(s, raster::ScaledClipRect(s, area, left, bottom - 1, right, bottom), pixel);
-    raster::FillArea(s, raster::ScaledClipRect(s, area, left, top, left + 1, bottom), pixel);
-    raster::FillArea(s, raster::ScaledClipRect(s, area, right - 1, top, right, bottom), pixel);
+    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, left, top, right, top + 1), pixel);
+    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, left, bottom - 1, right, bottom), pixel);
+    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, left, top, left + 1, bottom), pixel);
+    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, right - 1, top, right, bottom), pixel);
 }
 
 }  // namespace
@@ -41,9 +41,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (box.IsEmpty()) return;
     if (brush_.Style != bsClear) {
         // 64-bit: the interior of a box at the int limits must not overflow.
-        const TRect area = raster::WritableArea(surface_);
-        raster::FillArea(surface_,
-                         raster::ScaledClipRect(surface_, area, i64{box.Left} + 1 + surface_.origin.X,
+        const TRect area = quorvel::raster::WritableArea(surface_);
+        quorvel::raster::FillArea(surface_,
+                         quorvel::raster::ScaledClipRect(surface_, area, i64{box.Left} + 1 + surface_.origin.X,
                                           i64{box.Top} + 1 + surface_.origin.Y,
                                           i64{box.Right} - 1 + surface_.origin.X,
                                           i64{box.Bottom} - 1 + surface_.origin.Y),
@@ -59,20 +59,20 @@ void TCanvas::LineTo(int x, int y) {
     penPos_ = TPoint{x, y};
     const i64 ox = surface_.origin.X;
     const i64 oy = surface_.origin.Y;
-    raster::DrawLine(surface_, raster::WritableArea(surface_), from.X + ox, from.Y + oy, x + ox, y + oy,
+    quorvel::raster::DrawLine(surface_, quorvel::raster::WritableArea(surface_), from.X + ox, from.Y + oy, x + ox, y + oy,
                      ColorToPixel(pen_.Color), false);
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
     const i64 sx = (i64{x} + surface_.origin.X) * surface_.scale;
     const i64 sy = (i64{y} + surface_.origin.Y) * surface_.scale;
-    const TRect area = raster::WritableArea(surface_);
+    const TRect area = quorvel::raster::WritableArea(surface_);
     if (sx < area.Left || sx >= area.Right || sy < area.Top || sy >= area.Bottom) return CLR_INVALID;
-    return PixelToColor(*raster::PixelAt(surface_, static_cast<int>(sx), static_cast<int>(sy)));
+    return PixelToColor(*quorvel::raster::PixelAt(surface_, static_cast<int>(sx), static_cast<int>(sy)));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
-    raster::Plot(surface_, raster::WritableArea(surface_), i64{x} + surface_.origin.X,
+    quorvel::raster::Plot(surface_, quorvel::raster::WritableArea(surface_), i64{x} + surface_.origin.X,
                  i64{y} + surface_.origin.Y, ColorToPixel(color));
 }
 
@@ -93,17 +93,17 @@ struct SourceView {
 
 void ViewSource(SourceView& view, const TSurface& s, bool aliased, i64 left, i64 top, i64 right, i64 bottom) {
     if (s.pixels == nullptr) return;
-    view.bounds = raster::ClipRect(TRect{0, 0, s.width, s.height}, left, top, right, bottom);
+    view.bounds = quorvel::raster::ClipRect(TRect{0, 0, s.width, s.height}, left, top, right, bottom);
     if (view.bounds.IsEmpty()) return;
     if (!aliased) {
-        view.base = raster::PixelAt(s, view.bounds.Left, view.bounds.Top);
+        view.base = quorvel::raster::PixelAt(s, view.bounds.Left, view.bounds.Top);
         view.stride = s.stride;
         return;
     }
     view.copy.reserve(static_cast<std::size_t>(view.bounds.Width()) * view.bounds.Height());
     for (int y = view.bounds.Top; y < view.bounds.Bottom; ++y)
-        view.copy.insert(view.copy.end(), raster::PixelAt(s, view.bounds.Left, y),
-                         raster::PixelAt(s, view.bounds.Right, y));
+        view.copy.insert(view.copy.end(), quorvel::raster::PixelAt(s, view.bounds.Left, y),
+                         quorvel::raster::PixelAt(s, view.bounds.Right, y));
     view.base = view.copy.data();
     view.stride = view.bounds.Width();
 }
@@ -112,10 +112,10 @@ void ViewSource(SourceView& view, const TSurface& s, bool aliased, i64 left, i64
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
     if (dest.IsEmpty()) return;
-    const TRect target = raster::CanvasToSurface(surface_, dest);
+    const TRect target = quorvel::raster::CanvasToSurface(surface_, dest);
     if (target.IsEmpty()) return;
     if (copyMode_ == cmBlackness || copyMode_ == cmWhiteness) {
-        raster::FillArea(surface_, target, copyMode_ == cmBlackness ? 0x000000u : 0xFFFFFFu);
+        quorvel::raster::FillArea(surface_, target, copyMode_ == cmBlackness ? 0x000000u : 0xFFFFFFu);
         return;
     }
     if (sourceRect.IsEmpty()) return;
@@ -140,9 +140,9 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     const bool sameSize = destW == srcW && destH == srcH;
     const i64 shiftX = srcLeft - destLeft;
     for (int y = target.Top; y < target.Bottom; ++y) {
-        const i64 sy = srcTop + (sameSize ? y - destTop : raster::MulDiv(y - destTop, srcH, destH));
+        const i64 sy = srcTop + (sameSize ? y - destTop : quorvel::raster::MulDiv(y - destTop, srcH, destH));
         if (sy < block.bounds.Top || sy >= block.bounds.Bottom) continue;
-        std::uint32_t* row = raster::PixelAt(surface_, 0, y);
+        std::uint32_t* row = quorvel::raster::PixelAt(surface_, 0, y);
         if (sameSize) {
             // The common case, a plain copy: one run per row.
             const i64 first = std::max<i64>(target.Left, block.bounds.Left - shiftX);
@@ -157,7 +157,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
             continue;
         }
         for (int x = target.Left; x < target.Right; ++x) {
-            const i64 sx = srcLeft + raster::MulDiv(x - destLeft, srcW, destW);
+            const i64 sx = srcLeft + quorvel::raster::MulDiv(x - destLeft, srcW, destW);
             if (!block.Contains(sx, sy)) continue;
             const std::uint32_t pixel = block.At(sx, sy);
             row[x] = invert ? row[x] ^ pixel : pixel;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace fonts {
+namespace quorvel::fonts {
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -51,4 +51,4 @@ std::optional<std::size_t> PickByWidths(const std::vector<std::optional<int>>& e
     return best;
 }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fonts {
+namespace quorvel::fonts {
 
 // A text and the width in pixels the layouts leave for it at the design cell height.
 struct SampleWidth {
@@ -45,4 +45,4 @@ std::optional<int> WidthExcess(const DesignWidths& design, int pixelHeight, bool
 // overshoots least (the earlier one on a tie); nothing when none can draw the samples.
 std::optional<std::size_t> PickByWidths(const std::vector<std::optional<int>>& excess);
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

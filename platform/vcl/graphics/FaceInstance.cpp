@@ -13,7 +13,7 @@
 
 #include "platform/os/File.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 namespace {
 
 // 26.6 fixed point to whole pixels, rounded to nearest.
@@ -197,9 +197,9 @@ const Glyph* FaceInstance::CachedGlyph(char32_t key, unsigned index) {
     if (const auto found = cached_->glyphs.find(key); found != cached_->glyphs.end())
         return found->second ? &*found->second : nullptr;
     if (!EnsureFace()) return nullptr;
-    if (key != CachedFace::missingGlyph) index = IndexOf(key);
+    if (key != CachedFace::kMissingGlyph) index = IndexOf(key);
     std::optional<Glyph>& slot = cached_->glyphs[key];
-    if (index != 0 || key == CachedFace::missingGlyph) {
+    if (index != 0 || key == CachedFace::kMissingGlyph) {
         slot.emplace();
         Render(index, *slot);
     }
@@ -216,7 +216,7 @@ const Glyph* FaceInstance::GlyphForChar(char32_t ch) {
 const Glyph& FaceInstance::MissingGlyph() {
     static const Glyph nothing;
     if (cached_ != nullptr) {
-        const Glyph* glyph = CachedGlyph(CachedFace::missingGlyph, 0);
+        const Glyph* glyph = CachedGlyph(CachedFace::kMissingGlyph, 0);
         return glyph != nullptr ? *glyph : nothing;
     }
     return GlyphByIndex(0);
@@ -243,4 +243,4 @@ bool FaceInstance::Render(unsigned index, Glyph& glyph) {
     return true;
 }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

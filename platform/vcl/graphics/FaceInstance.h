@@ -13,7 +13,7 @@
 #include "platform/vcl/graphics/FontEngine.h"
 #include "platform/vcl/graphics/GlyphCache.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 
 class FaceInstance {
 public:
@@ -65,4 +65,4 @@ private:
     std::unordered_map<unsigned, Glyph> glyphs_;
 };
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace fonts {
+namespace quorvel::fonts {
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -20,4 +20,4 @@ char32_t SymbolToUnicode(char32_t ch) {
     }
 }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

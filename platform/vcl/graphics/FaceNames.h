@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace fonts {
+namespace quorvel::fonts {
 
 // A face name in lower case: fontconfig and GDI both match family names without regard to case.
 std::string Lower(std::string text);
@@ -12,4 +12,4 @@ std::string Lower(std::string text);
 // A symbol font that is not installed is drawn with these Unicode characters instead.
 char32_t SymbolToUnicode(char32_t ch);
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

@@ -20,7 +20,7 @@
 #include "platform/vcl/graphics/FontconfigMatcher.h"
 #include "platform/vcl/graphics/GlyphCache.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 namespace {
 
 constexpr const char* kNoFontMessage = "no usable font: install fonts-dejavu-core";
@@ -311,11 +311,11 @@ void RestartEngine() {
 
 }  // namespace testing
 
-}  // namespace fonts
+}  // namespace quorvel::fonts
 
-void CheckFontSetup() { fonts::CheckSetup(); }
+void CheckFontSetup() { quorvel::fonts::CheckSetup(); }
 
-void AddApplicationFontFile(const std::string& path) { fonts::AddApplicationFont(path); }
+void AddApplicationFontFile(const std::string& path) { quorvel::fonts::AddApplicationFont(path); }
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -13,7 +13,7 @@
 
 #include "platform/vcl/Graphics.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 
 // One rendered glyph: coverage 0..255 per pixel, placed relative to the pen on the baseline.
 struct Glyph {
@@ -58,4 +58,4 @@ void AddApplicationFont(const std::string& path);
 // Decodes UTF-8; malformed bytes come out as U+FFFD each.
 std::u32string DecodeUtf8(const std::string& text);
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

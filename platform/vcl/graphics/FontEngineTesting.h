@@ -1,7 +1,7 @@
 // What tests may ask of the font engine beyond its public face.
 #pragma once
 
-namespace fonts::testing {
+namespace quorvel::fonts::testing {
 
 // Whether fontconfig has been loaded since the engine (re)started.
 bool FontconfigStarted();
@@ -13,4 +13,4 @@ bool RendererStarted();
 // Fonts resolved before are gone: only for tests that resolve afresh afterwards.
 void RestartEngine();
 
-}  // namespace fonts::testing
+}  // namespace quorvel::fonts::testing

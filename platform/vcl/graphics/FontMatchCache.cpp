@@ -22,7 +22,7 @@
 #include "platform/os/PrivateFiles.h"
 #include "platform/os/UserFolders.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 namespace {
 
 // The number goes up whenever the same fontconfig answers lead to another choice of face, so
@@ -244,4 +244,4 @@ bool MatchCache::Save() const {
     return ReplaceCacheFile(path_, text);
 }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

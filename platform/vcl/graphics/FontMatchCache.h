@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace fonts {
+namespace quorvel::fonts {
 
 // A face file and how to open it.
 struct FaceFile {
@@ -94,4 +94,4 @@ private:
     std::map<MatchRequest, Entry> entries_;
 };
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

@@ -12,7 +12,7 @@
 #include "platform/os/UserFolders.h"
 #include "platform/vcl/graphics/FaceNames.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 
 // fontconfig's entry points, looked up when the library is opened.
 struct FontconfigMatcher::Api {
@@ -241,4 +241,4 @@ void FontconfigMatcher::Stop() {
     ready_ = false;
 }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

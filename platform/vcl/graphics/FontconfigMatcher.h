@@ -9,7 +9,7 @@
 
 #include "platform/vcl/graphics/FontMatchCache.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 
 class FontconfigMatcher {
 public:
@@ -44,4 +44,4 @@ private:
     std::vector<std::string> applicationFonts_;
 };
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

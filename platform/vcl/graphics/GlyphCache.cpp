@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace fonts {
+namespace quorvel::fonts {
 namespace {
 
 constexpr std::string_view kMagic = "quorvel glyphs 1\n";
@@ -178,4 +178,4 @@ bool GlyphCache::Save() {
     return true;
 }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

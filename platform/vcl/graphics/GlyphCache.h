@@ -11,7 +11,7 @@
 #include "platform/vcl/graphics/FontEngine.h"
 #include "platform/vcl/graphics/FontMatchCache.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 
 // One face file opened at one pixel size.
 struct FaceKey {
@@ -24,7 +24,7 @@ struct FaceKey {
 
 // What a face drew: its metrics, and its glyphs by character (empty: the face has none for it).
 struct CachedFace {
-    static constexpr char32_t missingGlyph = 0xFFFFFFFF;  // the face's own "no such character" glyph
+    static constexpr char32_t kMissingGlyph = 0xFFFFFFFF;  // the face's own "no such character" glyph
     int ascent = 0;
     int cellHeight = 0;
     std::map<char32_t, std::optional<Glyph>> glyphs;
@@ -63,4 +63,4 @@ private:
     bool changed_ = false;
 };
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

@@ -44,18 +44,18 @@ void TIcon::DrawOn(TCanvas& canvas, int x, int y) {
     if (image == nullptr) return;
     // On a scaled surface each picture pixel covers a block of device pixels.
     const TSurface& s = canvas.Surface();
-    const raster::i64 scale = s.scale;
-    const raster::i64 left = (raster::i64{x} + s.origin.X) * scale;
-    const raster::i64 top = (raster::i64{y} + s.origin.Y) * scale;
-    const TRect visible = raster::ClipRect(raster::WritableArea(s), left, top, left + image->width * scale,
+    const quorvel::raster::i64 scale = s.scale;
+    const quorvel::raster::i64 left = (quorvel::raster::i64{x} + s.origin.X) * scale;
+    const quorvel::raster::i64 top = (quorvel::raster::i64{y} + s.origin.Y) * scale;
+    const TRect visible = quorvel::raster::ClipRect(quorvel::raster::WritableArea(s), left, top, left + image->width * scale,
                                            top + image->height * scale);
     for (int row = visible.Top; row < visible.Bottom; ++row) {
         const std::uint32_t* from = image->argb.data() + (row - top) / scale * image->width;
-        std::uint32_t* to = raster::PixelAt(s, 0, row);
+        std::uint32_t* to = quorvel::raster::PixelAt(s, 0, row);
         for (int col = visible.Left; col < visible.Right; ++col) {
             const std::uint32_t pixel = from[(col - left) / scale];
             const unsigned alpha = pixel >> 24;
-            if (alpha != 0) to[col] = raster::Blend(to[col], pixel & 0x00FFFFFFu, alpha);
+            if (alpha != 0) to[col] = quorvel::raster::Blend(to[col], pixel & 0x00FFFFFFu, alpha);
         }
     }
 }

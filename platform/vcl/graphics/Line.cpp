@@ -5,7 +5,7 @@
 
 #include "platform/vcl/graphics/Raster.h"
 
-namespace raster {
+namespace quorvel::raster {
 namespace {
 
 // Position along the minor axis at step i of `major` steps: rounded to nearest, halves away
@@ -56,4 +56,4 @@ void DrawLine(const TSurface& s, const TRect& deviceArea, i64 x0, i64 y0, i64 x1
     }
 }
 
-}  // namespace raster
+}  // namespace quorvel::raster

@@ -10,7 +10,7 @@
 
 #include "platform/vcl/Graphics.h"
 
-namespace raster {
+namespace quorvel::raster {
 
 using i64 = std::int64_t;
 __extension__ typedef __int128 i128;
@@ -111,4 +111,4 @@ inline std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned cov
     return channel(16) | channel(8) | channel(0);
 }
 
-}  // namespace raster
+}  // namespace quorvel::raster

@@ -6,7 +6,7 @@
 
 #include "platform/vcl/graphics/Raster.h"
 
-using raster::i64;
+using quorvel::raster::i64;
 
 namespace {
 
@@ -113,25 +113,25 @@ void ArcEnd(const Box& box, Vec ray, i64& px, i64& py) {
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     const Box box = SortedBox(surface_, x1, y1, x2, y2);
-    const TRect area = raster::WritableArea(surface_);
+    const TRect area = quorvel::raster::WritableArea(surface_);
     if (box.Width() <= 0 || box.Height() <= 0 || area.IsEmpty()) return;
     const std::uint32_t pen = ColorToPixel(pen_.Color);
     const std::uint32_t brush = ColorToPixel(brush_.Color);
     const bool fill = brush_.Style != bsClear;
-    ForEachEllipseRow(box, raster::SurfaceArea(surface_, area), [&](i64 y, Span row, Span inner) {
+    ForEachEllipseRow(box, quorvel::raster::SurfaceArea(surface_, area), [&](i64 y, Span row, Span inner) {
         if (inner.left > inner.right) {
-            raster::FillSpan(surface_, area, y, row.left, row.right + 1, pen);
+            quorvel::raster::FillSpan(surface_, area, y, row.left, row.right + 1, pen);
             return;
         }
-        raster::FillSpan(surface_, area, y, row.left, inner.left, pen);
-        if (fill) raster::FillSpan(surface_, area, y, inner.left, inner.right + 1, brush);
-        raster::FillSpan(surface_, area, y, inner.right + 1, row.right + 1, pen);
+        quorvel::raster::FillSpan(surface_, area, y, row.left, inner.left, pen);
+        if (fill) quorvel::raster::FillSpan(surface_, area, y, inner.left, inner.right + 1, brush);
+        quorvel::raster::FillSpan(surface_, area, y, inner.right + 1, row.right + 1, pen);
     });
 }
 
 void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
     const Box box = SortedBox(surface_, x1, y1, x2, y2);
-    const TRect area = raster::WritableArea(surface_);
+    const TRect area = quorvel::raster::WritableArea(surface_);
     if (box.Width() <= 0 || box.Height() <= 0 || area.IsEmpty()) return;
     const auto rayTo = [&](int x, int y) {
         return Vec{static_cast<double>(2 * (i64{x} + surface_.origin.X) - box.SumX()),
@@ -144,7 +144,7 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     const std::uint32_t brush = ColorToPixel(brush_.Color);
     const bool fill = brush_.Style != bsClear;
 
-    const TRect surfaceArea = raster::SurfaceArea(surface_, area);
+    const TRect surfaceArea = quorvel::raster::SurfaceArea(surface_, area);
     ForEachEllipseRow(box, surfaceArea, [&](i64 y, Span row, Span inner) {
         const double cy = static_cast<double>(box.SumY() - (2 * y + 1));
         const i64 from = std::max<i64>(row.left, surfaceArea.Left);
@@ -152,7 +152,7 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
         for (i64 x = from; x <= to; ++x) {
             if (!sweep.Contains(Vec{static_cast<double>(2 * x + 1 - box.SumX()), cy})) continue;
             const bool outline = x < inner.left || x > inner.right;
-            if (outline || fill) raster::Plot(surface_, area, x, y, outline ? pen : brush);
+            if (outline || fill) quorvel::raster::Plot(surface_, area, x, y, outline ? pen : brush);
         }
     });
     if (sweep.Whole()) return;
@@ -163,6 +163,6 @@ void TCanvas::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     for (const Vec& ray : {startRay, endRay}) {
         i64 endX = 0, endY = 0;
         ArcEnd(box, ray, endX, endY);
-        raster::DrawLine(surface_, area, centreX, centreY, endX, endY, pen, true);
+        quorvel::raster::DrawLine(surface_, area, centreX, centreY, endX, endY, pen, true);
     }
 }

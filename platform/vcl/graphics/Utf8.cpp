@@ -1,7 +1,7 @@
 // UTF-8 decoding for canvas text.
 #include "platform/vcl/graphics/FontEngine.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 
 std::u32string DecodeUtf8(const std::string& text) {
     constexpr char32_t kReplacement = 0xFFFD;
@@ -47,4 +47,4 @@ std::u32string DecodeUtf8(const std::string& text) {
     return out;
 }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

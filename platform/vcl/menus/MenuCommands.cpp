@@ -4,7 +4,7 @@
 
 #include "platform/vcl/Forms.h"
 
-namespace menus {
+namespace quorvel::menus {
 namespace {
 
 struct CommandTable {
@@ -38,11 +38,11 @@ UINT AddCommand(TMenuItem* item) {
 
 void RemoveCommand(UINT command) { Table().items.erase(command); }
 
-}  // namespace menus
+}  // namespace quorvel::menus
 
 // A fresh set of window services (a new display) has none of the old windows: make it again.
 HWND PopupListWindow() {
-    menus::CommandTable& table = menus::Table();
-    if (!table.window || !IsWindow(table.window)) table.window = AllocateHWnd(&menus::CommandMessage);
+    quorvel::menus::CommandTable& table = quorvel::menus::Table();
+    if (!table.window || !IsWindow(table.window)) table.window = AllocateHWnd(&quorvel::menus::CommandMessage);
     return table.window;
 }

@@ -4,10 +4,10 @@
 
 #include "platform/vcl/Menus.h"
 
-namespace menus {
+namespace quorvel::menus {
 
 // A new number for the item, never handed out again in this process.
 UINT AddCommand(TMenuItem* item);
 void RemoveCommand(UINT command);
 
-}  // namespace menus
+}  // namespace quorvel::menus

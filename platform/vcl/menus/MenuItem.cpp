@@ -4,11 +4,11 @@
 #include "platform/vcl/menus/MenuCommands.h"
 #include "platform/vcl/menus/MenuTracking.h"
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), command_(menus::AddCommand(this)) {}
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), command_(quorvel::menus::AddCommand(this)) {}
 
 TMenuItem::~TMenuItem() {
-    menus::RemoveCommand(command_);
-    menus::ForgetItem(this);
+    quorvel::menus::RemoveCommand(command_);
+    quorvel::menus::ForgetItem(this);
     if (parent_) parent_->Remove(this);
     // Each item takes itself out of items_ as it goes.
     while (!items_.empty()) delete items_.back();

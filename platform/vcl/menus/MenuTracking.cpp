@@ -2,7 +2,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/menus/MenuTracking.h"
 
-namespace menus {
+namespace quorvel::menus {
 namespace {
 
 MenuWindow* active = nullptr;
@@ -58,4 +58,4 @@ TMenuItem* TrackMenu(const std::vector<TMenuItem*>& items, TPoint at) {
     return window.Closed() ? window.Choice() : nullptr;
 }
 
-}  // namespace menus
+}  // namespace quorvel::menus

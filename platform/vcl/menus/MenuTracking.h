@@ -6,7 +6,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinUser.h"
 
-namespace menus {
+namespace quorvel::menus {
 
 // Geometry, in pixels: a one-pixel raised frame, a margin of menu colour, rows of one height with
 // the picture at their left and the caption after it.
@@ -79,4 +79,4 @@ TMenuItem* TrackMenu(const std::vector<TMenuItem*>& items, TPoint at);
 bool Tracking();
 void ForgetItem(TMenuItem* item);
 
-}  // namespace menus
+}  // namespace quorvel::menus

@@ -5,7 +5,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/menus/MenuTracking.h"
 
-namespace menus {
+namespace quorvel::menus {
 namespace {
 
 // A menu glyph: the colour of its bottom-left pixel is transparent; at most kPictureSize square.
@@ -175,4 +175,4 @@ void MenuWindow::Paint() {
                         RECT{0, 0, width, height});
 }
 
-}  // namespace menus
+}  // namespace quorvel::menus

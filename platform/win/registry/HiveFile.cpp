@@ -14,7 +14,7 @@
 #include "platform/os/UserFolders.h"
 #include "platform/win/registry/HiveWrite.h"
 
-namespace regstore {
+namespace quorvel::registry {
 
 using quorvel::os::File;
 using quorvel::os::FolderOf;
@@ -89,7 +89,7 @@ LSTATUS ReadHive(HiveContents& hive) {
     return ReadWholeFile(hive);
 }
 
-LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change) {
+LSTATUS UpdateHive(const std::function<LSTATUS(quorvel::registry::RegDocument&)>& change) {
     const std::string ownPath = HivePath();
     if (!MakePrivateFolders(FolderOf(ownPath))) return ERROR_ACCESS_DENIED;
     HiveContents hive;
@@ -107,7 +107,7 @@ LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change) 
     if (const LSTATUS read = ReadWholeFile(hive); read != ERROR_SUCCESS) return read;
     if (hive.exists && !MayWrite(hive.path)) return ERROR_ACCESS_DENIED;
 
-    regfile::RegDocument document = regfile::RegDocument::Parse(hive.text);
+    quorvel::registry::RegDocument document = quorvel::registry::RegDocument::Parse(hive.text);
     if (const LSTATUS changed = change(document); changed != ERROR_SUCCESS) return changed;
     const std::string text = document.Serialize();
 
@@ -129,4 +129,4 @@ LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change) 
     return replaced;
 }
 
-}  // namespace regstore
+}  // namespace quorvel::registry

@@ -26,7 +26,7 @@
 #include "platform/win/RegistryApi.h"
 #include "platform/win/registry/RegDocument.h"
 
-namespace regstore {
+namespace quorvel::registry {
 
 // Far beyond what a settings hive holds; a larger file is someone else's data, not ours to parse
 // on every query.
@@ -48,6 +48,6 @@ LSTATUS ReadHive(HiveContents& hive);
 
 // Reads the hive afresh, lets change edit it and stores the result; nothing is stored when change
 // returns an error or when any step fails.
-LSTATUS UpdateHive(const std::function<LSTATUS(regfile::RegDocument&)>& change);
+LSTATUS UpdateHive(const std::function<LSTATUS(quorvel::registry::RegDocument&)>& change);
 
-}  // namespace regstore
+}  // namespace quorvel::registry

@@ -15,7 +15,7 @@
 #include "platform/os/File.h"
 #include "platform/os/PrivateFiles.h"
 
-namespace regstore {
+namespace quorvel::registry {
 
 using quorvel::os::File;
 using quorvel::os::FolderOf;
@@ -120,4 +120,4 @@ LSTATUS ReplaceFile(const HiveContents& old, const File& folderFile, std::string
     return folderFile.Sync() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
-}  // namespace regstore
+}  // namespace quorvel::registry

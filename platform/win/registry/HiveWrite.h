@@ -9,7 +9,7 @@
 #include "platform/win/RegistryApi.h"
 #include "platform/win/registry/HiveFile.h"
 
-namespace regstore {
+namespace quorvel::registry {
 
 inline constexpr const char* kHiveFileName = "HKEY_CURRENT_USER.reg";
 
@@ -27,4 +27,4 @@ std::string KeepAside(const HiveContents& old);
 LSTATUS ReplaceFile(const HiveContents& old, const quorvel::os::File& folder, std::string_view text,
                     bool& renamed);
 
-}  // namespace regstore
+}  // namespace quorvel::registry

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace regfile {
+namespace quorvel::registry {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string RegDocument::Serialize() const {
     return out;
 }
 
-}  // namespace regfile
+}  // namespace quorvel::registry

@@ -11,7 +11,7 @@
 
 #include "platform/win/WinTypes.h"
 
-namespace regfile {
+namespace quorvel::registry {
 
 struct RegValue {
     std::string name;  // "" is the key's default value, written "@"
@@ -68,4 +68,4 @@ bool SameName(std::string_view a, std::string_view b);  // ASCII case-insensitiv
 // The value line without its line end: "name"="text", "name"=dword:..., "name"=hex(N):...
 std::string FormatValueLine(const RegValue& value);
 
-}  // namespace regfile
+}  // namespace quorvel::registry

@@ -5,7 +5,7 @@
 #include "platform/win/RegistryApi.h"
 #include "platform/win/registry/RegDocument.h"
 
-namespace regfile {
+namespace quorvel::registry {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string FormatValueLine(const RegValue& value) {
     return out;
 }
 
-}  // namespace regfile
+}  // namespace quorvel::registry

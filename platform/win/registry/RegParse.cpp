@@ -5,7 +5,7 @@
 #include "platform/win/RegistryApi.h"
 #include "platform/win/registry/RegDocument.h"
 
-namespace regfile {
+namespace quorvel::registry {
 
 namespace {
 
@@ -232,4 +232,4 @@ RegDocument RegDocument::Parse(std::string_view text) {
     return doc;
 }
 
-}  // namespace regfile
+}  // namespace quorvel::registry

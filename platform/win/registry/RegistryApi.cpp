@@ -76,9 +76,9 @@ bool JoinKeyPath(std::string& path, const char* subKey) {
 bool CreatedInMemory(const std::string& hive, const std::string& path) {
     for (const auto& [createdHive, created] : CreatedKeys()) {
         if (createdHive != hive) continue;
-        if (regfile::SameName(created, path)) return true;
+        if (quorvel::registry::SameName(created, path)) return true;
         if (created.size() > path.size() && created[path.size()] == '\\' &&
-            regfile::SameName(std::string_view(created).substr(0, path.size()), path)) {
+            quorvel::registry::SameName(std::string_view(created).substr(0, path.size()), path)) {
             return true;
         }
     }
@@ -92,11 +92,11 @@ LSTATUS OpenOrCreate(HKEY hKey, const char* lpSubKey, REGSAM samDesired, bool cr
     std::string path;
     if (!PathOf(hKey, path)) return ERROR_INVALID_HANDLE;
     if (!JoinKeyPath(path, lpSubKey)) return ERROR_INVALID_PARAMETER;
-    regstore::HiveContents hive;
-    if (const LSTATUS read = regstore::ReadHive(hive); read != ERROR_SUCCESS) return read;
-    const std::string hivePath = regstore::HivePath();
+    quorvel::registry::HiveContents hive;
+    if (const LSTATUS read = quorvel::registry::ReadHive(hive); read != ERROR_SUCCESS) return read;
+    const std::string hivePath = quorvel::registry::HivePath();
     const bool exists =
-        path == kRootName || CreatedInMemory(hivePath, path) || regfile::RegDocument::Parse(hive.text).HasKey(path);
+        path == kRootName || CreatedInMemory(hivePath, path) || quorvel::registry::RegDocument::Parse(hive.text).HasKey(path);
     if (!exists && !create) return ERROR_FILE_NOT_FOUND;
     if (!exists) CreatedKeys().push_back(CreatedKey{hivePath, path});
     if (lpdwDisposition) *lpdwDisposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
@@ -130,10 +130,10 @@ LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpTy
     if (!key) return ERROR_INVALID_HANDLE;
     if ((key->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-    regstore::HiveContents hive;
-    if (const LSTATUS read = regstore::ReadHive(hive); read != ERROR_SUCCESS) return read;
-    const regfile::RegDocument document = regfile::RegDocument::Parse(hive.text);
-    const regfile::RegValue* value = document.FindValue(key->path, lpValueName ? lpValueName : "");
+    quorvel::registry::HiveContents hive;
+    if (const LSTATUS read = quorvel::registry::ReadHive(hive); read != ERROR_SUCCESS) return read;
+    const quorvel::registry::RegDocument document = quorvel::registry::RegDocument::Parse(hive.text);
+    const quorvel::registry::RegValue* value = document.FindValue(key->path, lpValueName ? lpValueName : "");
     if (!value) return ERROR_FILE_NOT_FOUND;
     if (lpType) *lpType = value->type;
     const auto size = static_cast<DWORD>(value->data.size());
@@ -156,18 +156,18 @@ LSTATUS RegSetMultipleValuesA(HKEY hKey, const REG_VALUE_ENTRY* lpValues, DWORD 
     if (!key) return ERROR_INVALID_HANDLE;
     if ((key->access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
     if (dwCount > 0 && !lpValues) return ERROR_INVALID_PARAMETER;
-    std::vector<regfile::RegValue> values;
+    std::vector<quorvel::registry::RegValue> values;
     for (DWORD i = 0; i < dwCount; ++i) {
         const REG_VALUE_ENTRY& entry = lpValues[i];
         const std::string name = entry.lpValueName ? entry.lpValueName : "";
         if (!Storable(name) || (entry.cbData > 0 && !entry.lpData)) return ERROR_INVALID_PARAMETER;
-        values.push_back(regfile::RegValue{
+        values.push_back(quorvel::registry::RegValue{
             name, entry.dwType,
             entry.cbData > 0 ? std::string(reinterpret_cast<const char*>(entry.lpData), entry.cbData) : std::string()});
     }
     const std::string path = key->path;
-    return regstore::UpdateHive([&](regfile::RegDocument& document) {
-        for (regfile::RegValue& value : values) document.SetValue(path, std::move(value));
+    return quorvel::registry::UpdateHive([&](quorvel::registry::RegDocument& document) {
+        for (quorvel::registry::RegValue& value : values) document.SetValue(path, std::move(value));
         return ERROR_SUCCESS;
     });
 }

@@ -20,9 +20,9 @@ quorvel_image_digest_slot:
     .zero 32
     .popsection
 )");
-static_assert(sizeof(selfcheck::DigestSlot) == 48, "the assembly above lays out 48 bytes");
+static_assert(sizeof(quorvel::selfcheck::DigestSlot) == 48, "the assembly above lays out 48 bytes");
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) {
     using Header = ElfW(Ehdr);
@@ -34,4 +34,4 @@ std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) {
     };
 }
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 std::array<std::uint8_t, kMarkerSize> SlotMarker() {
     std::array<std::uint8_t, kMarkerSize> marker;
@@ -48,4 +48,4 @@ Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const
     return sha.Finish();
 }
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

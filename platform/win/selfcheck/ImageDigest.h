@@ -15,7 +15,7 @@
 
 #include "platform/win/selfcheck/Sha256.h"
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 inline constexpr std::size_t kMarkerSize = 16;
 inline constexpr std::size_t kDigestSize = 32;
@@ -50,8 +50,8 @@ std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset);
 
 Sha256Digest ImageDigest(std::span<const SegmentImage> segments, std::span<const FileRange> zeroed);
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck
 
 // The one slot of the program, in its own read-only variable. Volatile: the build changes its
 // bytes after compiling, so the compiler must read them rather than assume the initial zeros.
-extern "C" const volatile selfcheck::DigestSlot quorvel_image_digest_slot;
+extern "C" const volatile quorvel::selfcheck::DigestSlot quorvel_image_digest_slot;

@@ -1,6 +1,6 @@
 #include "platform/win/selfcheck/PeImage.h"
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 namespace {
 
 constexpr std::uint32_t kSectionWritable = 0x80000000;     // IMAGE_SCN_MEM_WRITE
@@ -90,4 +90,4 @@ std::optional<std::uint64_t> PeFileOffsetOf(const std::vector<PeSection>& sectio
 
 std::vector<FileRange> PeZeroedRanges(std::uint64_t digestOffset) { return {FileRange{digestOffset, kDigestSize}}; }
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

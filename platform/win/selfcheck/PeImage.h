@@ -10,7 +10,7 @@
 
 #include "platform/win/selfcheck/ImageDigest.h"
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 // Whether the bytes start like a PE file ("MZ", and "PE\0\0" where the DOS header points).
 bool IsPeImage(std::span<const std::uint8_t> file);
@@ -38,4 +38,4 @@ std::optional<std::uint64_t> PeFileOffsetOf(const std::vector<PeSection>& sectio
 // The ranges counted as zero in a PE file: the digest only.
 std::vector<FileRange> PeZeroedRanges(std::uint64_t digestOffset);
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

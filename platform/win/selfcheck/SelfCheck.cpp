@@ -14,7 +14,7 @@
 
 namespace {
 
-using selfcheck::SegmentImage;
+using quorvel::selfcheck::SegmentImage;
 
 // Where the read-only segments and the digest slot lie in the program file, as the loader saw it.
 struct ImageLayout {
@@ -34,7 +34,7 @@ int CollectMainProgram(dl_phdr_info* info, std::size_t, void* data) {
         if (header.p_type != PT_LOAD || (header.p_flags & PF_W)) continue;
         const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
         image->segments.push_back(SegmentImage{nullptr, header.p_offset, header.p_filesz});
-        if (slot >= start && slot + selfcheck::kDigestSize <= start + header.p_filesz) {
+        if (slot >= start && slot + quorvel::selfcheck::kDigestSize <= start + header.p_filesz) {
             image->slotFound = true;
             image->digestOffset = header.p_offset + (slot - start);
         }
@@ -90,7 +90,7 @@ bool ProgramImageIntact() {
     if (!image.seen || !image.slotFound) return false;
     const MappedProgramFile file;
     if (!file.Place(image.segments)) return false;
-    const selfcheck::Sha256Digest digest =
-        selfcheck::ImageDigest(image.segments, selfcheck::ZeroedRanges(image.digestOffset));
-    return selfcheck::IsRecordedDigest(digest);
+    const quorvel::selfcheck::Sha256Digest digest =
+        quorvel::selfcheck::ImageDigest(image.segments, quorvel::selfcheck::ZeroedRanges(image.digestOffset));
+    return quorvel::selfcheck::IsRecordedDigest(digest);
 }

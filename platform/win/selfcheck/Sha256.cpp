@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 Sha256::Sha256() : Sha256(Sha256BlocksHardware() ? Sha256BlocksHardware() : &Sha256BlocksPortable) {}
 
@@ -65,4 +65,4 @@ Sha256Digest Sha256Of(std::string_view bytes) {
     return sha.Finish();
 }
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

@@ -9,7 +9,7 @@
 
 #include "platform/win/selfcheck/Sha256Blocks.h"
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
@@ -36,4 +36,4 @@ private:
 // One-shot digest of a byte string.
 Sha256Digest Sha256Of(std::string_view bytes);
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 using Sha256State = std::array<std::uint32_t, 8>;
 
@@ -28,4 +28,4 @@ void Sha256BlocksPortable(Sha256State& state, const std::uint8_t* blocks, std::s
 // Null where the processor lacks the instructions.
 Sha256BlockFunction Sha256BlocksHardware();
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

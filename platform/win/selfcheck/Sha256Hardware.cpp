@@ -7,7 +7,7 @@
 #include <cpuid.h>
 #include <immintrin.h>
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 namespace {
 
@@ -72,12 +72,12 @@ Sha256BlockFunction Sha256BlocksHardware() {
     return available ? &BlocksWithShaInstructions : nullptr;
 }
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck
 
 #else
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 Sha256BlockFunction Sha256BlocksHardware() { return nullptr; }
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck
 
 #endif

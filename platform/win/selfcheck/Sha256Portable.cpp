@@ -1,7 +1,7 @@
 // SHA-256 rounds in plain C++ (FIPS 180-4, section 6.2.2).
 #include "platform/win/selfcheck/Sha256Blocks.h"
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 namespace {
 
@@ -50,4 +50,4 @@ void Sha256BlocksPortable(Sha256State& state, const std::uint8_t* blocks, std::s
     for (std::size_t i = 0; i < count; ++i) Compress(state, blocks + 64 * i);
 }
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

@@ -21,16 +21,16 @@ struct NotifyIcon {
     UINT callbackMessage = 0;
     HICON icon = 0;
     std::string tip;
-    backend::Image tipPicture;
-    backend::TrayId tray = 0;
+    quorvel::backend::Image tipPicture;
+    quorvel::backend::TrayId tray = 0;
     HWND commandWindow = 0;
-    std::vector<backend::TrayMenuItem> menu;
+    std::vector<quorvel::backend::TrayMenuItem> menu;
 };
 
 struct LastPress {
-    backend::TrayId icon = 0;
-    backend::MouseButton button = backend::MouseButton::None;
-    backend::Millis time = 0;
+    quorvel::backend::TrayId icon = 0;
+    quorvel::backend::MouseButton button = quorvel::backend::MouseButton::None;
+    quorvel::backend::Millis time = 0;
 };
 
 struct NotifyArea {
@@ -52,7 +52,7 @@ NotifyIcon* FindIcon(HWND window, UINT id) {
     return it == icons.end() ? nullptr : &*it;
 }
 
-NotifyIcon* FindTray(backend::TrayId tray) {
+NotifyIcon* FindTray(quorvel::backend::TrayId tray) {
     auto& icons = Area().icons;
     const auto it = std::find_if(icons.begin(), icons.end(), [&](const NotifyIcon& i) { return i.tray == tray; });
     return it == icons.end() ? nullptr : &*it;
@@ -78,9 +78,9 @@ std::string WholeCharacters(std::string text) {
     return text;
 }
 
-backend::TrayIconSpec SpecOf(const NotifyIcon& icon) {
-    backend::TrayIconSpec spec;
-    if (const IconImage* image = IconImageOf(icon.icon)) spec.icon = backend::Image{image->width, image->height, image->argb};
+quorvel::backend::TrayIconSpec SpecOf(const NotifyIcon& icon) {
+    quorvel::backend::TrayIconSpec spec;
+    if (const IconImage* image = IconImageOf(icon.icon)) spec.icon = quorvel::backend::Image{image->width, image->height, image->argb};
     spec.tip = WholeCharacters(icon.tip);
     spec.menu = icon.menu;
     spec.scale = GetDisplayScale();
@@ -96,15 +96,15 @@ void TakeFields(NotifyIcon& icon, const NOTIFYICONDATAA& data) {
         // Drawn once per new tip, not at every hover.
         const std::string shown = WholeCharacters(icon.tip);
         const NotifyTipPainter& painter = Area().tipPainter;
-        icon.tipPicture = painter && !shown.empty() ? painter(shown) : backend::Image{};
+        icon.tipPicture = painter && !shown.empty() ? painter(shown) : quorvel::backend::Image{};
     }
 }
 
 // The mouse message for a tray action; the second of two presses of one button on one icon
 // within the double-click time is a double click, as the shell reports it.
-UINT MouseMessageOf(backend::TrayId tray, const backend::TrayMouseEvent& event) {
-    using backend::MouseAction;
-    using backend::MouseButton;
+UINT MouseMessageOf(quorvel::backend::TrayId tray, const quorvel::backend::TrayMouseEvent& event) {
+    using quorvel::backend::MouseAction;
+    using quorvel::backend::MouseButton;
     if (event.action == MouseAction::Move) return WM_MOUSEMOVE;
     UINT down = WM_LBUTTONDOWN;
     if (event.button == MouseButton::Right) down = WM_RBUTTONDOWN;
@@ -112,7 +112,7 @@ UINT MouseMessageOf(backend::TrayId tray, const backend::TrayMouseEvent& event) 
     if (event.action == MouseAction::Release) return down + 1;
     LastPress& last = Area().lastPress;
     const bool twice = last.icon == tray && last.button == event.button &&
-                       event.time - last.time <= static_cast<backend::Millis>(GetDoubleClickTime());
+                       event.time - last.time <= static_cast<quorvel::backend::Millis>(GetDoubleClickTime());
     if (twice) {
         last = {};
         return down + 2;
@@ -121,7 +121,7 @@ UINT MouseMessageOf(backend::TrayId tray, const backend::TrayMouseEvent& event) 
     return down;
 }
 
-void TrayInput(backend::TrayId tray, const backend::TrayMouseEvent& event) {
+void TrayInput(quorvel::backend::TrayId tray, const quorvel::backend::TrayMouseEvent& event) {
     const NotifyIcon* icon = FindTray(tray);
     if (!icon) return;
     const UINT message = MouseMessageOf(tray, event);
@@ -129,14 +129,14 @@ void TrayInput(backend::TrayId tray, const backend::TrayMouseEvent& event) {
         PostMessageA(icon->window, icon->callbackMessage, icon->id, static_cast<LPARAM>(message));
 }
 
-void TrayMenuInput(backend::TrayId tray, std::uint32_t item) {
+void TrayMenuInput(quorvel::backend::TrayId tray, std::uint32_t item) {
     const NotifyIcon* icon = FindTray(tray);
     if (!icon || icon->commandWindow == 0) return;
     PostMessageA(icon->commandWindow, WM_COMMAND, item, 0);
 }
 
 // The table belongs to one set of window services: fresh services (a new display) start empty.
-void BindToServices(winuser::WindowServices& services) {
+void BindToServices(quorvel::user::WindowServices& services) {
     if (services.trayInput) return;
     Area().icons.clear();
     Area().lastPress = {};
@@ -144,8 +144,8 @@ void BindToServices(winuser::WindowServices& services) {
     services.trayMenuInput = &TrayMenuInput;
 }
 
-backend::TrayMenuItem MenuItemOf(const NOTIFYICONMENUROW& row) {
-    return backend::TrayMenuItem{row.command, row.caption, row.enabled != FALSE, row.visible != FALSE,
+quorvel::backend::TrayMenuItem MenuItemOf(const NOTIFYICONMENUROW& row) {
+    return quorvel::backend::TrayMenuItem{row.command, row.caption, row.enabled != FALSE, row.visible != FALSE,
                                  row.separator != FALSE};
 }
 
@@ -159,10 +159,10 @@ BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
     if (!data) return FALSE;
     if (Area().observer) Area().observer(message, *data);
     if (data->cbSize != NOTIFYICONDATAA_V1_SIZE) return FALSE;
-    winuser::WindowServices& services = winuser::services();
-    if (services.displayLost()) return FALSE;
+    quorvel::user::WindowServices& services = quorvel::user::Services();
+    if (services.DisplayLost()) return FALSE;
     BindToServices(services);
-    backend::Backend& display = services.display();
+    quorvel::backend::Backend& display = services.Display();
     NotifyIcon* icon = FindIcon(data->hWnd, data->uID);
     switch (message) {
         case NIM_ADD: {
@@ -182,7 +182,7 @@ BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
             return TRUE;
         case NIM_DELETE: {
             if (!icon) return FALSE;
-            const backend::TrayId tray = icon->tray;
+            const quorvel::backend::TrayId tray = icon->tray;
             std::erase_if(Area().icons, [&](const NotifyIcon& i) { return i.tray == tray; });
             display.removeTrayIcon(tray);
             if (Area().lastPress.icon == tray) Area().lastPress = {};
@@ -194,12 +194,12 @@ BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
 }
 
 BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow, const std::vector<NOTIFYICONMENUROW>& rows) {
-    winuser::WindowServices& services = winuser::services();
-    if (services.displayLost()) return FALSE;
+    quorvel::user::WindowServices& services = quorvel::user::Services();
+    if (services.DisplayLost()) return FALSE;
     BindToServices(services);
     NotifyIcon* icon = FindIcon(hWnd, uID);
     if (!icon) return FALSE;
-    std::vector<backend::TrayMenuItem> menu;
+    std::vector<quorvel::backend::TrayMenuItem> menu;
     for (const NOTIFYICONMENUROW& row : rows) {
         if (row.command != 0) menu.push_back(MenuItemOf(row));
     }
@@ -207,6 +207,6 @@ BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow, const std::ve
     // The backend hears of the menu only when it changed: a panel rebuilds its menu on each change.
     if (menu == icon->menu) return TRUE;
     icon->menu = std::move(menu);
-    services.display().modifyTrayIcon(icon->tray, SpecOf(*icon));
+    services.Display().modifyTrayIcon(icon->tray, SpecOf(*icon));
     return TRUE;
 }

@@ -5,8 +5,8 @@
 #include "platform/win/user/DisplayScale.h"
 #include "platform/win/user/WindowServices.h"
 
-using winuser::FloorDiv;
-using winuser::services;
+using quorvel::user::FloorDiv;
+using quorvel::user::Services;
 
 namespace {
 int displayScale = 1;
@@ -16,39 +16,39 @@ int GetDisplayScale() { return displayScale; }
 
 void SetDisplayScale(int scale) { displayScale = std::clamp(scale, 1, 4); }
 
-int GetDesktopDpi() { return services().displayLost() ? 0 : services().display().dotsPerInch(); }
+int GetDesktopDpi() { return Services().DisplayLost() ? 0 : Services().Display().dotsPerInch(); }
 
 BOOL GetCursorPos(POINT* point) {
-    if (!point || services().displayLost()) return FALSE;
-    const backend::Point p = services().display().pointerPosition();
+    if (!point || Services().DisplayLost()) return FALSE;
+    const quorvel::backend::Point p = Services().Display().pointerPosition();
     point->x = FloorDiv(p.x, GetDisplayScale());
     point->y = FloorDiv(p.y, GetDisplayScale());
     return TRUE;
 }
 
 UINT GetDoubleClickTime() {
-    if (services().displayLost()) return 500;
-    return static_cast<UINT>(services().display().doubleClickTime());
+    if (Services().DisplayLost()) return 500;
+    return static_cast<UINT>(Services().Display().doubleClickTime());
 }
 
 int GetSystemMetrics(int index) {
-    if (services().displayLost()) return 0;
-    const backend::Size screen = services().display().screenSize();
+    if (Services().DisplayLost()) return 0;
+    const quorvel::backend::Size screen = Services().Display().screenSize();
     if (index == SM_CXSCREEN) return screen.width / GetDisplayScale();
     if (index == SM_CYSCREEN) return screen.height / GetDisplayScale();
     return 0;
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(services().display().now()); }
+DWORD GetTickCount() { return static_cast<DWORD>(Services().Display().now()); }
 
 UINT RegisterWindowMessageA(const char* name) {
-    if (!name || !*name || services().displayLost()) return 0;
-    return services().display().registerMessage(name);
+    if (!name || !*name || Services().DisplayLost()) return 0;
+    return Services().Display().registerMessage(name);
 }
 
 long BroadcastSystemMessageA(DWORD, DWORD*, UINT message, WPARAM wParam, LPARAM lParam) {
     // Posted to every application's top-level windows except this process's own.
-    if (services().displayLost()) return -1;
-    services().display().broadcastMessage(message, wParam, lParam);
+    if (Services().DisplayLost()) return -1;
+    Services().Display().broadcastMessage(message, wParam, lParam);
     return 1;
 }

@@ -1,31 +1,31 @@
 #include "platform/win/user/DisplayScale.h"
 
-namespace winuser {
+namespace quorvel::user {
 namespace {
 
 int CeilDiv(int a, int b) { return -FloorDiv(-a, b); }
 
 }  // namespace
 
-backend::Rect DeviceBounds(const RECT& bounds, backend::Point phase, int scale) {
-    return backend::Rect{bounds.left * scale + phase.x, bounds.top * scale + phase.y,
+quorvel::backend::Rect DeviceBounds(const RECT& bounds, quorvel::backend::Point phase, int scale) {
+    return quorvel::backend::Rect{bounds.left * scale + phase.x, bounds.top * scale + phase.y,
                          bounds.right * scale + phase.x, bounds.bottom * scale + phase.y};
 }
 
-RECT WindowBounds(const backend::Rect& device, backend::Point& phase, int scale) {
+RECT WindowBounds(const quorvel::backend::Rect& device, quorvel::backend::Point& phase, int scale) {
     const int left = FloorDiv(device.left, scale);
     const int top = FloorDiv(device.top, scale);
-    phase = backend::Point{device.left - left * scale, device.top - top * scale};
+    phase = quorvel::backend::Point{device.left - left * scale, device.top - top * scale};
     return RECT{left, top, left + CeilDiv(device.width(), scale), top + CeilDiv(device.height(), scale)};
 }
 
-backend::Rect DeviceArea(const RECT& area, int scale) {
-    return backend::Rect{area.left * scale, area.top * scale, area.right * scale, area.bottom * scale};
+quorvel::backend::Rect DeviceArea(const RECT& area, int scale) {
+    return quorvel::backend::Rect{area.left * scale, area.top * scale, area.right * scale, area.bottom * scale};
 }
 
-RECT AreaCovering(const backend::Rect& device, int scale) {
+RECT AreaCovering(const quorvel::backend::Rect& device, int scale) {
     return RECT{FloorDiv(device.left, scale), FloorDiv(device.top, scale), CeilDiv(device.right, scale),
                 CeilDiv(device.bottom, scale)};
 }
 
-}  // namespace winuser
+}  // namespace quorvel::user

@@ -5,7 +5,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/win/WinUser.h"
 
-namespace winuser {
+namespace quorvel::user {
 
 // a / b rounded toward minus infinity (b > 0), so positions left of or above the screen's
 // origin map to the pixel that really holds them.
@@ -14,12 +14,12 @@ constexpr int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / 
 // Where a window with these bounds is on the display. A window manager may put a window where
 // its device position is no multiple of the scale; `phase` (0 to scale - 1 device pixels) keeps
 // that offset, so the window stays exactly where it was put.
-backend::Rect DeviceBounds(const RECT& bounds, backend::Point phase, int scale);
+quorvel::backend::Rect DeviceBounds(const RECT& bounds, quorvel::backend::Point phase, int scale);
 // The window bounds of a window the display shows at `device`; sets `phase`.
-RECT WindowBounds(const backend::Rect& device, backend::Point& phase, int scale);
+RECT WindowBounds(const quorvel::backend::Rect& device, quorvel::backend::Point& phase, int scale);
 // A part of a window (window coordinates) in device pixels, and back: the smallest part in window
 // pixels that covers a part given in device pixels.
-backend::Rect DeviceArea(const RECT& area, int scale);
-RECT AreaCovering(const backend::Rect& device, int scale);
+quorvel::backend::Rect DeviceArea(const RECT& area, int scale);
+RECT AreaCovering(const quorvel::backend::Rect& device, int scale);
 
-}  // namespace winuser
+}  // namespace quorvel::user

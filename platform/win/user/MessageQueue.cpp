@@ -2,11 +2,11 @@
 #include "platform/win/WinUser.h"
 #include "platform/win/user/WindowServices.h"
 
-using winuser::services;
+using quorvel::user::Services;
 
 namespace {
 
-bool matches(const MSG& m, HWND window, UINT filterMin, UINT filterMax) {
+bool Matches(const MSG& m, HWND window, UINT filterMin, UINT filterMax) {
     if (window && m.hwnd != window) return false;
     if (filterMin == 0 && filterMax == 0) return true;
     return m.message >= filterMin && m.message <= filterMax;
@@ -15,26 +15,26 @@ bool matches(const MSG& m, HWND window, UINT filterMin, UINT filterMax) {
 }  // namespace
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
-    auto& s = services();
+    auto& s = Services();
     // Collect what the display has ready without waiting.
-    if (!s.displayLost()) s.wait(s.display().now());
-    std::optional<MSG> next = s.next(false);
-    if (!next || !matches(*next, window, filterMin, filterMax)) return FALSE;
-    if (remove & PM_REMOVE) next = s.next(true);
+    if (!s.DisplayLost()) s.Wait(s.Display().now());
+    std::optional<MSG> next = s.Next(false);
+    if (!next || !Matches(*next, window, filterMin, filterMax)) return FALSE;
+    if (remove & PM_REMOVE) next = s.Next(true);
     if (message) *message = *next;
     return TRUE;
 }
 
 BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
-    auto& s = services();
+    auto& s = Services();
     for (;;) {
-        if (std::optional<MSG> next = s.next(false); next && matches(*next, window, filterMin, filterMax)) {
-            next = s.next(true);
+        if (std::optional<MSG> next = s.Next(false); next && Matches(*next, window, filterMin, filterMax)) {
+            next = s.Next(true);
             if (message) *message = *next;
             return next->message == WM_QUIT ? FALSE : TRUE;
         }
         // Nothing can ever arrive: end the loop rather than wait forever.
-        if (!s.wait(std::nullopt)) {
+        if (!s.Wait(std::nullopt)) {
             if (message) *message = MSG{0, WM_QUIT, 0, 0, 0};
             return FALSE;
         }
@@ -42,18 +42,18 @@ BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WaitMessage() {
-    auto& s = services();
-    while (!s.next(false))
-        if (!s.wait(std::nullopt)) return FALSE;
+    auto& s = Services();
+    while (!s.Next(false))
+        if (!s.Wait(std::nullopt)) return FALSE;
     return TRUE;
 }
 
 BOOL WaitMessageTimeout(UINT milliseconds) {
-    auto& s = services();
-    const backend::Millis deadline = s.display().now() + milliseconds;
-    while (!s.next(false)) {
-        if (s.displayLost() || s.display().now() >= deadline) return FALSE;
-        if (!s.wait(deadline)) return FALSE;
+    auto& s = Services();
+    const quorvel::backend::Millis deadline = s.Display().now() + milliseconds;
+    while (!s.Next(false)) {
+        if (s.DisplayLost() || s.Display().now() >= deadline) return FALSE;
+        if (!s.Wait(deadline)) return FALSE;
     }
     return TRUE;
 }
@@ -64,28 +64,28 @@ LRESULT DispatchMessageA(const MSG* message) {
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void*) {
-    if (!services().find(window)) return 0;
-    return services().setTimer(window, id, elapse);
+    if (!Services().Find(window)) return 0;
+    return Services().SetTimer(window, id, elapse);
 }
 
-BOOL KillTimer(HWND window, UINT_PTR id) { return services().killTimer(window, id) ? TRUE : FALSE; }
+BOOL KillTimer(HWND window, UINT_PTR id) { return Services().KillTimer(window, id) ? TRUE : FALSE; }
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
-    winuser::WindowRecord* record = services().find(window);
+    quorvel::user::WindowRecord* record = Services().Find(window);
     if (!record) return FALSE;
-    services().invalidate(*record, rect);
+    Services().Invalidate(*record, rect);
     return TRUE;
 }
 
 BOOL ValidateRect(HWND window, const RECT* rect) {
-    winuser::WindowRecord* record = services().find(window);
+    quorvel::user::WindowRecord* record = Services().Find(window);
     if (!record) return FALSE;
-    services().validate(*record, rect);
+    Services().Validate(*record, rect);
     return TRUE;
 }
 
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL) {
-    winuser::WindowRecord* record = services().find(window);
+    quorvel::user::WindowRecord* record = Services().Find(window);
     if (!record || !record->hasUpdate) return FALSE;
     if (rect) *rect = record->update;
     return TRUE;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace winuser {
+namespace quorvel::user {
 namespace {
 
 // Two presses closer than this (in pixels, each axis) and the double-click time make a double click.
@@ -27,48 +27,48 @@ constexpr ButtonMessages kMiddleButton{WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTOND
 // stale handle never names another window.
 HWND nextHandle = 0x10000;
 
-std::unique_ptr<WindowServices>& instance() {
+std::unique_ptr<WindowServices>& Instance() {
     static std::unique_ptr<WindowServices> services;
     return services;
 }
 
 }  // namespace
 
-void startServices() {
-    auto& current = instance();
+void StartServices() {
+    auto& current = Instance();
     assert(!current && "the window services of the earlier backend are ended first");
-    current = std::make_unique<WindowServices>(backend::currentBackend());
+    current = std::make_unique<WindowServices>(quorvel::backend::currentBackend());
 }
 
-void endServices() { instance().reset(); }
+void EndServices() { Instance().reset(); }
 
-WindowServices& services() {
-    auto& current = instance();
+WindowServices& Services() {
+    auto& current = Instance();
     assert(current && "the window services are started once the backend is installed");
     // Their table names windows of the backend they were started for, and no other.
-    assert(&current->display() == &backend::currentBackend() && "the backend was replaced under the window services");
+    assert(&current->Display() == &quorvel::backend::currentBackend() && "the backend was replaced under the window services");
     return *current;
 }
 
-WindowServices::WindowServices(backend::Backend& display) : display_(display) {
+WindowServices::WindowServices(quorvel::backend::Backend& display) : display_(display) {
     display_.setEventSink(this);
 }
 
 WindowServices::~WindowServices() {
-    if (backend::hasBackend() && &backend::currentBackend() == &display_) display_.setEventSink(nullptr);
+    if (quorvel::backend::hasBackend() && &quorvel::backend::currentBackend() == &display_) display_.setEventSink(nullptr);
 }
 
-WindowRecord* WindowServices::find(HWND window) {
+WindowRecord* WindowServices::Find(HWND window) {
     auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : &it->second;
 }
 
-WindowRecord* WindowServices::findNative(backend::WindowId native) {
+WindowRecord* WindowServices::FindNative(quorvel::backend::WindowId native) {
     auto it = natives_.find(native);
-    return it == natives_.end() ? nullptr : find(it->second);
+    return it == natives_.end() ? nullptr : Find(it->second);
 }
 
-HWND WindowServices::create(const CreateWindowParams& params, WNDPROC proc) {
+HWND WindowServices::Create(const CreateWindowParams& params, WNDPROC proc) {
     WindowRecord record;
     record.handle = nextHandle++;
     record.windowClass = params.windowClass;
@@ -79,10 +79,10 @@ HWND WindowServices::create(const CreateWindowParams& params, WNDPROC proc) {
     record.taskbar = params.taskbar;
     record.takesFocus = params.takesFocus;
     if (params.windowClass != WindowClass::MessageOnly && !displayLost_) {
-        backend::WindowSpec spec;
-        spec.kind = params.windowClass == WindowClass::Frame   ? backend::WindowKind::Normal
-                    : params.windowClass == WindowClass::Popup ? backend::WindowKind::Popup
-                                                               : backend::WindowKind::Hidden;
+        quorvel::backend::WindowSpec spec;
+        spec.kind = params.windowClass == WindowClass::Frame   ? quorvel::backend::WindowKind::Normal
+                    : params.windowClass == WindowClass::Popup ? quorvel::backend::WindowKind::Popup
+                                                               : quorvel::backend::WindowKind::Hidden;
         spec.title = params.title;
         spec.bounds = DeviceBounds(params.bounds, {}, GetDisplayScale());
         spec.stayOnTop = params.stayOnTop;
@@ -97,8 +97,8 @@ HWND WindowServices::create(const CreateWindowParams& params, WNDPROC proc) {
     return handle;
 }
 
-void WindowServices::destroy(HWND window) {
-    WindowRecord* record = find(window);
+void WindowServices::Destroy(HWND window) {
+    WindowRecord* record = Find(window);
     if (!record) return;
     if (record->native) {
         natives_.erase(record->native);
@@ -112,7 +112,7 @@ void WindowServices::destroy(HWND window) {
     windows_.erase(window);
 }
 
-void WindowServices::post(const MSG& message) {
+void WindowServices::Post(const MSG& message) {
     // Only the latest pointer position matters; a queued move for the same window is replaced.
     if (message.message == WM_MOUSEMOVE && !queue_.empty() && queue_.back().message == WM_MOUSEMOVE &&
         queue_.back().hwnd == message.hwnd) {
@@ -122,19 +122,19 @@ void WindowServices::post(const MSG& message) {
     queue_.push_back(message);
 }
 
-void WindowServices::postQuit(int exitCode) {
+void WindowServices::PostQuit(int exitCode) {
     quitPending_ = true;
     exitCode_ = exitCode;
 }
 
-std::optional<backend::Millis> WindowServices::nextTimerDue() const {
-    std::optional<backend::Millis> due;
+std::optional<quorvel::backend::Millis> WindowServices::NextTimerDue() const {
+    std::optional<quorvel::backend::Millis> due;
     for (const TimerRecord& t : timers_)
         if (!due || t.due < *due) due = t.due;
     return due;
 }
 
-void WindowServices::flush() {
+void WindowServices::Flush() {
     if (displayLost_) return;
     for (auto& [handle, record] : windows_) {
         if (!record.native) continue;
@@ -153,8 +153,8 @@ void WindowServices::flush() {
     }
 }
 
-std::optional<MSG> WindowServices::next(bool remove) {
-    flush();
+std::optional<MSG> WindowServices::Next(bool remove) {
+    Flush();
     if (!queue_.empty()) {
         MSG m = queue_.front();
         if (remove) queue_.pop_front();
@@ -166,7 +166,7 @@ std::optional<MSG> WindowServices::next(bool remove) {
     }
     for (auto& [handle, record] : windows_)
         if (record.hasUpdate) return MSG{handle, WM_PAINT, 0, 0, 0};
-    const backend::Millis now = display_.now();
+    const quorvel::backend::Millis now = display_.now();
     TimerRecord* dueTimer = nullptr;
     for (TimerRecord& t : timers_)
         if (t.due <= now && (!dueTimer || t.due < dueTimer->due)) dueTimer = &t;
@@ -178,24 +178,24 @@ std::optional<MSG> WindowServices::next(bool remove) {
     return std::nullopt;
 }
 
-bool WindowServices::wait(std::optional<backend::Millis> deadline) {
+bool WindowServices::Wait(std::optional<quorvel::backend::Millis> deadline) {
     if (displayLost_) {
-        postQuit(0);
+        PostQuit(0);
         return true;
     }
-    std::optional<backend::Millis> until = nextTimerDue();
+    std::optional<quorvel::backend::Millis> until = NextTimerDue();
     if (deadline && (!until || *deadline < *until)) until = deadline;
-    const backend::WaitResult result = display_.waitEvents(until);
-    if (result == backend::WaitResult::DisplayLost) {
+    const quorvel::backend::WaitResult result = display_.waitEvents(until);
+    if (result == quorvel::backend::WaitResult::DisplayLost) {
         inputDisplayLost();
         return true;
     }
-    return result != backend::WaitResult::Idle;
+    return result != quorvel::backend::WaitResult::Idle;
 }
 
-UINT_PTR WindowServices::setTimer(HWND window, UINT_PTR id, UINT elapse) {
+UINT_PTR WindowServices::SetTimer(HWND window, UINT_PTR id, UINT elapse) {
     const UINT interval = std::max<UINT>(elapse, 1);
-    const backend::Millis due = display_.now() + interval;
+    const quorvel::backend::Millis due = display_.now() + interval;
     for (TimerRecord& t : timers_) {
         if (t.window == window && t.id == id) {
             t.interval = interval;
@@ -207,11 +207,11 @@ UINT_PTR WindowServices::setTimer(HWND window, UINT_PTR id, UINT elapse) {
     return id;
 }
 
-bool WindowServices::killTimer(HWND window, UINT_PTR id) {
+bool WindowServices::KillTimer(HWND window, UINT_PTR id) {
     return std::erase_if(timers_, [&](const TimerRecord& t) { return t.window == window && t.id == id; }) > 0;
 }
 
-void WindowServices::invalidate(WindowRecord& record, const RECT* rect) {
+void WindowServices::Invalidate(WindowRecord& record, const RECT* rect) {
     RECT area = rect ? *rect : RECT{0, 0, record.bounds.right - record.bounds.left,
                                     record.bounds.bottom - record.bounds.top};
     if (area.right <= area.left || area.bottom <= area.top) return;
@@ -226,16 +226,16 @@ void WindowServices::invalidate(WindowRecord& record, const RECT* rect) {
     record.update.bottom = std::max(record.update.bottom, area.bottom);
 }
 
-void WindowServices::validate(WindowRecord& record, const RECT* rect) {
+void WindowServices::Validate(WindowRecord& record, const RECT* rect) {
     // The update area is kept as one rectangle; validating any part of it that covers it clears it.
     if (!rect || (rect->left <= record.update.left && rect->top <= record.update.top &&
                   rect->right >= record.update.right && rect->bottom >= record.update.bottom))
         record.hasUpdate = false;
 }
 
-UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event) {
-    using backend::MouseAction;
-    using backend::MouseButton;
+UINT WindowServices::MouseMessage(HWND window, const quorvel::backend::MouseEvent& event) {
+    using quorvel::backend::MouseAction;
+    using quorvel::backend::MouseButton;
     if (event.action == MouseAction::Move) return WM_MOUSEMOVE;
     const ButtonMessages& messages = event.button == MouseButton::Right    ? kRightButton
                                      : event.button == MouseButton::Middle ? kMiddleButton
@@ -243,7 +243,7 @@ UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event)
     if (event.action != MouseAction::Press) return messages.up;
     const int distance = kDoubleClickDistance * GetDisplayScale();
     const bool twice = lastPress_.window == window && lastPress_.button == event.button &&
-                       event.time - lastPress_.time <= static_cast<backend::Millis>(display_.doubleClickTime()) &&
+                       event.time - lastPress_.time <= static_cast<quorvel::backend::Millis>(display_.doubleClickTime()) &&
                        std::abs(event.root.x - lastPress_.root.x) <= distance &&
                        std::abs(event.root.y - lastPress_.root.y) <= distance;
     if (twice) {
@@ -254,11 +254,11 @@ UINT WindowServices::mouseMessage(HWND window, const backend::MouseEvent& event)
     return messages.down;
 }
 
-void WindowServices::inputMouse(backend::WindowId native, const backend::MouseEvent& event) {
-    WindowRecord* record = findNative(native);
-    if (!record || (event.button == backend::MouseButton::None && event.action != backend::MouseAction::Move))
+void WindowServices::inputMouse(quorvel::backend::WindowId native, const quorvel::backend::MouseEvent& event) {
+    WindowRecord* record = FindNative(native);
+    if (!record || (event.button == quorvel::backend::MouseButton::None && event.action != quorvel::backend::MouseAction::Move))
         return;
-    const UINT message = mouseMessage(record->handle, event);
+    const UINT message = MouseMessage(record->handle, event);
     WPARAM keys = 0;
     if (event.buttonsHeld & 1) keys |= MK_LBUTTON;
     if (event.buttonsHeld & 2) keys |= MK_RBUTTON;
@@ -272,21 +272,21 @@ void WindowServices::inputMouse(backend::WindowId native, const backend::MouseEv
     // within one window pixel a drag stays put, and it catches up exactly at the next one, so
     // the window never lags by a whole window pixel and no error builds up.
     const int scale = GetDisplayScale();
-    const backend::Rect device = DeviceBounds(record->bounds, record->phase, scale);
+    const quorvel::backend::Rect device = DeviceBounds(record->bounds, record->phase, scale);
     const int x = FloorDiv(event.root.x - device.left, scale);
     const int y = FloorDiv(event.root.y - device.top, scale);
-    post(MSG{record->handle, message, keys, MAKELPARAM(x, y), static_cast<DWORD>(event.time)});
+    Post(MSG{record->handle, message, keys, MAKELPARAM(x, y), static_cast<DWORD>(event.time)});
 }
 
-void WindowServices::inputKey(backend::WindowId native, const backend::KeyEvent& event) {
-    WindowRecord* record = findNative(native);
+void WindowServices::inputKey(quorvel::backend::WindowId native, const quorvel::backend::KeyEvent& event) {
+    WindowRecord* record = FindNative(native);
     if (!record) return;
-    post(MSG{record->handle, event.down ? WM_KEYDOWN : WM_KEYUP, event.virtualKey,
+    Post(MSG{record->handle, event.down ? WM_KEYDOWN : WM_KEYUP, event.virtualKey,
              event.shift ? 1 : 0, static_cast<DWORD>(display_.now())});
 }
 
-void WindowServices::inputFocus(backend::WindowId native, bool focused) {
-    WindowRecord* record = findNative(native);
+void WindowServices::inputFocus(quorvel::backend::WindowId native, bool focused) {
+    WindowRecord* record = FindNative(native);
     if (!record) return;
     if (focused) {
         focused_ = record->handle;
@@ -294,38 +294,38 @@ void WindowServices::inputFocus(backend::WindowId native, bool focused) {
     } else if (focused_ == record->handle) {
         focused_ = 0;
     }
-    post(MSG{record->handle, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0});
+    Post(MSG{record->handle, focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0});
 }
 
-void WindowServices::inputExpose(backend::WindowId native, backend::Rect area) {
-    if (WindowRecord* record = findNative(native)) {
+void WindowServices::inputExpose(quorvel::backend::WindowId native, quorvel::backend::Rect area) {
+    if (WindowRecord* record = FindNative(native)) {
         const RECT r = AreaCovering(area, GetDisplayScale());
-        invalidate(*record, &r);
+        Invalidate(*record, &r);
     }
 }
 
-void WindowServices::inputMessage(backend::WindowId native, std::uint32_t message, std::uintptr_t wParam,
+void WindowServices::inputMessage(quorvel::backend::WindowId native, std::uint32_t message, std::uintptr_t wParam,
                                   std::intptr_t lParam) {
-    if (WindowRecord* record = findNative(native))
-        post(MSG{record->handle, message, wParam, lParam, static_cast<DWORD>(display_.now())});
+    if (WindowRecord* record = FindNative(native))
+        Post(MSG{record->handle, message, wParam, lParam, static_cast<DWORD>(display_.now())});
 }
 
-void WindowServices::inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) {
+void WindowServices::inputTray(quorvel::backend::TrayId icon, const quorvel::backend::TrayMouseEvent& event) {
     if (trayInput) trayInput(icon, event);
 }
 
-void WindowServices::inputTrayMenu(backend::TrayId icon, std::uint32_t item) {
+void WindowServices::inputTrayMenu(quorvel::backend::TrayId icon, std::uint32_t item) {
     if (trayMenuInput) trayMenuInput(icon, item);
 }
 
-void WindowServices::inputCloseRequest(backend::WindowId native) {
-    if (WindowRecord* record = findNative(native)) post(MSG{record->handle, WM_CLOSE, 0, 0, 0});
+void WindowServices::inputCloseRequest(quorvel::backend::WindowId native) {
+    if (WindowRecord* record = FindNative(native)) Post(MSG{record->handle, WM_CLOSE, 0, 0, 0});
 }
 
 // As Windows tells a window that the user moved or sized it: the new place at once for the
 // mouse, WM_MOVE and WM_SIZE for its procedure, in order with the input that follows.
-void WindowServices::inputBounds(backend::WindowId native, backend::Rect bounds) {
-    WindowRecord* record = findNative(native);
+void WindowServices::inputBounds(quorvel::backend::WindowId native, quorvel::backend::Rect bounds) {
+    WindowRecord* record = FindNative(native);
     if (!record) return;
     const RECT was = record->bounds;
     const RECT now = WindowBounds(bounds, record->phase, GetDisplayScale());
@@ -334,10 +334,10 @@ void WindowServices::inputBounds(backend::WindowId native, backend::Rect bounds)
     if (!moved && !resized) return;
     record->bounds = now;
     const DWORD time = static_cast<DWORD>(display_.now());
-    if (moved) post(MSG{record->handle, WM_MOVE, 0, MAKELPARAM(now.left, now.top), time});
+    if (moved) Post(MSG{record->handle, WM_MOVE, 0, MAKELPARAM(now.left, now.top), time});
     if (resized) {
-        post(MSG{record->handle, WM_SIZE, 0, MAKELPARAM(now.right - now.left, now.bottom - now.top), time});
-        invalidate(*record, nullptr);
+        Post(MSG{record->handle, WM_SIZE, 0, MAKELPARAM(now.right - now.left, now.bottom - now.top), time});
+        Invalidate(*record, nullptr);
     }
 }
 
@@ -345,13 +345,13 @@ void WindowServices::inputBounds(backend::WindowId native, backend::Rect bounds)
 void WindowServices::inputEndSession() {
     for (const auto& [handle, record] : windows_) {
         if (record.windowClass == WindowClass::Hidden)
-            post(MSG{handle, WM_ENDSESSION, TRUE, 0, static_cast<DWORD>(display_.now())});
+            Post(MSG{handle, WM_ENDSESSION, TRUE, 0, static_cast<DWORD>(display_.now())});
     }
 }
 
 void WindowServices::inputDisplayLost() {
     displayLost_ = true;
-    postQuit(0);
+    PostQuit(0);
 }
 
-}  // namespace winuser
+}  // namespace quorvel::user

@@ -12,17 +12,17 @@
 #include "platform/backend/Backend.h"
 #include "platform/win/WinUser.h"
 
-namespace winuser {
+namespace quorvel::user {
 
 struct WindowRecord {
     HWND handle = 0;
     WindowClass windowClass = WindowClass::Frame;
     WNDPROC proc = nullptr;
     LONG_PTR userData = 0;
-    backend::WindowId native = 0;
+    quorvel::backend::WindowId native = 0;
     RECT bounds;  // window pixels
     // How far the display shows the window beyond bounds times the scale (device pixels).
-    backend::Point phase;
+    quorvel::backend::Point phase;
     std::string title;
     bool visible = false;
     bool stayOnTop = false;
@@ -42,74 +42,74 @@ struct TimerRecord {
     HWND window = 0;
     UINT_PTR id = 0;
     UINT interval = 0;
-    backend::Millis due = 0;
+    quorvel::backend::Millis due = 0;
 };
 
-class WindowServices final : public backend::EventSink {
+class WindowServices final : public quorvel::backend::EventSink {
 public:
-    explicit WindowServices(backend::Backend& display);
+    explicit WindowServices(quorvel::backend::Backend& display);
     ~WindowServices() override;
 
-    backend::Backend& display() { return display_; }
-    WindowRecord* find(HWND window);
-    WindowRecord* findNative(backend::WindowId native);
-    HWND create(const CreateWindowParams& params, WNDPROC proc);
-    void destroy(HWND window);
+    quorvel::backend::Backend& Display() { return display_; }
+    WindowRecord* Find(HWND window);
+    WindowRecord* FindNative(quorvel::backend::WindowId native);
+    HWND Create(const CreateWindowParams& params, WNDPROC proc);
+    void Destroy(HWND window);
 
-    void post(const MSG& message);
-    void postQuit(int exitCode);
+    void Post(const MSG& message);
+    void PostQuit(int exitCode);
     // Next message in Windows order (posted and input, quit, paint, timers); none when empty.
-    std::optional<MSG> next(bool remove);
+    std::optional<MSG> Next(bool remove);
     // Waits for backend events until a message is ready or the deadline passes.
     // Returns false when nothing can ever arrive.
-    bool wait(std::optional<backend::Millis> deadline);
-    std::optional<backend::Millis> nextTimerDue() const;
+    bool Wait(std::optional<quorvel::backend::Millis> deadline);
+    std::optional<quorvel::backend::Millis> NextTimerDue() const;
     // Sends pending visibility and taskbar changes to the display.
-    void flush();
+    void Flush();
 
-    UINT_PTR setTimer(HWND window, UINT_PTR id, UINT elapse);
-    bool killTimer(HWND window, UINT_PTR id);
-    void invalidate(WindowRecord& record, const RECT* rect);
-    void validate(WindowRecord& record, const RECT* rect);
+    UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse);
+    bool KillTimer(HWND window, UINT_PTR id);
+    void Invalidate(WindowRecord& record, const RECT* rect);
+    void Validate(WindowRecord& record, const RECT* rect);
 
     // What the services hold, so that a long run can show nothing piles up.
-    std::size_t windowCount() const { return windows_.size(); }
-    std::size_t timerCount() const { return timers_.size(); }
-    std::size_t queuedCount() const { return queue_.size(); }
+    std::size_t WindowCount() const { return windows_.size(); }
+    std::size_t TimerCount() const { return timers_.size(); }
+    std::size_t QueuedCount() const { return queue_.size(); }
 
-    HWND focused() const { return focused_; }
-    HWND foreground() const { return foreground_; }
-    bool displayLost() const { return displayLost_; }
+    HWND Focused() const { return focused_; }
+    HWND Foreground() const { return foreground_; }
+    bool DisplayLost() const { return displayLost_; }
     // The notification-area services take tray input through this hook.
-    std::function<void(backend::TrayId, const backend::TrayMouseEvent&)> trayInput;
-    std::function<void(backend::TrayId, std::uint32_t item)> trayMenuInput;
+    std::function<void(quorvel::backend::TrayId, const quorvel::backend::TrayMouseEvent&)> trayInput;
+    std::function<void(quorvel::backend::TrayId, std::uint32_t item)> trayMenuInput;
 
     // EventSink.
-    void inputMouse(backend::WindowId window, const backend::MouseEvent& event) override;
-    void inputKey(backend::WindowId window, const backend::KeyEvent& event) override;
-    void inputFocus(backend::WindowId window, bool focused) override;
-    void inputExpose(backend::WindowId window, backend::Rect area) override;
-    void inputMessage(backend::WindowId window, std::uint32_t message, std::uintptr_t wParam,
+    void inputMouse(quorvel::backend::WindowId window, const quorvel::backend::MouseEvent& event) override;
+    void inputKey(quorvel::backend::WindowId window, const quorvel::backend::KeyEvent& event) override;
+    void inputFocus(quorvel::backend::WindowId window, bool focused) override;
+    void inputExpose(quorvel::backend::WindowId window, quorvel::backend::Rect area) override;
+    void inputMessage(quorvel::backend::WindowId window, std::uint32_t message, std::uintptr_t wParam,
                       std::intptr_t lParam) override;
-    void inputTray(backend::TrayId icon, const backend::TrayMouseEvent& event) override;
-    void inputTrayMenu(backend::TrayId icon, std::uint32_t item) override;
-    void inputCloseRequest(backend::WindowId window) override;
-    void inputBounds(backend::WindowId window, backend::Rect bounds) override;
+    void inputTray(quorvel::backend::TrayId icon, const quorvel::backend::TrayMouseEvent& event) override;
+    void inputTrayMenu(quorvel::backend::TrayId icon, std::uint32_t item) override;
+    void inputCloseRequest(quorvel::backend::WindowId window) override;
+    void inputBounds(quorvel::backend::WindowId window, quorvel::backend::Rect bounds) override;
     void inputDisplayLost() override;
     void inputEndSession() override;
 
 private:
     struct LastPress {
         HWND window = 0;
-        backend::MouseButton button = backend::MouseButton::None;
-        backend::Millis time = 0;
-        backend::Point root;
+        quorvel::backend::MouseButton button = quorvel::backend::MouseButton::None;
+        quorvel::backend::Millis time = 0;
+        quorvel::backend::Point root;
     };
-    UINT mouseMessage(HWND window, const backend::MouseEvent& event);
+    UINT MouseMessage(HWND window, const quorvel::backend::MouseEvent& event);
 
-    backend::Backend& display_;
+    quorvel::backend::Backend& display_;
     std::map<HWND, WindowRecord> windows_;
-    std::map<backend::WindowId, HWND> natives_;
+    std::map<quorvel::backend::WindowId, HWND> natives_;
     std::deque<MSG> queue_;
     std::vector<TimerRecord> timers_;
     bool quitPending_ = false;
@@ -122,12 +122,12 @@ private:
 
 // Starts the services over the backend just installed; the services of an earlier backend must
 // have been ended.
-void startServices();
+void StartServices();
 // Ends them, with every window, timer and queued message they hold; the backend no longer
 // reports to them. Before the backend they serve is replaced.
-void endServices();
+void EndServices();
 // The services started for the installed backend. Calling this before they are started, after
 // they are ended or after the backend was replaced under them is a programmer error.
-WindowServices& services();
+WindowServices& Services();
 
-}  // namespace winuser
+}  // namespace quorvel::user

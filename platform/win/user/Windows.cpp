@@ -6,40 +6,40 @@
 #include "platform/win/user/DisplayScale.h"
 #include "platform/win/user/WindowServices.h"
 
-using winuser::services;
-using winuser::WindowRecord;
+using quorvel::user::Services;
+using quorvel::user::WindowRecord;
 
 namespace {
 
 // The backend, or nullptr once the display is gone (nothing may be sent to it then).
-backend::Backend* liveDisplay() {
-    auto& s = services();
-    return s.displayLost() ? nullptr : &s.display();
+quorvel::backend::Backend* LiveDisplay() {
+    auto& s = Services();
+    return s.DisplayLost() ? nullptr : &s.Display();
 }
 
 }  // namespace
 
-void InitWindowServices() { winuser::startServices(); }
+void InitWindowServices() { quorvel::user::StartServices(); }
 
-void EndWindowServices() { winuser::endServices(); }
+void EndWindowServices() { quorvel::user::EndServices(); }
 
-bool DisplayLost() { return services().displayLost(); }
+bool DisplayLost() { return Services().DisplayLost(); }
 
 HWND CreateToolkitWindow(const CreateWindowParams& params, WNDPROC proc) {
-    return services().create(params, proc);
+    return Services().Create(params, proc);
 }
 
 BOOL DestroyWindow(HWND window) {
-    if (!services().find(window)) return FALSE;
+    if (!Services().Find(window)) return FALSE;
     SendMessageA(window, WM_DESTROY, 0, 0);
-    services().destroy(window);
+    Services().Destroy(window);
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return services().find(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) { return Services().Find(window) ? TRUE : FALSE; }
 
 LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record) return 0;
     LONG_PTR previous = 0;
     if (index == GWL_WNDPROC) {
@@ -54,7 +54,7 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
 }
 
 LONG_PTR GetWindowLongA(HWND window, int index) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record) return 0;
     if (index == GWL_WNDPROC) return reinterpret_cast<LONG_PTR>(record->proc);
     if (index == GWL_USERDATA) return record->userData;
@@ -79,23 +79,23 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record) return 0;
     return CallWindowProcA(record->proc, window, message, wParam, lParam);
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && !services().find(window)) return FALSE;
-    services().post(MSG{window, message, wParam, lParam, GetTickCount()});
+    if (window && !Services().Find(window)) return FALSE;
+    Services().Post(MSG{window, message, wParam, lParam, GetTickCount()});
     return TRUE;
 }
 
-void PostQuitMessage(int exitCode) { services().postQuit(exitCode); }
+void PostQuitMessage(int exitCode) { Services().PostQuit(exitCode); }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record) return FALSE;
-    backend::Backend* display = record->native ? liveDisplay() : nullptr;
+    quorvel::backend::Backend* display = record->native ? LiveDisplay() : nullptr;
     RECT bounds = record->bounds;
     if (!(flags & SWP_NOMOVE)) {
         const LONG width = bounds.right - bounds.left;
@@ -112,7 +112,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     const bool moved = bounds.left != record->bounds.left || bounds.top != record->bounds.top ||
                        bounds.right != record->bounds.right || bounds.bottom != record->bounds.bottom;
     record->bounds = bounds;
-    if (moved && display) display->setBounds(record->native, winuser::DeviceBounds(bounds, record->phase, GetDisplayScale()));
+    if (moved && display) display->setBounds(record->native, quorvel::user::DeviceBounds(bounds, record->phase, GetDisplayScale()));
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
             const bool above = insertAfter == HWND_TOPMOST;
@@ -127,7 +127,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     if ((flags & SWP_SHOWWINDOW) && !record->visible) {
         record->visible = true;
         record->activatePending = !(flags & SWP_NOACTIVATE) && record->takesFocus;
-        services().invalidate(*record, nullptr);
+        Services().Invalidate(*record, nullptr);
     } else if ((flags & SWP_HIDEWINDOW) && record->visible) {
         record->visible = false;
     }
@@ -135,14 +135,14 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
 }
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record || !rect) return FALSE;
     *rect = record->bounds;
     return TRUE;
 }
 
 BOOL ShowWindow(HWND window, int command) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record) return FALSE;
     const BOOL wasVisible = record->visible ? TRUE : FALSE;
     switch (command) {
@@ -165,97 +165,97 @@ BOOL ShowWindow(HWND window, int command) {
 }
 
 BOOL IsWindowVisible(HWND window) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     return record && record->visible ? TRUE : FALSE;
 }
 
 BOOL OpenIcon(HWND window) { return IsWindow(window); }
 
 BOOL SetForegroundWindow(HWND window) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record || !record->native || !record->visible) return FALSE;
-    services().flush();
-    if (backend::Backend* display = liveDisplay()) display->activate(record->native);
+    Services().Flush();
+    if (quorvel::backend::Backend* display = LiveDisplay()) display->activate(record->native);
     return TRUE;
 }
 
-HWND GetForegroundWindow() { return services().foreground(); }
+HWND GetForegroundWindow() { return Services().Foreground(); }
 
-HWND GetFocusedWindow() { return services().focused(); }
+HWND GetFocusedWindow() { return Services().Focused(); }
 
 BOOL SetWindowTextA(HWND window, const char* text) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record) return FALSE;
     const std::string title = text ? text : "";
     if (record->title == title) return TRUE;
     record->title = title;
     if (record->native)
-        if (backend::Backend* display = liveDisplay()) display->setTitle(record->native, title);
+        if (quorvel::backend::Backend* display = LiveDisplay()) display->setTitle(record->native, title);
     return TRUE;
 }
 
 void SetWindowTaskbar(HWND window, bool taskbar) {
-    if (WindowRecord* record = services().find(window)) record->taskbar = taskbar;
+    if (WindowRecord* record = Services().Find(window)) record->taskbar = taskbar;
 }
 
 void SetWindowStayOnTop(HWND window, bool stayOnTop) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record || record->stayOnTop == stayOnTop) return;
     record->stayOnTop = stayOnTop;
     if (record->native)
-        if (backend::Backend* display = liveDisplay()) display->setStayOnTop(record->native, stayOnTop);
+        if (quorvel::backend::Backend* display = LiveDisplay()) display->setStayOnTop(record->native, stayOnTop);
 }
 
 void SetWindowCursor(HWND window, CursorShape cursor) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record || !record->native) return;
-    if (backend::Backend* display = liveDisplay())
+    if (quorvel::backend::Backend* display = LiveDisplay())
         display->setCursor(record->native,
-                           cursor == CursorShape::Cross ? backend::Cursor::Cross : backend::Cursor::Arrow);
+                           cursor == CursorShape::Cross ? quorvel::backend::Cursor::Cross : quorvel::backend::Cursor::Arrow);
 }
 
 void PresentWindowPixels(HWND window, const std::uint32_t* pixels, int width, int height, int stride,
                          const RECT& dirty) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record || !record->native) return;
-    if (backend::Backend* display = liveDisplay())
-        display->present(record->native, backend::PixelView{pixels, width, height, stride},
-                         winuser::DeviceArea(dirty, GetDisplayScale()));
+    if (quorvel::backend::Backend* display = LiveDisplay())
+        display->present(record->native, quorvel::backend::PixelView{pixels, width, height, stride},
+                         quorvel::user::DeviceArea(dirty, GetDisplayScale()));
 }
 
 BOOL GrabPointer(HWND window) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record || !record->native) return FALSE;
     // A grab needs the window on the display: a show made just before must reach it first.
-    services().flush();
-    backend::Backend* display = liveDisplay();
+    Services().Flush();
+    quorvel::backend::Backend* display = LiveDisplay();
     return display && display->grabPointer(record->native) ? TRUE : FALSE;
 }
 
 void ReleasePointer() {
-    if (backend::Backend* display = liveDisplay()) display->releasePointer();
+    if (quorvel::backend::Backend* display = LiveDisplay()) display->releasePointer();
 }
 
 BOOL GrabKeyboard(HWND window) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record || !record->native) return FALSE;
-    services().flush();
-    backend::Backend* display = liveDisplay();
+    Services().Flush();
+    quorvel::backend::Backend* display = LiveDisplay();
     return display && display->grabKeyboard(record->native) ? TRUE : FALSE;
 }
 
 void ReleaseKeyboard() {
-    if (backend::Backend* display = liveDisplay()) display->releaseKeyboard();
+    if (quorvel::backend::Backend* display = LiveDisplay()) display->releaseKeyboard();
 }
 
 void SetWindowIcon(HWND window, HICON icon) {
-    WindowRecord* record = services().find(window);
+    WindowRecord* record = Services().Find(window);
     if (!record || record->icon == icon) return;
     record->icon = icon;
     if (!record->native) return;
-    backend::Backend* display = liveDisplay();
+    quorvel::backend::Backend* display = LiveDisplay();
     if (!display) return;
-    backend::Image image;
-    if (const IconImage* picture = IconImageOf(icon)) image = backend::Image{picture->width, picture->height, picture->argb};
+    quorvel::backend::Image image;
+    if (const IconImage* picture = IconImageOf(icon)) image = quorvel::backend::Image{picture->width, picture->height, picture->argb};
     display->setIcon(record->native, image);
 }

@@ -11,19 +11,19 @@
 #include "platform/backend/x11/X11Backend.h"
 #include "tests/e2e/probe/ProbeTrace.h"
 
-using namespace backend;
+using namespace quorvel::backend;
 
 namespace {
 
-constexpr Rect mainBounds{349, 107, 349 + 140, 107 + 120};
-constexpr Rect closeButton{122, 2, 138, 16};  // "X", window coordinates
-constexpr Rect gaugeArea{5, 40, 135, 60};      // a 130x20 gauge
-constexpr int menuWidth = 90;
-constexpr int menuItemHeight = 20;
-constexpr std::uint32_t green = 0x008000, lime = 0x00FF00, silver = 0xC0C0C0, navy = 0x000080;
-constexpr unsigned wmLButtonDown = 0x0201, wmLButtonUp = 0x0202, wmRButtonDown = 0x0204;
-constexpr const char* instanceName = "Quorvel by Orvanek";
-constexpr Millis raiseInterval = 500;
+constexpr Rect kMainBounds{349, 107, 349 + 140, 107 + 120};
+constexpr Rect kCloseButton{122, 2, 138, 16};  // "X", window coordinates
+constexpr Rect kGaugeArea{5, 40, 135, 60};      // a 130x20 gauge
+constexpr int kMenuWidth = 90;
+constexpr int kMenuItemHeight = 20;
+constexpr std::uint32_t kGreen = 0x008000, kLime = 0x00FF00, kSilver = 0xC0C0C0, kNavy = 0x000080;
+constexpr unsigned kWmLButtonDown = 0x0201, kWmLButtonUp = 0x0202, kWmRButtonDown = 0x0204;
+constexpr const char* kInstanceName = "Quorvel by Orvanek";
+constexpr Millis kRaiseInterval = 500;
 
 bool inside(Rect r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
@@ -54,26 +54,26 @@ Image trayPicture() {
 
 class Probe final : public EventSink {
 public:
-    explicit Probe(Backend& b) : backend_(b), frame_(mainBounds.width(), mainBounds.height(), green) {}
+    explicit Probe(Backend& b) : backend_(b), frame_(kMainBounds.width(), kMainBounds.height(), kGreen) {}
 
     int run() {
-        activation_ = backend_.registerMessage(instanceName);
-        hidden_ = backend_.createWindow({WindowKind::Hidden, instanceName, {0, 0, 1, 1}, false, false, false});
-        main_ = backend_.createWindow({WindowKind::Normal, instanceName, mainBounds, true, false, false});
-        bounds_ = mainBounds;
+        activation_ = backend_.registerMessage(kInstanceName);
+        hidden_ = backend_.createWindow({WindowKind::Hidden, kInstanceName, {0, 0, 1, 1}, false, false, false});
+        main_ = backend_.createWindow({WindowKind::Normal, kInstanceName, kMainBounds, true, false, false});
+        bounds_ = kMainBounds;
         paintMain();
         backend_.show(main_, false);
         tray_ = backend_.addTrayIcon({trayPicture(), "Quorvel probe", {}, 1, {}});
         trace("ready");
         // Like the program's refresh tick: the window goes back to the top of its band twice a
         // second, which must never take the focus.
-        Millis nextRaise = backend_.now() + raiseInterval;
+        Millis nextRaise = backend_.now() + kRaiseInterval;
         while (!done_) {
             const auto result = backend_.waitEvents(nextRaise);
             if (result == WaitResult::DisplayLost) return 0;
             if (backend_.now() >= nextRaise) {
                 backend_.raise(main_);
-                nextRaise = backend_.now() + raiseInterval;
+                nextRaise = backend_.now() + kRaiseInterval;
             }
         }
         backend_.removeTrayIcon(tray_);
@@ -87,7 +87,7 @@ public:
         if (e.action == MouseAction::Press) {
             trace("press %s %d %d", buttonName(e.button), e.root.x, e.root.y);
             if (e.button != MouseButton::Left) return;
-            if (inside(closeButton, local)) {
+            if (inside(kCloseButton, local)) {
                 closePressed_ = true;
                 return;
             }
@@ -106,7 +106,7 @@ public:
             trace("release %s", buttonName(e.button));
             if (e.button != MouseButton::Left) return;
             dragging_ = false;
-            if (closePressed_ && inside(closeButton, local)) {
+            if (closePressed_ && inside(kCloseButton, local)) {
                 trace("click Panel3");
                 done_ = true;
             }
@@ -125,10 +125,10 @@ public:
 
     void inputTray(TrayId, const TrayMouseEvent& e) override {
         if (e.action == MouseAction::Move) return;
-        if (e.action == MouseAction::Press && e.button == MouseButton::Left) trace("tray 0x%04x", wmLButtonDown);
-        if (e.action == MouseAction::Release && e.button == MouseButton::Left) trace("tray 0x%04x", wmLButtonUp);
+        if (e.action == MouseAction::Press && e.button == MouseButton::Left) trace("tray 0x%04x", kWmLButtonDown);
+        if (e.action == MouseAction::Release && e.button == MouseButton::Left) trace("tray 0x%04x", kWmLButtonUp);
         if (e.action == MouseAction::Press && e.button == MouseButton::Right) {
-            trace("tray 0x%04x", wmRButtonDown);
+            trace("tray 0x%04x", kWmRButtonDown);
             openPopup(backend_.pointerPosition());
         }
     }
@@ -165,9 +165,9 @@ private:
     }
 
     void paintMain() {
-        frame_.fill({0, 0, frame_.width, 18}, titleLime_ ? lime : green);
-        frame_.fill(closeButton, silver);
-        frame_.fill(gaugeArea, lime);
+        frame_.fill({0, 0, frame_.width, 18}, titleLime_ ? kLime : kGreen);
+        frame_.fill(kCloseButton, kSilver);
+        frame_.fill(kGaugeArea, kLime);
         backend_.present(main_, frame_.view(), frame_.all());
     }
 
@@ -175,9 +175,9 @@ private:
     void openPopup(Point at) {
         if (popup_) return;
         const Size screen = backend_.screenSize();
-        const int left = at.x + menuWidth <= screen.width ? at.x : at.x - menuWidth;
-        const int top = at.y + menuItemHeight <= screen.height ? at.y : at.y - menuItemHeight;
-        popupBounds_ = {left, top, left + menuWidth, top + menuItemHeight};
+        const int left = at.x + kMenuWidth <= screen.width ? at.x : at.x - kMenuWidth;
+        const int top = at.y + kMenuItemHeight <= screen.height ? at.y : at.y - kMenuItemHeight;
+        popupBounds_ = {left, top, left + kMenuWidth, top + kMenuItemHeight};
         popup_ = backend_.createWindow({WindowKind::Popup, "menu", popupBounds_, true, false, false});
         backend_.show(popup_, false);
         paintPopup();
@@ -186,8 +186,8 @@ private:
     }
 
     void paintPopup() {
-        Frame menu(menuWidth, menuItemHeight, silver);
-        menu.fill({4, 8, menuWidth - 4, 12}, navy);  // stands for the caption
+        Frame menu(kMenuWidth, kMenuItemHeight, kSilver);
+        menu.fill({4, 8, kMenuWidth - 4, 12}, kNavy);  // stands for the caption
         backend_.present(popup_, menu.view(), menu.all());
     }
 
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     try {
         auto backend = createX11Backend();
         if (argc > 1 && std::strcmp(argv[1], "--broadcast") == 0) {
-            backend->broadcastMessage(backend->registerMessage(instanceName), 0, 0);
+            backend->broadcastMessage(backend->registerMessage(kInstanceName), 0, 0);
             return 0;
         }
         if (argc > 1 && std::strcmp(argv[1], "--plain") == 0) return plainWindow(*backend);

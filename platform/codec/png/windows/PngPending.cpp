@@ -1,7 +1,7 @@
 // NOT YET DONE: the Windows build has no PNG codec yet; every call fails with a reason.
 #include "platform/codec/png/Png.h"
 
-namespace png {
+namespace quorvel::png {
 namespace {
 
 bool unsupported(std::string* error) {
@@ -11,15 +11,15 @@ bool unsupported(std::string* error) {
 
 }  // namespace
 
-bool writePng(const std::string&, const backend::PixelView&, std::string* error) { return unsupported(error); }
+bool writePng(const std::string&, const quorvel::backend::PixelView&, std::string* error) { return unsupported(error); }
 
-bool writePngWithAlpha(const std::string&, const backend::PixelView&, std::string* error) {
+bool writePngWithAlpha(const std::string&, const quorvel::backend::PixelView&, std::string* error) {
     return unsupported(error);
 }
 
-std::optional<backend::Image> readPng(const std::string&, std::string* error) {
+std::optional<quorvel::backend::Image> readPng(const std::string&, std::string* error) {
     unsupported(error);
     return std::nullopt;
 }
 
-}  // namespace png
+}  // namespace quorvel::png

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace fonts {
+namespace quorvel::fonts {
 namespace {
 
 // The text of a property value, without the quotes a string value carries.
@@ -73,4 +73,4 @@ std::unique_ptr<BdfFont> LoadBdfFont(const std::string& path) {
     return font;
 }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

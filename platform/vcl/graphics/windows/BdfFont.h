@@ -8,7 +8,7 @@
 
 #include "platform/vcl/graphics/FontEngine.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 
 struct BdfFont {
     std::string family;
@@ -20,4 +20,4 @@ struct BdfFont {
 // nullptr when the file cannot be read or is not a BDF font.
 std::unique_ptr<BdfFont> LoadBdfFont(const std::string& path);
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

@@ -10,7 +10,7 @@
 #include "platform/vcl/graphics/windows/BdfFont.h"
 #include "platform/vcl/graphics/windows/GdiFont.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 
 class FaceInstance {
 public:
@@ -35,4 +35,4 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
 };
 
-}  // namespace fonts
+}  // namespace quorvel::fonts

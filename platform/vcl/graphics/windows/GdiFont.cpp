@@ -13,10 +13,10 @@
 
 #include "platform/backend/win32/win32_strings.h"
 
-namespace fonts::gdi {
+namespace quorvel::fonts::gdi {
 namespace {
 
-using backend::win32::Utf16;
+using quorvel::backend::win32::Utf16;
 
 std::string Utf8(const wchar_t* wide) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -184,4 +184,4 @@ bool AddPrivateFontFile(const std::string& path) {
     return AddFontResourceExW(Utf16(path).c_str(), FR_PRIVATE, nullptr) > 0;
 }
 
-}  // namespace fonts::gdi
+}  // namespace quorvel::fonts::gdi

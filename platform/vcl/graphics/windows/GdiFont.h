@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fonts::gdi {
+namespace quorvel::fonts::gdi {
 
 struct FontRequest {
     std::string face;  // empty: the system's default face
@@ -60,4 +60,4 @@ bool SystemHasFonts();
 // A font file for this process only; false when GDI refuses it.
 bool AddPrivateFontFile(const std::string& path);
 
-}  // namespace fonts::gdi
+}  // namespace quorvel::fonts::gdi

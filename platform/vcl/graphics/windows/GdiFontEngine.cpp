@@ -17,7 +17,7 @@
 #include "platform/vcl/graphics/FontEngine.h"
 #include "platform/vcl/graphics/windows/GdiFaceInstance.h"
 
-namespace fonts {
+namespace quorvel::fonts {
 namespace {
 
 constexpr const char* kNoFontMessage = "no usable font: GDI made none";
@@ -242,8 +242,8 @@ void CheckSetup() {
 
 void AddApplicationFont(const std::string& path) { Engine::Instance().AddApplicationFont(path); }
 
-}  // namespace fonts
+}  // namespace quorvel::fonts
 
-void CheckFontSetup() { fonts::CheckSetup(); }
+void CheckFontSetup() { quorvel::fonts::CheckSetup(); }
 
-void AddApplicationFontFile(const std::string& path) { fonts::AddApplicationFont(path); }
+void AddApplicationFontFile(const std::string& path) { quorvel::fonts::AddApplicationFont(path); }

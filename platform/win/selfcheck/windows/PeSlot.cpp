@@ -17,10 +17,10 @@ quorvel_image_digest_slot:
     .zero 32
     .text
 )");
-static_assert(sizeof(selfcheck::DigestSlot) == 48, "the assembly above lays out 48 bytes");
+static_assert(sizeof(quorvel::selfcheck::DigestSlot) == 48, "the assembly above lays out 48 bytes");
 
-namespace selfcheck {
+namespace quorvel::selfcheck {
 
 std::vector<FileRange> ZeroedRanges(std::uint64_t digestOffset) { return PeZeroedRanges(digestOffset); }
 
-}  // namespace selfcheck
+}  // namespace quorvel::selfcheck

@@ -33,21 +33,21 @@ bool ProgramImageIntact() {
     std::vector<std::uint8_t> file;
     if (!ReadProgramFile(file)) return false;
     std::string error;
-    const auto sections = selfcheck::PeSections(file, error);
+    const auto sections = quorvel::selfcheck::PeSections(file, error);
     if (!sections) return false;
-    const std::vector<selfcheck::SegmentImage> segments = selfcheck::PeReadOnlySegments(file, *sections);
+    const std::vector<quorvel::selfcheck::SegmentImage> segments = quorvel::selfcheck::PeReadOnlySegments(file, *sections);
     const auto slot = reinterpret_cast<std::uintptr_t>(&quorvel_image_digest_slot.digest[0]);
     const std::uintptr_t base = quorvel::native::ImageBase();
     if (slot < base) return false;
-    const auto offset = selfcheck::PeFileOffsetOf(*sections, slot - base, selfcheck::kDigestSize);
+    const auto offset = quorvel::selfcheck::PeFileOffsetOf(*sections, slot - base, quorvel::selfcheck::kDigestSize);
     if (!offset) return false;
     // A slot outside the read-only sections would not be covered by the digest: refuse.
     bool covered = false;
-    for (const selfcheck::SegmentImage& segment : segments) {
+    for (const quorvel::selfcheck::SegmentImage& segment : segments) {
         covered = covered || (*offset >= segment.fileOffset &&
-                              *offset + selfcheck::kDigestSize <= segment.fileOffset + segment.size);
+                              *offset + quorvel::selfcheck::kDigestSize <= segment.fileOffset + segment.size);
     }
     if (!covered) return false;
-    const selfcheck::Sha256Digest digest = selfcheck::ImageDigest(segments, selfcheck::PeZeroedRanges(*offset));
-    return selfcheck::IsRecordedDigest(digest);
+    const quorvel::selfcheck::Sha256Digest digest = quorvel::selfcheck::ImageDigest(segments, quorvel::selfcheck::PeZeroedRanges(*offset));
+    return quorvel::selfcheck::IsRecordedDigest(digest);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using backend::win32::Utf16;
+using quorvel::backend::win32::Utf16;
 
 bool LeadsSomewhere(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
