@@ -50,8 +50,7 @@ int BitLength(std::uint64_t Value) {
 // Rounds Product * 2^Exponent to a 64-bit significand, to nearest with ties to even, as the
 // x87 unit does in extended precision.
 TBinaryValue RoundToSignificand(TWide Product, int Exponent) {
-    if (Product.High == 0)
-        return TBinaryValue{Product.Low, Exponent};
+    if (Product.High == 0) return TBinaryValue{Product.Low, Exponent};
     // Product.High < 2^32, so at most 32 low bits are dropped and they all lie in Product.Low.
     const int Shift = BitLength(Product.High);
     std::uint64_t Significand = (Product.High << (64 - Shift)) | (Product.Low >> Shift);
@@ -72,8 +71,7 @@ TBinaryValue RoundToSignificand(TWide Product, int Exponent) {
 std::uint64_t TruncateToInteger(TBinaryValue Value) {
     if (Value.Exponent >= 0)
         return Value.Significand << Value.Exponent;  // the callers' values stay far below 2^63
-    if (Value.Exponent <= -64)
-        return 0;
+    if (Value.Exponent <= -64) return 0;
     return Value.Significand >> -Value.Exponent;
 }
 
@@ -83,20 +81,20 @@ std::uint32_t Magnitude(std::int32_t Value) {
 }
 
 // The low 32 bits of a 64-bit integer, as a signed value (the way the original narrows).
-std::int32_t Low32(std::int64_t Value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(Value)); }
+std::int32_t Low32(std::int64_t Value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Value));
+}
 
 }  // namespace
 
 std::int32_t PercentOf(std::int32_t Part, std::int32_t Whole) {
-    if (Whole == 0)
-        return 0;
+    if (Whole == 0) return 0;
     // 100 * Part needs 39 bits; the 64-bit quotient truncates toward zero like the original's.
     return Low32(std::int64_t{100} * Part / Whole);
 }
 
 std::int32_t ScaleByPercent(std::int32_t Percent, std::int32_t Length) {
-    if (Percent == 0 || Length == 0)
-        return 0;
+    if (Percent == 0 || Length == 0) return 0;
     // Round-to-nearest-even and truncation toward zero are both symmetric in the sign, so the
     // magnitudes are computed and the sign is applied at the end.
     const TBinaryValue Fraction =

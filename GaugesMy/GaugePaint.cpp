@@ -26,10 +26,8 @@ std::int32_t DialCoordinate(long double Trig, std::int32_t Scale) {
 }
 
 std::int32_t ClampToInt(long long Value) {
-    if (Value < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    if (Value > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
+    if (Value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (Value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(Value);
 }
 
@@ -46,8 +44,7 @@ void SetImageOrigin(TBitmap& Image, TPoint Origin) {
 
 TRect TGauge::VisiblePart() {
     const TSurface& Surface = Canvas()->Surface();
-    if (Surface.pixels == nullptr)
-        return TRect{};
+    if (Surface.pixels == nullptr) return TRect{};
     const TRect Clip{ClampToInt(static_cast<long long>(Surface.clip.Left) - Surface.origin.X),
                      ClampToInt(static_cast<long long>(Surface.clip.Top) - Surface.origin.Y),
                      ClampToInt(static_cast<long long>(Surface.clip.Right) - Surface.origin.X),
@@ -67,8 +64,7 @@ void TGauge::ClearImage(TBitmap& AnImage) {
 // unless it sticks out of its parent; a huge gauge thus never needs a huge image.
 void TGauge::Paint() {
     const TRect Visible = VisiblePart();
-    if (Visible.IsEmpty())
-        return;
+    if (Visible.IsEmpty()) return;
     auto WorkImage = std::make_unique<TBitmap>();
     WorkImage->SetHeight(Visible.Height());
     WorkImage->SetWidth(Visible.Width());
@@ -77,8 +73,7 @@ void TGauge::Paint() {
     SetImageOrigin(*WorkImage, ControlCoordinates);
 
     TRect DrawRect = ClientRect();
-    if (FBorderStyle == bsSingle)
-        InflateRect(DrawRect, -1, -1);
+    if (FBorderStyle == bsSingle) InflateRect(DrawRect, -1, -1);
 
     auto KindImage = std::make_unique<TBltBitmap>();
     KindImage->MakeLike(WorkImage.get());
@@ -100,15 +95,13 @@ void TGauge::Paint() {
     Work.Draw(Visible.Left, Visible.Top, *KindImage);
     Work.SetCopyMode(cmSrcCopy);
     // After the XOR, so the texts keep their font colour.
-    if (FShowText)
-        DrawTextOverlay(*WorkImage, DrawRect);
+    if (FShowText) DrawTextOverlay(*WorkImage, DrawRect);
     KindImage.reset();
 
     SetImageOrigin(*WorkImage, Point(0, 0));
     Canvas()->SetCopyMode(cmSrcCopy);
     Canvas()->Draw(Visible.Left, Visible.Top, *WorkImage);
-    if (FShowText)
-        FShownCaption = Caption();
+    if (FShowText) FShownCaption = Caption();
 }
 
 void TGauge::DrawTextKind(TBitmap& AnImage, const TRect& DrawRect) {
@@ -129,15 +122,12 @@ void TGauge::DrawBarKinds(TBitmap& AnImage, const TRect& DrawRect) {
     const std::int32_t FullHeight = WrapAdd(WrapSub(DrawRect.Bottom, DrawRect.Top), 1);
     if (FKind == gkHorizontalBar) {
         std::int32_t X = ScaleByPercent(Percentage(), FullWidth);
-        if (X > FullWidth)
-            X = FullWidth;
-        if (X <= 0)
-            return;
+        if (X > FullWidth) X = FullWidth;
+        if (X <= 0) return;
         C.FillRect(Rect(DrawRect.Left, DrawRect.Top, X, FullHeight));
     } else {
         std::int32_t X = ScaleByPercent(Percentage(), FullHeight);
-        if (X >= FullHeight)
-            X = WrapSub(FullHeight, 1);
+        if (X >= FullHeight) X = WrapSub(FullHeight, 1);
         C.FillRect(Rect(DrawRect.Left, WrapSub(FullHeight, X), FullWidth, FullHeight));
     }
 }
@@ -154,8 +144,7 @@ void TGauge::DrawPieKind(TBitmap& AnImage, const TRect& DrawRect) {
     const std::int32_t H = WrapAdd(WrapSub(DrawRect.Bottom, DrawRect.Top), Grow);
     C.Ellipse(DrawRect.Left, DrawRect.Top, W, H);
     const std::int32_t P = Percentage();
-    if (P <= 0)
-        return;
+    if (P <= 0) return;
     C.Brush()->Color = FForeColor;
     const std::int32_t HalfW = W / 2;
     const std::int32_t HalfH = H / 2;
@@ -186,8 +175,7 @@ void TGauge::DrawNeedleKind(TBitmap& AnImage, const TRect& DrawRect) {
     C.MoveTo(L, B);
     C.LineTo(WrapAdd(L, W), B);
     const std::int32_t P = Percentage();
-    if (P <= 0)
-        return;
+    if (P <= 0) return;
     C.Pen()->Color = FForeColor;
     // The needle turns about the middle of the whole control, not of the dial.
     const std::int32_t Centre = Width() / 2;
@@ -207,8 +195,7 @@ void TGauge::DrawTextOverlay(TBitmap& AnImage, const TRect& DrawRect) {
     const std::int32_t X = WrapSub(WrapSub(DrawRect.Right, TextW), 4);
     // Not offset by the top edge: both texts share this row.
     const std::int32_t Y = WrapSub(WrapAdd(WrapSub(DrawRect.Bottom, DrawRect.Top), 1), TextH) / 2;
-    if (FShowProc)
-        C.TextRect(DrawRect, X, Y, Remaining);
+    if (FShowProc) C.TextRect(DrawRect, X, Y, Remaining);
     // Drawn last, so the caption lies on top where a narrow gauge makes the texts meet.
     C.TextRect(DrawRect, 5, Y, Caption());
 }

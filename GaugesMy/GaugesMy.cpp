@@ -37,24 +37,18 @@ TGauge::TGauge(TComponent* AOwner) : TGraphicControl(AOwner) {
 bool TGauge::Loading() const { return (ComponentState() & csLoading) != 0; }
 
 void TGauge::SetMinValue(std::int32_t Value) {
-    if (Value == FMinValue)
-        return;
-    if (Value > FMaxValue && !Loading())
-        RaiseOutOfRange(-kLargestValue, WrapSub(FMaxValue, 1));
+    if (Value == FMinValue) return;
+    if (Value > FMaxValue && !Loading()) RaiseOutOfRange(-kLargestValue, WrapSub(FMaxValue, 1));
     FMinValue = Value;
-    if (Value > FCurValue)
-        FCurValue = Value;
+    if (Value > FCurValue) FCurValue = Value;
     Refresh();
 }
 
 void TGauge::SetMaxValue(std::int32_t Value) {
-    if (Value == FMaxValue)
-        return;
-    if (Value < FMinValue && !Loading())
-        RaiseOutOfRange(WrapAdd(FMinValue, 1), kLargestValue);
+    if (Value == FMaxValue) return;
+    if (Value < FMinValue && !Loading()) RaiseOutOfRange(WrapAdd(FMinValue, 1), kLargestValue);
     FMaxValue = Value;
-    if (Value < FCurValue)
-        FCurValue = Value;
+    if (Value < FCurValue) FCurValue = Value;
     Refresh();
 }
 
@@ -65,12 +59,10 @@ void TGauge::SetProgress(std::int32_t Value) {
         Value = FMinValue;
     else if (Value > FMaxValue)
         Value = FMaxValue;
-    if (Value == FCurValue)
-        return;
+    if (Value == FCurValue) return;
     FCurValue = Value;
     // Progress is assigned twice a second; only a visible change is worth a paint.
-    if (Percentage() != OldPercentage)
-        Refresh();
+    if (Percentage() != OldPercentage) Refresh();
 }
 
 std::int32_t TGauge::Percentage() const {
@@ -78,14 +70,12 @@ std::int32_t TGauge::Percentage() const {
 }
 
 void TGauge::TextChanged() {
-    if (FShowText && Caption() != FShownCaption)
-        Refresh();
+    if (FShowText && Caption() != FShownCaption) Refresh();
 }
 
 template <typename T>
 void TGauge::ChangeAndRefresh(T& Field, T Value) {
-    if (Field == Value)
-        return;
+    if (Field == Value) return;
     Field = Value;
     Refresh();
 }

@@ -8,7 +8,13 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 
-enum class TGaugeKind : std::uint8_t { gkText = 0, gkHorizontalBar = 1, gkVerticalBar = 2, gkPie = 3, gkNeedle = 4 };
+enum class TGaugeKind : std::uint8_t {
+    gkText = 0,
+    gkHorizontalBar = 1,
+    gkVerticalBar = 2,
+    gkPie = 3,
+    gkNeedle = 4
+};
 using enum TGaugeKind;
 
 enum class TBorderStyle : std::uint8_t { bsNone = 0, bsSingle = 1 };

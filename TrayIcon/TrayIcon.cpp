@@ -78,18 +78,13 @@ void TIconManager::ManagerWindowProc(TMessage& Message) {
     TTrayNotifyIcon* icon = FindIcon(Message.WParam);
     if (!icon) return;
     switch (Message.LParam) {
-        case WM_LBUTTONDOWN:
-            icon->ClickTimer->SetEnabled(true);
-            break;
-        case WM_LBUTTONDBLCLK:
-            icon->DoubleClicked = true;
-            if (icon->OnDblClick) icon->OnDblClick(this);
-            break;
-        case WM_RBUTTONDOWN:
-            icon->RightPress(WindowHandle);
-            break;
-        default:
-            break;
+    case WM_LBUTTONDOWN: icon->ClickTimer->SetEnabled(true); break;
+    case WM_LBUTTONDBLCLK:
+        icon->DoubleClicked = true;
+        if (icon->OnDblClick) icon->OnDblClick(this);
+        break;
+    case WM_RBUTTONDOWN: icon->RightPress(WindowHandle); break;
+    default: break;
     }
 }
 

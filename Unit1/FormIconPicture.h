@@ -9,9 +9,9 @@
 // Where the parts of the picture lie at one size, in whole pixels (right and bottom exclusive).
 struct TFormIconLayout {
     int Size = 0;
-    int Line = 0;           // the width of the tile's edge and of the gauges' borders
-    int TileLeft = 0;       // the tile spans [TileLeft, Size - TileLeft) both ways
-    int GaugeLeft = 0;      // each gauge spans [GaugeLeft, GaugeRight) across
+    int Line = 0;       // the width of the tile's edge and of the gauges' borders
+    int TileLeft = 0;   // the tile spans [TileLeft, Size - TileLeft) both ways
+    int GaugeLeft = 0;  // each gauge spans [GaugeLeft, GaugeRight) across
     int GaugeRight = 0;
     int GaugeHeight = 0;
     std::array<int, 3> GaugeTops{};

@@ -24,7 +24,9 @@ void TDiskSpace::Panel1Click(TObject*) {
     SetWindowShown(Handle(), 0);
 }
 
-void TDiskSpace::Panel1MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) { PressButton(Panel6, Button); }
+void TDiskSpace::Panel1MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+    PressButton(Panel6, Button);
+}
 
 void TDiskSpace::Panel1MouseUp(TObject*, TMouseButton, TShiftState, int, int) { ReleaseButton(Panel6); }
 
@@ -40,7 +42,9 @@ void TDiskSpace::Panel3Click(TObject*) {
     Close();
 }
 
-void TDiskSpace::Panel3MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) { PressButton(Panel3, Button); }
+void TDiskSpace::Panel3MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+    PressButton(Panel3, Button);
+}
 
 void TDiskSpace::Panel3MouseUp(TObject*, TMouseButton, TShiftState, int, int) { ReleaseButton(Panel3); }
 
@@ -56,7 +60,9 @@ void TDiskSpace::Panel4Click(TObject*) {
     SetWindowShown(Handle(), 1);
 }
 
-void TDiskSpace::Panel4MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) { PressButton(Panel4, Button); }
+void TDiskSpace::Panel4MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+    PressButton(Panel4, Button);
+}
 
 void TDiskSpace::Panel4MouseUp(TObject*, TMouseButton, TShiftState, int, int) { ReleaseButton(Panel4); }
 

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "TrayIcon/TrayIcon.h"
 #include "core/MonitorCore.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
-#include "TrayIcon/TrayIcon.h"
 
 // The state last given to SetWindowShown: 0 hidden, 1 shown. Only the tray click reads it.
 extern std::uint8_t WindowShown;

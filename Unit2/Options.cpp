@@ -19,10 +19,10 @@ constexpr int kBoxWidth = 145;
 
 std::string CaptionAtCreation(int source) {
     switch (source) {
-        case srcMemoryLoad: return "Total Memory";
-        case srcPhysical: return "Physical Memory";
-        case srcSwap: return "SWAP Memory";
-        default: return std::string(1, DriveLetter(source)) + " isn't Fixed Drive";
+    case srcMemoryLoad: return "Total Memory";
+    case srcPhysical: return "Physical Memory";
+    case srcSwap: return "SWAP Memory";
+    default: return std::string(1, DriveLetter(source)) + " isn't Fixed Drive";
     }
 }
 

@@ -40,7 +40,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             if (value.empty()) return Invalid("option '--scale' needs a number from 1 to 4");
             if (scale != 0) return Invalid("option '--scale' given twice");
             scale = ScaleValue(value);
-            if (scale == 0) return Invalid("option '--scale' needs a number from 1 to 4, not '" + value + "'");
+            if (scale == 0)
+                return Invalid("option '--scale' needs a number from 1 to 4, not '" + value + "'");
             continue;
         }
         if (argument == "--help" || argument == "-h") {

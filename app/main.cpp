@@ -23,7 +23,8 @@ int WithApplication(const char* backend, int scale, Body body) {
     try {
         InitializeDisplay(backend, scale);
     } catch (const std::exception& e) {
-        WriteProgramText(TOutputStream::Error, std::string("quorvel: cannot open the display (") + e.what() + ")\n");
+        WriteProgramText(TOutputStream::Error,
+                         std::string("quorvel: cannot open the display (") + e.what() + ")\n");
         return 1;
     }
     // Without any usable font nothing can be drawn, not even an error box.
@@ -54,9 +55,7 @@ int main(int argc, char** argv) {
     const TCommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     try {
         switch (line.Action) {
-        case TProgramAction::Help:
-            WriteProgramText(TOutputStream::Out, UsageText());
-            return 0;
+        case TProgramAction::Help: WriteProgramText(TOutputStream::Out, UsageText()); return 0;
         case TProgramAction::Version:
             WriteProgramText(TOutputStream::Out, std::string("Quorvel ") + kProgramVersion + "\n");
             return 0;
@@ -65,8 +64,7 @@ int main(int argc, char** argv) {
             WriteDriveList(list);
             return WriteProgramText(TOutputStream::Out, list.str()) ? 0 : 1;
         }
-        case TProgramAction::Autostart:
-            return SwitchAutostart(line.AutostartOn);
+        case TProgramAction::Autostart: return SwitchAutostart(line.AutostartOn);
         case TProgramAction::Invalid:
             WriteProgramText(TOutputStream::Error,
                              "quorvel: " + line.Error + "\nTry 'quorvel --help' for more information.\n");

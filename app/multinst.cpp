@@ -26,7 +26,8 @@ void BecomeFirstInstance() {
 }
 
 void RestoreApplicationProcedure() {
-    if (OldAppWndProc) SetWindowLongA(Application->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OldAppWndProc));
+    if (OldAppWndProc)
+        SetWindowLongA(Application->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(OldAppWndProc));
     OldAppWndProc = nullptr;
 }
 

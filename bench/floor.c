@@ -27,9 +27,9 @@ struct mount {
 };
 
 /* Mountinfo escapes blanks, tabs, newlines and backslashes as \ooo. */
-static void decode_octal_escapes(char *text) {
-    char *out = text;
-    for (const char *in = text; *in; ++out) {
+static void decode_octal_escapes(char* text) {
+    char* out = text;
+    for (const char* in = text; *in; ++out) {
         if (in[0] == '\\' && in[1] >= '0' && in[1] <= '7' && in[2] >= '0' && in[2] <= '7' && in[3] >= '0' &&
             in[3] <= '7') {
             *out = (char)((in[1] - '0') * 64 + (in[2] - '0') * 8 + (in[3] - '0'));
@@ -49,8 +49,8 @@ static int is_block_device(unsigned major, unsigned minor) {
 }
 
 /* One mount per block device, the shortest mount point of each. */
-static int find_block_mounts(struct mount *mounts) {
-    FILE *file = fopen("/proc/self/mountinfo", "r");
+static int find_block_mounts(struct mount* mounts) {
+    FILE* file = fopen("/proc/self/mountinfo", "r");
     if (!file) return 0;
     int count = 0;
     char line[8192];
@@ -83,7 +83,7 @@ static double cpu_seconds(void) {
 }
 
 /* One refresh: the whole of /proc/meminfo, then every block device's free space. */
-static long refresh(const struct mount *mounts, int count) {
+static long refresh(const struct mount* mounts, int count) {
     static char buffer[16384];
     long total = 0;
     int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
@@ -99,7 +99,7 @@ static long refresh(const struct mount *mounts, int count) {
     return total;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     long iterations = argc > 1 ? atol(argv[1]) : 20000;
     int sleep_ms = argc > 2 ? atoi(argv[2]) : 0;
     if (iterations <= 0 || sleep_ms < 0) {

@@ -16,7 +16,7 @@ static long long now_ms(void) {
 }
 
 int main(void) {
-    Display *display = XOpenDisplay(NULL);
+    Display* display = XOpenDisplay(NULL);
     if (!display) {
         fprintf(stderr, "xfloor: cannot open the display\n");
         return 1;

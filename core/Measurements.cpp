@@ -42,8 +42,8 @@ private:
 TMemoryStatus ReadMemoryStatus() {
     MEMORYSTATUSEX status;
     GlobalMemoryStatusEx(&status);
-    return TMemoryStatus{status.dwMemoryLoad, status.ullTotalPhys, status.ullAvailPhys, status.ullTotalPageFile,
-                         status.ullAvailPageFile};
+    return TMemoryStatus{status.dwMemoryLoad, status.ullTotalPhys, status.ullAvailPhys,
+                         status.ullTotalPageFile, status.ullAvailPageFile};
 }
 
 std::string DriveRootPath(int code) { return std::string{DriveLetter(code), ':', '\\'}; }

@@ -62,7 +62,8 @@ std::vector<SegmentImage> ReadOnlySegments(const std::vector<std::uint8_t>& file
 }
 
 // The file offset of the slot's digest: right after the one marker in the read-only segments.
-std::uint64_t FindDigestOffset(const std::vector<std::uint8_t>& file, const std::vector<SegmentImage>& segments) {
+std::uint64_t FindDigestOffset(const std::vector<std::uint8_t>& file,
+                               const std::vector<SegmentImage>& segments) {
     const auto marker = quorvel::selfcheck::SlotMarker();
     std::optional<std::uint64_t> found;
     for (const SegmentImage& segment : segments) {

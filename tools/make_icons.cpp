@@ -42,7 +42,8 @@ std::string Svg() {
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kSvgSize << "\" height=\"" << kSvgSize
         << "\" viewBox=\"0 0 " << kSvgSize << ' ' << kSvgSize << "\" shape-rendering=\"crispEdges\">\n";
     out << Rect(layout.TileLeft, layout.TileLeft, tileFar, tileFar, kFormIconTileEdge);
-    out << Rect(layout.TileLeft + line, layout.TileLeft + line, tileFar - line, tileFar - line, kFormIconTile);
+    out << Rect(layout.TileLeft + line, layout.TileLeft + line, tileFar - line, tileFar - line,
+                kFormIconTile);
     for (std::size_t i = 0; i < 3; ++i) {
         const int top = layout.GaugeTops[i];
         const int bottom = top + layout.GaugeHeight;
@@ -62,7 +63,8 @@ bool WriteIcons(const fs::path& folder) {
         const auto pixels = FormIconPixels(size);
         std::string error;
         if (!quorvel::png::writePngWithAlpha((apps / "quorvel.png").string(),
-                                    quorvel::backend::PixelView{pixels.data(), size, size, size}, &error)) {
+                                             quorvel::backend::PixelView{pixels.data(), size, size, size},
+                                             &error)) {
             std::fprintf(stderr, "make_icons: %s\n", error.c_str());
             return false;
         }

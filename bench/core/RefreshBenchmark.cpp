@@ -37,8 +37,7 @@ protected:
 
 void ReadMeminfo(char* buffer, std::size_t size) {
     const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
-    while (::read(fd, buffer, size) > 0) {
-    }
+    while (::read(fd, buffer, size) > 0) {}
     ::close(fd);
 }
 

@@ -25,8 +25,7 @@ public:
 
 void BM_PaintFullModeBar(benchmark::State& State) {
     BenchGauge Gauge;
-    for (auto _ : State)
-        Gauge.Repaint();
+    for (auto _ : State) Gauge.Repaint();
     benchmark::DoNotOptimize(Gauge.Target.Pixels().data());
 }
 BENCHMARK(BM_PaintFullModeBar);
@@ -52,8 +51,7 @@ void BM_ProgressWithinOnePercent(benchmark::State& State) {
     Gauge.SetProgress(370000);
     const int PaintsBefore = Gauge.PaintCount();
     int Value = 0;
-    for (auto _ : State)
-        Gauge.SetProgress(370000 + (++Value & 1023));
+    for (auto _ : State) Gauge.SetProgress(370000 + (++Value & 1023));
     State.counters["paints"] = Gauge.PaintCount() - PaintsBefore;
 }
 BENCHMARK(BM_ProgressWithinOnePercent);
@@ -63,9 +61,9 @@ void BM_ProgressChangingThePercentage(benchmark::State& State) {
     BenchGauge Gauge;
     const int PaintsBefore = Gauge.PaintCount();
     int Value = 0;
-    for (auto _ : State)
-        Gauge.SetProgress(++Value & 1 ? 37 : 38);
-    State.counters["paints"] = benchmark::Counter(Gauge.PaintCount() - PaintsBefore, benchmark::Counter::kAvgIterations);
+    for (auto _ : State) Gauge.SetProgress(++Value & 1 ? 37 : 38);
+    State.counters["paints"] =
+        benchmark::Counter(Gauge.PaintCount() - PaintsBefore, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProgressChangingThePercentage);
 

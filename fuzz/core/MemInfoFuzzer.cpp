@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const MEMORYSTATUSEX status = quorvel::kernel::MemoryStatusFromMemInfo(quorvel::kernel::ParseMemInfo(text));
+    const MEMORYSTATUSEX status =
+        quorvel::kernel::MemoryStatusFromMemInfo(quorvel::kernel::ParseMemInfo(text));
     if (status.dwMemoryLoad > 100 || status.ullAvailPhys > status.ullTotalPhys ||
         status.ullAvailPageFile > status.ullTotalPageFile) {
         std::abort();

@@ -65,11 +65,11 @@ enum class Cursor { Arrow, Cross };
 
 struct WindowSpec {
     WindowKind kind = WindowKind::Normal;
-    std::string title;       // UTF-8
-    Rect bounds;             // screen coordinates
-    bool stayOnTop = false;  // above ordinary windows
-    bool taskbar = false;    // has a taskbar entry
-    bool takesFocus = false; // false: never focused by the window manager (input hint off)
+    std::string title;        // UTF-8
+    Rect bounds;              // screen coordinates
+    bool stayOnTop = false;   // above ordinary windows
+    bool taskbar = false;     // has a taskbar entry
+    bool takesFocus = false;  // false: never focused by the window manager (input hint off)
 };
 
 enum class MouseAction { Press, Release, Move };
@@ -92,10 +92,10 @@ struct MouseEvent {
 // The bit of `button` in MouseEvent::buttonsHeld; 0 for none.
 constexpr unsigned buttonBit(MouseButton button) {
     switch (button) {
-        case MouseButton::Left: return 1;
-        case MouseButton::Right: return 2;
-        case MouseButton::Middle: return 4;
-        case MouseButton::None: break;
+    case MouseButton::Left: return 1;
+    case MouseButton::Right: return 2;
+    case MouseButton::Middle: return 4;
+    case MouseButton::None: break;
     }
     return 0;
 }
@@ -126,10 +126,10 @@ struct TrayMenuItem {
 };
 
 struct TrayIconSpec {
-    Image icon;       // any size; the backend scales it to what the tray gives
-    std::string tip;  // UTF-8, shown on hover
+    Image icon;                      // any size; the backend scales it to what the tray gives
+    std::string tip;                 // UTF-8, shown on hover
     std::vector<TrayMenuItem> menu;  // empty: the icon has no menu of its own
-    int scale = 1;    // the display's scale: the icon's own windows are this many times larger
+    int scale = 1;                   // the display's scale: the icon's own windows are this many times larger
     // The tip as the toolkit draws it at that scale, shown as it stands; empty: the backend shows
     // `tip` in a font of its own.
     Image tipPicture;
@@ -214,8 +214,7 @@ public:
     // The same name gives the same number in every process on the display; never below 0xC000.
     virtual std::uint32_t registerMessage(std::string_view name) = 0;
     // Posts the message to every top-level window on the display except this process's own.
-    virtual void broadcastMessage(std::uint32_t message, std::uintptr_t wParam,
-                                  std::intptr_t lParam) = 0;
+    virtual void broadcastMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 
     // The notification area. A tray icon is shown in the desktop's tray when one runs, else in a
     // small stand-alone window of its own.

@@ -72,9 +72,9 @@ Image scaleImage(const Image& source, int width, int height) {
             double a = 0, r = 0, g = 0, b = 0;
             for (const Tap& row : rows[static_cast<std::size_t>(y)]) {
                 for (const Tap& column : columns[static_cast<std::size_t>(x)]) {
-                    const std::uint32_t p =
-                        source.argb[static_cast<std::size_t>(row.index) * static_cast<std::size_t>(source.width) +
-                                    static_cast<std::size_t>(column.index)];
+                    const std::uint32_t p = source.argb[static_cast<std::size_t>(row.index) *
+                                                            static_cast<std::size_t>(source.width) +
+                                                        static_cast<std::size_t>(column.index)];
                     const double w = row.weight * column.weight;
                     const double alpha = channel(p, 24);
                     a += w * alpha;
@@ -87,20 +87,23 @@ Image scaleImage(const Image& source, int width, int height) {
             if (a > 0) {
                 out = toByte(a) << 24 | toByte(r / a) << 16 | toByte(g / a) << 8 | toByte(b / a);
             }
-            result.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = out;
+            result.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)] = out;
         }
     }
     return result;
 }
 
-void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixels, int width,
-                   int height, int stride) {
+void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixels, int width, int height,
+                   int stride) {
     for (int y = std::max(0, -top); y < picture.height && top + y < height; ++y) {
         for (int x = std::max(0, -left); x < picture.width && left + x < width; ++x) {
             const std::uint32_t p =
-                picture.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)];
-            std::uint32_t& target = pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(stride) +
-                                           static_cast<std::size_t>(left + x)];
+                picture.argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                             static_cast<std::size_t>(x)];
+            std::uint32_t& target =
+                pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(stride) +
+                       static_cast<std::size_t>(left + x)];
             const std::uint32_t alpha = p >> 24;
             std::uint32_t out = 0;
             for (int shift = 0; shift <= 16; shift += 8) {

@@ -16,7 +16,7 @@ Rect fitIcon(Size icon, Size box);
 Image scaleImage(const Image& source, int width, int height);
 
 // Blends a straight-alpha ARGB picture over 0x00RRGGBB pixels at (left, top), clipped to them.
-void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixels, int width,
-                   int height, int stride);
+void compositeOver(const Image& picture, int left, int top, std::uint32_t* pixels, int width, int height,
+                   int stride);
 
 }  // namespace quorvel::backend

@@ -30,7 +30,9 @@ std::string BaseFolder(const char* variable, std::string_view underHome, HomeSou
     return home;
 }
 
-std::string ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", ".config", HomeSource::EnvironmentOrAccount); }
+std::string ConfigHome() {
+    return BaseFolder("XDG_CONFIG_HOME", ".config", HomeSource::EnvironmentOrAccount);
+}
 
 std::string CacheHome() { return BaseFolder("XDG_CACHE_HOME", ".cache", HomeSource::Environment); }
 

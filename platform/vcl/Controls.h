@@ -15,11 +15,11 @@ enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 using enum TAlign;
 
 enum TControlStyleBit : unsigned {
-    csOpaque = 1,        // paints every pixel of its bounds: nothing behind it is painted first
+    csOpaque = 1,  // paints every pixel of its bounds: nothing behind it is painted first
     csFramed = 2,
-    csCaptureMouse = 4,  // keeps the mouse from a press to its release
-    csClickEvents = 8,   // gets clicks
-    csDoubleClicks = 16, // gets double clicks
+    csCaptureMouse = 4,   // keeps the mouse from a press to its release
+    csClickEvents = 8,    // gets clicks
+    csDoubleClicks = 16,  // gets double clicks
     csAcceptsControls = 32,
 };
 using TControlStyle = unsigned;

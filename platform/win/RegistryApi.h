@@ -12,7 +12,6 @@ using LSTATUS = LONG;
 // Only the current user's hive exists; any other root answers ERROR_INVALID_HANDLE.
 constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
 
-
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_EXPAND_SZ = 2;
@@ -36,7 +35,8 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 // Opens lpSubKey below hKey, creating the missing keys. A new key lives in this process's memory
 // until a value is written into it; creating a key never writes the store.
 LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD Reserved, char* lpClass, DWORD dwOptions,
-                        REGSAM samDesired, void* lpSecurityAttributes, HKEY* phkResult, DWORD* lpdwDisposition);
+                        REGSAM samDesired, void* lpSecurityAttributes, HKEY* phkResult,
+                        DWORD* lpdwDisposition);
 // Opens an existing key (stored, or created earlier by this process).
 LSTATUS RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD ulOptions, REGSAM samDesired, HKEY* phkResult);
 LSTATUS RegCloseKey(HKEY hKey);

@@ -50,4 +50,5 @@ struct NOTIFYICONMENUROW {
 // Gives the added icon (hWnd, uID) the rows such a panel shows; a row chosen there arrives at
 // commandWindow as WM_COMMAND with wParam = the row's command and lParam 0. No rows: no menu.
 // FALSE for an icon that was not added.
-BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow, const std::vector<NOTIFYICONMENUROW>& rows);
+BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow,
+                          const std::vector<NOTIFYICONMENUROW>& rows);

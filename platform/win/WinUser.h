@@ -208,8 +208,7 @@ UINT RegisterWindowMessageA(const char* name);
 constexpr DWORD BSF_IGNORECURRENTTASK = 0x00000002;
 constexpr DWORD BSF_POSTMESSAGE = 0x00000010;
 constexpr DWORD BSM_APPLICATIONS = 0x00000008;
-long BroadcastSystemMessageA(DWORD flags, DWORD* recipients, UINT message, WPARAM wParam,
-                             LPARAM lParam);
+long BroadcastSystemMessageA(DWORD flags, DWORD* recipients, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Device pixels per window pixel, the same on both axes (1 to 4). Window positions, sizes and
 // mouse positions seen through these services are in window pixels; the display gets them

@@ -17,16 +17,16 @@ TEST(IconScaling, FitKeepsTheShapeAndCentres) {
         Rect expected;
     };
     const Case cases[] = {
-        {{32, 32}, {16, 22}, {0, 3, 16, 19}},   // a square icon in a tall slot
-        {{32, 32}, {24, 18}, {3, 0, 21, 18}},   // in a wide one
-        {{32, 16}, {24, 24}, {0, 6, 24, 18}},   // a wide icon
-        {{16, 16}, {32, 32}, {0, 0, 32, 32}},   // grown
-        {{0, 0}, {24, 24}, {}},                 // no picture
-        {{32, 32}, {0, 24}, {}},                // no room
+        {{32, 32}, {16, 22}, {0, 3, 16, 19}},  // a square icon in a tall slot
+        {{32, 32}, {24, 18}, {3, 0, 21, 18}},  // in a wide one
+        {{32, 16}, {24, 24}, {0, 6, 24, 18}},  // a wide icon
+        {{16, 16}, {32, 32}, {0, 0, 32, 32}},  // grown
+        {{0, 0}, {24, 24}, {}},                // no picture
+        {{32, 32}, {0, 24}, {}},               // no room
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fitIcon(c.icon, c.box), c.expected) << c.icon.width << "x" << c.icon.height << " in "
-                                                      << c.box.width << "x" << c.box.height;
+        EXPECT_EQ(fitIcon(c.icon, c.box), c.expected)
+            << c.icon.width << "x" << c.icon.height << " in " << c.box.width << "x" << c.box.height;
     }
 }
 
@@ -48,7 +48,8 @@ TEST(IconScaling, ShrinkingAveragesWithoutDarkeningTransparentNeighbours) {
 TEST(IconScaling, ShrinkingAndGrowingAUniformPictureKeepItUniform) {
     for (Size target : {Size{11, 7}, Size{16, 16}, Size{48, 40}}) {
         const Image scaled = scaleImage(uniform(32, 32, 0xFF336699), target.width, target.height);
-        EXPECT_EQ(scaled, uniform(target.width, target.height, 0xFF336699)) << target.width << "x" << target.height;
+        EXPECT_EQ(scaled, uniform(target.width, target.height, 0xFF336699))
+            << target.width << "x" << target.height;
     }
 }
 

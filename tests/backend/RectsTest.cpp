@@ -15,7 +15,10 @@ TEST(RectsTest, IntersectKeepsTheCommonPartAndGivesOneEmptyRectForNone) {
     const Case cases[] = {
         {"overlapping corners", {0, 0, 10, 10}, {5, 6, 20, 20}, {5, 6, 10, 10}},
         {"one inside the other", {2, 3, 8, 9}, {0, 0, 140, 120}, {2, 3, 8, 9}},
-        {"a frame sticking out of a window on every side", {-10, -5, 200, 300}, {0, 0, 140, 120}, {0, 0, 140, 120}},
+        {"a frame sticking out of a window on every side",
+         {-10, -5, 200, 300},
+         {0, 0, 140, 120},
+         {0, 0, 140, 120}},
         {"edges that touch share no pixel", {0, 0, 10, 10}, {10, 0, 20, 10}, {}},
         {"apart", {0, 0, 10, 10}, {30, 40, 50, 60}, {}},
         {"an empty one", {10, 10, 10, 20}, {0, 0, 140, 120}, {}},
@@ -50,8 +53,10 @@ TEST(RectsTest, ButtonBitsAreTheHeldMaskTheToolkitReads) {
         MouseButton button;
         unsigned bit;
     };
-    const Case cases[] = {
-        {MouseButton::Left, 1u}, {MouseButton::Right, 2u}, {MouseButton::Middle, 4u}, {MouseButton::None, 0u}};
+    const Case cases[] = {{MouseButton::Left, 1u},
+                          {MouseButton::Right, 2u},
+                          {MouseButton::Middle, 4u},
+                          {MouseButton::None, 0u}};
     for (const Case& c : cases) EXPECT_EQ(buttonBit(c.button), c.bit) << static_cast<int>(c.button);
 }
 

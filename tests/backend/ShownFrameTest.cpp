@@ -48,8 +48,11 @@ TEST(ShownFrameTest, ChangedPixelsGoInTightRectanglesJoinedAcrossShortGaps) {
     const std::vector<Case> cases = {
         {"one digit", {{60, 24, 66, 33}}, {{60, 24, 66, 33}}},
         {"one pixel", {{7, 59, 8, 60}}, {{7, 59, 8, 60}}},
-        {"two digits 15 columns apart are one request", {{40, 24, 46, 33}, {61, 26, 67, 31}}, {{40, 24, 67, 33}}},
-        {"a digit and a bar end 16 columns apart are two", {{40, 24, 46, 33}, {62, 21, 63, 39}},
+        {"two digits 15 columns apart are one request",
+         {{40, 24, 46, 33}, {61, 26, 67, 31}},
+         {{40, 24, 67, 33}}},
+        {"a digit and a bar end 16 columns apart are two",
+         {{40, 24, 46, 33}, {62, 21, 63, 39}},
          {{40, 24, 46, 33}, {62, 21, 63, 39}}},
         {"the whole gauge", {{5, 20, 135, 40}}, {{5, 20, 135, 40}}},
     };

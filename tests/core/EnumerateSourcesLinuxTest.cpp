@@ -30,15 +30,14 @@ TEST_P(EnumerateOnFixture, TakesTheMemorySourcesAndTheFixedDrives) {
     EXPECT_EQ(core.Owner.ComponentCount(), static_cast<int>(GetParam().sources.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machines, EnumerateOnFixture,
-    ::testing::Values(
-        // Removable, optical, RAM and network drives are not monitored: three slots.
-        FixtureCase{"nofixed", {0, 1, 2}},
-        // D: has gone: E: moves up to slot 4.
-        FixtureCase{"c_and_e", {0, 1, 2, 3, 5}},
-        // The EFI system partition gets no letter: C: /, D: /data, E: /home.
-        FixtureCase{"desktop", {0, 1, 2, 3, 4, 5}}),
-    [](const auto& info) { return std::string(info.param.fixture); });
+INSTANTIATE_TEST_SUITE_P(Machines, EnumerateOnFixture,
+                         ::testing::Values(
+                             // Removable, optical, RAM and network drives are not monitored: three slots.
+                             FixtureCase{"nofixed", {0, 1, 2}},
+                             // D: has gone: E: moves up to slot 4.
+                             FixtureCase{"c_and_e", {0, 1, 2, 3, 5}},
+                             // The EFI system partition gets no letter: C: /, D: /data, E: /home.
+                             FixtureCase{"desktop", {0, 1, 2, 3, 4, 5}}),
+                         [](const auto& info) { return std::string(info.param.fixture); });
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The readings of each source code.
 #include <gtest/gtest.h>
 
-#include "core/Measurements.h"
 #include "CoreMachine.h"
+#include "core/Measurements.h"
 #include "core/MonitorSlots.h"
 
 using quorvel::testing::CoreMachine;
@@ -13,7 +13,7 @@ namespace {
 TEST(ReadFreeAmount, GivesEachSourceItsReading) {
     CoreMachine machine(2);
     machine.SetMemory(192000, 120563, 1048576, 524288);  // load 37 %
-    ScriptedVolume d;  // 5 GiB of 10 GiB free
+    ScriptedVolume d;                                    // 5 GiB of 10 GiB free
     d.availableBlocks = 1310720;
     d.blocks = 2621440;
     machine.Volume('D') = d;

@@ -15,8 +15,8 @@ namespace {
 TEST_F(RefreshCycle, WritesTheCaptionsOfFullMode) {
     CompactMode = false;
     core_.RefreshAll();
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"Total Memory", "RAM 117.7 Mb", "Swap 512 Mb", "C: 3.9 Mb",
-                                                    "D: 5120.0 Mb"}));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"Total Memory", "RAM 117.7 Mb", "Swap 512 Mb",
+                                                    "C: 3.9 Mb", "D: 5120.0 Mb"}));
 }
 
 TEST_F(RefreshCycle, WritesTheCaptionsOfCompactMode) {
@@ -99,25 +99,26 @@ struct AlertStep {
 
 TEST_F(RefreshCycle, TheChangeAlertFollowsItsStateMachine) {
     constexpr std::uint64_t base = 1310720;  // the start-up sample: 5 GiB
-    const std::vector<AlertStep> steps = {
-        {base, clOlive, clYellow, 0},  // start-up count 1, no change: normal at once
-        {base, clOlive, clYellow, 0},
-        {base + 1, clBlue, clWhite, 5},  // rise: blue for this refresh and the next four
-        {base + 1, clBlue, clWhite, 4},
-        {base + 1, clBlue, clWhite, 3},
-        {base + 1, clBlue, clWhite, 2},
-        {base + 1, clBlue, clWhite, 1},
-        {base + 1, clOlive, clYellow, 0},  // the sixth refresh restores the colours
-        {base, clRed, clWhite, -5},        // fall
-        {base + 2, clBlue, clWhite, 5},    // a rise during a fall alert: blue at once
-        {base + 1, clRed, clWhite, -5},    // and red again at once
-        {base + 1, clRed, clWhite, -4},
-        {base + 1, clRed, clWhite, -3},
-        {base + 1, clRed, clWhite, -2},
-        {base + 1, clRed, clWhite, -1},
-        {base + 1, clOlive, clYellow, 0},
-        {base + 1, clOlive, clYellow, 0},
-    };
+    const std::vector<AlertStep> steps =
+        {
+            {base, clOlive, clYellow, 0},  // start-up count 1, no change: normal at once
+            {base, clOlive, clYellow, 0},
+            {base + 1, clBlue, clWhite, 5},  // rise: blue for this refresh and the next four
+            {base + 1, clBlue, clWhite, 4},
+            {base + 1, clBlue, clWhite, 3},
+            {base + 1, clBlue, clWhite, 2},
+            {base + 1, clBlue, clWhite, 1},
+            {base + 1, clOlive, clYellow, 0},  // the sixth refresh restores the colours
+            {base, clRed, clWhite, -5},        // fall
+            {base + 2, clBlue, clWhite, 5},    // a rise during a fall alert: blue at once
+            {base + 1, clRed, clWhite, -5},    // and red again at once
+            {base + 1, clRed, clWhite, -4},
+            {base + 1, clRed, clWhite, -3},
+            {base + 1, clRed, clWhite, -2},
+            {base + 1, clRed, clWhite, -1},
+            {base + 1, clOlive, clYellow, 0},
+            {base + 1, clOlive, clYellow, 0},
+        };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         machine_.Volume('D').availableBlocks = steps[i].freeBlocks;
         core_.RefreshItem(4, 4);
@@ -150,14 +151,15 @@ TEST_P(UsedShare, IsRoundedHalfToEvenAndLimited) {
 
 constexpr std::uint64_t kScale = 1ULL << 56;  // capacities near the top of the 64-bit range
 
-INSTANTIATE_TEST_SUITE_P(
-    Shares, UsedShare,
-    ::testing::Values(ShareCase{8, 3, 62}, ShareCase{8, 1, 88}, ShareCase{100, 63, 37}, ShareCase{8, 0, 100},
-                      ShareCase{8, 8, 0}, ShareCase{8, 9, 0}, ShareCase{200, 1, 100},  // 99.5 -> 100 (even)
-                      ShareCase{200, 3, 98},                                           // 98.5 -> 98
-                      ShareCase{UINT64_MAX, 0, 100}, ShareCase{UINT64_MAX, 5368709120, 100},
-                      ShareCase{200 * kScale, 75 * kScale, 62},      // exactly 62.5
-                      ShareCase{200 * kScale, 75 * kScale - 1, 63},  // a hair above 62.5
-                      ShareCase{200 * kScale, 25 * kScale, 88}));    // exactly 87.5
+INSTANTIATE_TEST_SUITE_P(Shares, UsedShare,
+                         ::testing::Values(ShareCase{8, 3, 62}, ShareCase{8, 1, 88}, ShareCase{100, 63, 37},
+                                           ShareCase{8, 0, 100}, ShareCase{8, 8, 0}, ShareCase{8, 9, 0},
+                                           ShareCase{200, 1, 100},  // 99.5 -> 100 (even)
+                                           ShareCase{200, 3, 98},   // 98.5 -> 98
+                                           ShareCase{UINT64_MAX, 0, 100},
+                                           ShareCase{UINT64_MAX, 5368709120, 100},
+                                           ShareCase{200 * kScale, 75 * kScale, 62},      // exactly 62.5
+                                           ShareCase{200 * kScale, 75 * kScale - 1, 63},  // a hair above 62.5
+                                           ShareCase{200 * kScale, 25 * kScale, 88}));    // exactly 87.5
 
 }  // namespace

@@ -21,7 +21,8 @@ public:
     // What ArrangeItems does for the shown slots before the first refresh.
     void LoadCapacities() {
         for (int slot = 0; slot < kSourceCount; ++slot) {
-            if (MonitorSlots[slot].Present) Capacities[slot] = static_cast<std::uint64_t>(ReadCapacity(MonitorSlots[slot].Source));
+            if (MonitorSlots[slot].Present)
+                Capacities[slot] = static_cast<std::uint64_t>(ReadCapacity(MonitorSlots[slot].Source));
         }
     }
 

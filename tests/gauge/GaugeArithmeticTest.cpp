@@ -31,16 +31,17 @@ TEST_P(PercentOfTest, TruncatesTowardZeroWithoutOverflow) {
     EXPECT_EQ(PercentOf(c.Part, c.Whole), c.Expected) << c.Part << " of " << c.Whole;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PercentOfTest,
-                         testing::Values(PercentOfCase{37, 100, 37}, PercentOfCase{1, 3, 33}, PercentOfCase{2, 3, 66},
-                                         PercentOfCase{-1, 3, -33}, PercentOfCase{1, -3, -33},
-                                         PercentOfCase{-2, -3, 66}, PercentOfCase{5, 0, 0}, PercentOfCase{0, 0, 0},
-                                         PercentOfCase{0, 7, 0}, PercentOfCase{999, 1000, 99},
-                                         // 100 * Part overflows 32 bits in all of these.
-                                         PercentOfCase{kIntMax, kIntMax, 100}, PercentOfCase{kIntMin, kIntMax, -100},
-                                         PercentOfCase{kIntMax, kIntMin, -99}, PercentOfCase{kIntMax / 2, kIntMax, 49},
-                                         // The quotient itself exceeds 32 bits: its low 32 bits are kept.
-                                         PercentOfCase{kIntMax, 1, -100}, PercentOfCase{kIntMin, -1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PercentOfTest,
+    testing::Values(PercentOfCase{37, 100, 37}, PercentOfCase{1, 3, 33}, PercentOfCase{2, 3, 66},
+                    PercentOfCase{-1, 3, -33}, PercentOfCase{1, -3, -33}, PercentOfCase{-2, -3, 66},
+                    PercentOfCase{5, 0, 0}, PercentOfCase{0, 0, 0}, PercentOfCase{0, 7, 0},
+                    PercentOfCase{999, 1000, 99},
+                    // 100 * Part overflows 32 bits in all of these.
+                    PercentOfCase{kIntMax, kIntMax, 100}, PercentOfCase{kIntMin, kIntMax, -100},
+                    PercentOfCase{kIntMax, kIntMin, -99}, PercentOfCase{kIntMax / 2, kIntMax, 49},
+                    // The quotient itself exceeds 32 bits: its low 32 bits are kept.
+                    PercentOfCase{kIntMax, 1, -100}, PercentOfCase{kIntMin, -1, 0}));
 
 // Results that fall one short of floor(Percent * Length / 100) because 0.01 is held slightly low.
 const std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> kShortResults = {
@@ -70,7 +71,8 @@ TEST(ScaleByPercentTest, ExactQuartersNeverFallShort) {
 }
 
 TEST(ScaleByPercentTest, SignsAreSymmetricAndTruncateTowardZero) {
-    for (auto [Percent, Length] : {std::pair{20, 95}, std::pair{37, 129}, std::pair{33, 7}, std::pair{1, 1}}) {
+    for (auto [Percent, Length] :
+         {std::pair{20, 95}, std::pair{37, 129}, std::pair{33, 7}, std::pair{1, 1}}) {
         const std::int32_t Positive = ScaleByPercent(Percent, Length);
         EXPECT_EQ(ScaleByPercent(-Percent, Length), -Positive);
         EXPECT_EQ(ScaleByPercent(Percent, -Length), -Positive);

@@ -81,38 +81,69 @@ TEST_P(GaugeRepaintTest, RepaintsOnlyWhenTheGaugeWouldLookDifferent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assignments, GaugeRepaintTest,
-    testing::Values(
-        RepaintCase{"SameKind", [](TGauge& g) { g.SetKind(gkHorizontalBar); }, 0},
-        RepaintCase{"NewKind", [](TGauge& g) { g.SetKind(gkPie); }, 1},
-        RepaintCase{"SameShowText", [](TGauge& g) { g.SetShowText(true); }, 0},
-        RepaintCase{"NewShowText", [](TGauge& g) { g.SetShowText(false); }, 1},
-        RepaintCase{"SameShowProc", [](TGauge& g) { g.SetShowProc(true); }, 0},
-        RepaintCase{"NewShowProc", [](TGauge& g) { g.SetShowProc(false); }, 1},
-        RepaintCase{"SameBorderStyle", [](TGauge& g) { g.SetBorderStyle(bsSingle); }, 0},
-        RepaintCase{"NewBorderStyle", [](TGauge& g) { g.SetBorderStyle(bsNone); }, 1},
-        RepaintCase{"SameForeColor", [](TGauge& g) { g.SetForeColor(clBlack); }, 0},
-        RepaintCase{"NewForeColor", [](TGauge& g) { g.SetForeColor(clOlive); }, 1},
-        RepaintCase{"SameBackColor", [](TGauge& g) { g.SetBackColor(clWhite); }, 0},
-        RepaintCase{"NewBackColor", [](TGauge& g) { g.SetBackColor(clBlack); }, 1},
-        RepaintCase{"ColoursSetTwice", [](TGauge& g) { g.SetForeColor(clRed); g.SetForeColor(clRed); }, 1},
-        RepaintCase{"SameCaption", [](TGauge& g) { g.SetCaption(""); }, 0},
-        RepaintCase{"NewCaption", [](TGauge& g) { g.SetCaption("C: 5120.0 Mb"); }, 1},
-        RepaintCase{"CaptionSetTwice", [](TGauge& g) { g.SetCaption("C: 5120.0 Mb"); g.SetCaption("C: 5120.0 Mb"); }, 1},
-        RepaintCase{"CaptionWhileTextIsHidden", [](TGauge& g) { g.SetShowText(false); g.SetCaption("C: 5120.0 Mb"); }, 1},
-        RepaintCase{"SameProgress", [](TGauge& g) { g.SetProgress(0); }, 0},
-        RepaintCase{"ProgressClampedToTheSameValue", [](TGauge& g) { g.SetProgress(-5); }, 0},
-        RepaintCase{"NewProgress", [](TGauge& g) { g.SetProgress(37); }, 1},
-        RepaintCase{"ProgressSetTwice", [](TGauge& g) { g.SetProgress(37); g.SetProgress(37); }, 1},
-        RepaintCase{"ProgressKeepingThePercentage",
-                    [](TGauge& g) { g.SetMaxValue(1000); g.SetProgress(5); g.SetProgress(9); }, 1},
-        RepaintCase{"ProgressChangingThePercentage",
-                    [](TGauge& g) { g.SetMaxValue(1000); g.SetProgress(9); g.SetProgress(10); }, 2},
-        RepaintCase{"SameMinValue", [](TGauge& g) { g.SetMinValue(0); }, 0},
-        RepaintCase{"MinValueKeepingThePercentage", [](TGauge& g) { g.SetMinValue(10); }, 1},
-        RepaintCase{"SameMaxValue", [](TGauge& g) { g.SetMaxValue(100); }, 0},
-        RepaintCase{"MaxValueKeepingThePercentage", [](TGauge& g) { g.SetMaxValue(200); }, 1},
-        RepaintCase{"RejectedMinValue", [](TGauge& g) { EXPECT_THROW(g.SetMinValue(101), EInvalidOperation); }, 0},
-        RepaintCase{"RejectedMaxValue", [](TGauge& g) { EXPECT_THROW(g.SetMaxValue(-1), EInvalidOperation); }, 0}),
+    testing::Values(RepaintCase{"SameKind", [](TGauge& g) { g.SetKind(gkHorizontalBar); }, 0},
+                    RepaintCase{"NewKind", [](TGauge& g) { g.SetKind(gkPie); }, 1},
+                    RepaintCase{"SameShowText", [](TGauge& g) { g.SetShowText(true); }, 0},
+                    RepaintCase{"NewShowText", [](TGauge& g) { g.SetShowText(false); }, 1},
+                    RepaintCase{"SameShowProc", [](TGauge& g) { g.SetShowProc(true); }, 0},
+                    RepaintCase{"NewShowProc", [](TGauge& g) { g.SetShowProc(false); }, 1},
+                    RepaintCase{"SameBorderStyle", [](TGauge& g) { g.SetBorderStyle(bsSingle); }, 0},
+                    RepaintCase{"NewBorderStyle", [](TGauge& g) { g.SetBorderStyle(bsNone); }, 1},
+                    RepaintCase{"SameForeColor", [](TGauge& g) { g.SetForeColor(clBlack); }, 0},
+                    RepaintCase{"NewForeColor", [](TGauge& g) { g.SetForeColor(clOlive); }, 1},
+                    RepaintCase{"SameBackColor", [](TGauge& g) { g.SetBackColor(clWhite); }, 0},
+                    RepaintCase{"NewBackColor", [](TGauge& g) { g.SetBackColor(clBlack); }, 1},
+                    RepaintCase{"ColoursSetTwice",
+                                [](TGauge& g) {
+                                    g.SetForeColor(clRed);
+                                    g.SetForeColor(clRed);
+                                },
+                                1},
+                    RepaintCase{"SameCaption", [](TGauge& g) { g.SetCaption(""); }, 0},
+                    RepaintCase{"NewCaption", [](TGauge& g) { g.SetCaption("C: 5120.0 Mb"); }, 1},
+                    RepaintCase{"CaptionSetTwice",
+                                [](TGauge& g) {
+                                    g.SetCaption("C: 5120.0 Mb");
+                                    g.SetCaption("C: 5120.0 Mb");
+                                },
+                                1},
+                    RepaintCase{"CaptionWhileTextIsHidden",
+                                [](TGauge& g) {
+                                    g.SetShowText(false);
+                                    g.SetCaption("C: 5120.0 Mb");
+                                },
+                                1},
+                    RepaintCase{"SameProgress", [](TGauge& g) { g.SetProgress(0); }, 0},
+                    RepaintCase{"ProgressClampedToTheSameValue", [](TGauge& g) { g.SetProgress(-5); }, 0},
+                    RepaintCase{"NewProgress", [](TGauge& g) { g.SetProgress(37); }, 1},
+                    RepaintCase{"ProgressSetTwice",
+                                [](TGauge& g) {
+                                    g.SetProgress(37);
+                                    g.SetProgress(37);
+                                },
+                                1},
+                    RepaintCase{"ProgressKeepingThePercentage",
+                                [](TGauge& g) {
+                                    g.SetMaxValue(1000);
+                                    g.SetProgress(5);
+                                    g.SetProgress(9);
+                                },
+                                1},
+                    RepaintCase{"ProgressChangingThePercentage",
+                                [](TGauge& g) {
+                                    g.SetMaxValue(1000);
+                                    g.SetProgress(9);
+                                    g.SetProgress(10);
+                                },
+                                2},
+                    RepaintCase{"SameMinValue", [](TGauge& g) { g.SetMinValue(0); }, 0},
+                    RepaintCase{"MinValueKeepingThePercentage", [](TGauge& g) { g.SetMinValue(10); }, 1},
+                    RepaintCase{"SameMaxValue", [](TGauge& g) { g.SetMaxValue(100); }, 0},
+                    RepaintCase{"MaxValueKeepingThePercentage", [](TGauge& g) { g.SetMaxValue(200); }, 1},
+                    RepaintCase{"RejectedMinValue",
+                                [](TGauge& g) { EXPECT_THROW(g.SetMinValue(101), EInvalidOperation); }, 0},
+                    RepaintCase{"RejectedMaxValue",
+                                [](TGauge& g) { EXPECT_THROW(g.SetMaxValue(-1), EInvalidOperation); }, 0}),
     [](const testing::TestParamInfo<RepaintCase>& Param) { return std::string(Param.param.Name); });
 
 TEST_F(GaugeModelTest, ProgressIsClampedIntoTheRange) {
@@ -179,8 +210,7 @@ TEST_P(GaugeRangeErrorTest, RejectsTheValueAndKeepsTheGaugeAsItWas) {
     const RangeErrorCase& c = GetParam();
     CountingGauge Gauge(nullptr);
     Gauge.SetProgress(40);
-    if (c.Prepare)
-        c.Prepare(Gauge);
+    if (c.Prepare) c.Prepare(Gauge);
     const std::int32_t Min = Gauge.MinValue(), Max = Gauge.MaxValue(), Progress = Gauge.Progress();
     Gauge.Repaints = 0;
     try {
@@ -205,19 +235,19 @@ void LoadUpsideDown(TGauge& g) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assignments, GaugeRangeErrorTest,
-    testing::Values(
-        RangeErrorCase{"MinAboveMax", nullptr, [](TGauge& g) { g.SetMinValue(101); },
-                       "Value must be between -2147483647 and 99"},
-        RangeErrorCase{"MaxBelowMin", nullptr, [](TGauge& g) { g.SetMaxValue(-1); },
-                       "Value must be between 1 and 2147483647"},
-        RangeErrorCase{"MinFarAboveMax", nullptr, [](TGauge& g) { g.SetMinValue(kIntMax); },
-                       "Value must be between -2147483647 and 99"},
-        RangeErrorCase{"MaxFarBelowMin", [](TGauge& g) { g.SetMinValue(-7); }, [](TGauge& g) { g.SetMaxValue(kIntMin); },
-                       "Value must be between -6 and 2147483647"},
-        RangeErrorCase{"MinAboveLowestMax", LoadUpsideDown, [](TGauge& g) { g.SetMinValue(0); },
-                       "Value must be between -2147483647 and 2147483647"},
-        RangeErrorCase{"MaxBelowHighestMin", LoadUpsideDown, [](TGauge& g) { g.SetMaxValue(0); },
-                       "Value must be between -2147483648 and 2147483647"}),
+    testing::Values(RangeErrorCase{"MinAboveMax", nullptr, [](TGauge& g) { g.SetMinValue(101); },
+                                   "Value must be between -2147483647 and 99"},
+                    RangeErrorCase{"MaxBelowMin", nullptr, [](TGauge& g) { g.SetMaxValue(-1); },
+                                   "Value must be between 1 and 2147483647"},
+                    RangeErrorCase{"MinFarAboveMax", nullptr, [](TGauge& g) { g.SetMinValue(kIntMax); },
+                                   "Value must be between -2147483647 and 99"},
+                    RangeErrorCase{"MaxFarBelowMin", [](TGauge& g) { g.SetMinValue(-7); },
+                                   [](TGauge& g) { g.SetMaxValue(kIntMin); },
+                                   "Value must be between -6 and 2147483647"},
+                    RangeErrorCase{"MinAboveLowestMax", LoadUpsideDown, [](TGauge& g) { g.SetMinValue(0); },
+                                   "Value must be between -2147483647 and 2147483647"},
+                    RangeErrorCase{"MaxBelowHighestMin", LoadUpsideDown, [](TGauge& g) { g.SetMaxValue(0); },
+                                   "Value must be between -2147483648 and 2147483647"}),
     [](const testing::TestParamInfo<RangeErrorCase>& Param) { return std::string(Param.param.Name); });
 
 TEST_F(GaugeModelTest, EitherEndMayMeetTheOther) {

@@ -34,8 +34,7 @@ protected:
     Shot Screen() {
         Shot Pixels;
         for (int Y = 10; Y < 30; ++Y)
-            for (int X = 5; X < 135; ++X)
-                Pixels.push_back(ScreenPixel(X, Y));
+            for (int X = 5; X < 135; ++X) Pixels.push_back(ScreenPixel(X, Y));
         return Pixels;
     }
     // A gauge of the same looks that never showed anything else, painted with `Caption`.

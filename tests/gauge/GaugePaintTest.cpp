@@ -40,9 +40,9 @@ struct BarCase {
     bool ShowText;
     bool ShowProc;
     TRect DrawRect;
-    TRect Bar;                 // empty: no bar
-    const char* PercentText;   // nullptr: not drawn
-    int PercentX;              // RightAligned: DrawRect.Right - width of the text - 4
+    TRect Bar;                // empty: no bar
+    const char* PercentText;  // nullptr: not drawn
+    int PercentX;             // RightAligned: DrawRect.Right - width of the text - 4
     int TextY;
     int MinValue = 0;
     int MaxValue = 100;
@@ -82,7 +82,8 @@ TEST_P(GaugeBarPaintTest, PaintsTheExpectedFigureAndTexts) {
         E.Brush()->Style = bsClear;
         E.Font()->Assign(*Gauge.Font());
         if (c.PercentText != nullptr) {
-            const int X = c.PercentX == kRightAligned ? c.DrawRect.Right - E.TextWidth(c.PercentText) - 4 : c.PercentX;
+            const int X =
+                c.PercentX == kRightAligned ? c.DrawRect.Right - E.TextWidth(c.PercentText) - 4 : c.PercentX;
             E.TextRect(c.DrawRect, X, c.TextY, c.PercentText);
         }
         E.TextRect(c.DrawRect, 5, c.TextY, Caption);
@@ -95,34 +96,34 @@ const TRect kNoBar{};
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, GaugeBarPaintTest,
-    testing::Values(
-        BarCase{"FullMode37", 130, 20, bsSingle, gkHorizontalBar, 37, true, true, Rect(1, 1, 129, 19),
-                Rect(1, 1, 47, 19), "63%", 105, 3},
-        BarCase{"Compact20FallsShortOfNineteen", 96, 20, bsSingle, gkHorizontalBar, 20, true, false,
-                Rect(1, 1, 95, 19), Rect(1, 1, 18, 19), nullptr, 0, 3},
-        BarCase{"EmptyBar", 130, 20, bsSingle, gkHorizontalBar, 0, true, true, Rect(1, 1, 129, 19), kNoBar, "100%",
-                kRightAligned, 3},
-        BarCase{"FullBar", 130, 20, bsSingle, gkHorizontalBar, 100, true, true, Rect(1, 1, 129, 19),
-                Rect(1, 1, 129, 19), "0%", kRightAligned, 3},
-        BarCase{"NoTextWhateverShowProcSays", 130, 20, bsSingle, gkHorizontalBar, 37, false, true,
-                Rect(1, 1, 129, 19), Rect(1, 1, 47, 19), nullptr, 0, 0},
-        BarCase{"NarrowGaugeCaptionOverPercentage", 28, 20, bsSingle, gkHorizontalBar, 37, true, true,
-                Rect(1, 1, 27, 19), Rect(1, 1, 9, 19), "63%", 3, 3},
-        BarCase{"NoBorderBarUsesOneMoreThanTheWidth", 130, 20, bsNone, gkHorizontalBar, 37, true, true,
-                Rect(0, 0, 130, 20), Rect(0, 0, 48, 20), "63%", 106, 4},
-        // The range's width wraps around 32 bits: Percentage comes out as 133, the bar is capped.
-        BarCase{"PercentageAboveAHundredFillsTheBar", 130, 20, bsSingle, gkHorizontalBar, kIntMax - 3, true, true,
-                Rect(1, 1, 129, 19), Rect(1, 1, 129, 19), "-33%", kRightAligned, 3, kIntMin, kIntMax - 2},
-        BarCase{"TextKindHasNoBar", 130, 20, bsSingle, gkText, 37, true, true, Rect(1, 1, 129, 19), kNoBar, "63%",
-                105, 3},
-        BarCase{"VerticalHalf", 20, 20, bsSingle, gkVerticalBar, 50, false, true, Rect(1, 1, 19, 19),
-                Rect(1, 10, 19, 19), nullptr, 0, 0},
-        BarCase{"VerticalFullStopsAtTheTopEdge", 20, 20, bsSingle, gkVerticalBar, 100, false, true,
-                Rect(1, 1, 19, 19), Rect(1, 1, 19, 19), nullptr, 0, 0},
-        BarCase{"VerticalEmpty", 20, 20, bsSingle, gkVerticalBar, 0, false, true, Rect(1, 1, 19, 19), kNoBar,
-                nullptr, 0, 0},
-        BarCase{"VerticalNoBorder", 20, 20, bsNone, gkVerticalBar, 50, false, true, Rect(0, 0, 20, 20),
-                Rect(0, 11, 20, 20), nullptr, 0, 0}),
+    testing::Values(BarCase{"FullMode37", 130, 20, bsSingle, gkHorizontalBar, 37, true, true,
+                            Rect(1, 1, 129, 19), Rect(1, 1, 47, 19), "63%", 105, 3},
+                    BarCase{"Compact20FallsShortOfNineteen", 96, 20, bsSingle, gkHorizontalBar, 20, true,
+                            false, Rect(1, 1, 95, 19), Rect(1, 1, 18, 19), nullptr, 0, 3},
+                    BarCase{"EmptyBar", 130, 20, bsSingle, gkHorizontalBar, 0, true, true,
+                            Rect(1, 1, 129, 19), kNoBar, "100%", kRightAligned, 3},
+                    BarCase{"FullBar", 130, 20, bsSingle, gkHorizontalBar, 100, true, true,
+                            Rect(1, 1, 129, 19), Rect(1, 1, 129, 19), "0%", kRightAligned, 3},
+                    BarCase{"NoTextWhateverShowProcSays", 130, 20, bsSingle, gkHorizontalBar, 37, false, true,
+                            Rect(1, 1, 129, 19), Rect(1, 1, 47, 19), nullptr, 0, 0},
+                    BarCase{"NarrowGaugeCaptionOverPercentage", 28, 20, bsSingle, gkHorizontalBar, 37, true,
+                            true, Rect(1, 1, 27, 19), Rect(1, 1, 9, 19), "63%", 3, 3},
+                    BarCase{"NoBorderBarUsesOneMoreThanTheWidth", 130, 20, bsNone, gkHorizontalBar, 37, true,
+                            true, Rect(0, 0, 130, 20), Rect(0, 0, 48, 20), "63%", 106, 4},
+                    // The range's width wraps around 32 bits: Percentage comes out as 133, the bar is capped.
+                    BarCase{"PercentageAboveAHundredFillsTheBar", 130, 20, bsSingle, gkHorizontalBar,
+                            kIntMax - 3, true, true, Rect(1, 1, 129, 19), Rect(1, 1, 129, 19), "-33%",
+                            kRightAligned, 3, kIntMin, kIntMax - 2},
+                    BarCase{"TextKindHasNoBar", 130, 20, bsSingle, gkText, 37, true, true,
+                            Rect(1, 1, 129, 19), kNoBar, "63%", 105, 3},
+                    BarCase{"VerticalHalf", 20, 20, bsSingle, gkVerticalBar, 50, false, true,
+                            Rect(1, 1, 19, 19), Rect(1, 10, 19, 19), nullptr, 0, 0},
+                    BarCase{"VerticalFullStopsAtTheTopEdge", 20, 20, bsSingle, gkVerticalBar, 100, false,
+                            true, Rect(1, 1, 19, 19), Rect(1, 1, 19, 19), nullptr, 0, 0},
+                    BarCase{"VerticalEmpty", 20, 20, bsSingle, gkVerticalBar, 0, false, true,
+                            Rect(1, 1, 19, 19), kNoBar, nullptr, 0, 0},
+                    BarCase{"VerticalNoBorder", 20, 20, bsNone, gkVerticalBar, 50, false, true,
+                            Rect(0, 0, 20, 20), Rect(0, 11, 20, 20), nullptr, 0, 0}),
     [](const testing::TestParamInfo<BarCase>& Param) { return std::string(Param.param.Name); });
 
 // A gauge as created paints a 100 x 100 horizontal bar: a white field in a one-pixel black ring,
@@ -217,8 +218,7 @@ TEST_F(GaugePaintTest, TallTextIsClippedToTheDrawingArea) {
     Unclipped.Canvas()->Font()->Assign(*Gauge.Font());
     Unclipped.Canvas()->TextOut(5, -1, "Xg");
     ASSERT_TRUE(HasColorIn(Unclipped, Rect(0, 0, 130, 1), clYellow));
-    for (int X = 0; X < 130; ++X)
-        EXPECT_EQ(PixelAt(Image, X, 0), clBlack) << X;
+    for (int X = 0; X < 130; ++X) EXPECT_EQ(PixelAt(Image, X, 0), clBlack) << X;
 }
 
 // The dial figures, drawn by the canvas calls each percentage must make.
@@ -294,24 +294,40 @@ INSTANTIATE_TEST_SUITE_P(
         DialCase{"Pie100", bsSingle, gkPie, 100, [](TCanvas& E) { Slice(E, 49, 0); }, {25, 75}, {-1, -1}},
         DialCase{"Needle0", bsSingle, gkNeedle, 0, Dial, {50, 99}, {50, 50}},
         DialCase{"Needle1", bsSingle, gkNeedle, 1, [](TCanvas& E) { Needle(E, 0, 95); }, {50, 98}, {50, 50}},
-        DialCase{"Needle25", bsSingle, gkNeedle, 25, [](TCanvas& E) { Needle(E, 15, 29); }, {50, 98}, {60, 50}},
-        DialCase{"Needle50", bsSingle, gkNeedle, 50, [](TCanvas& E) { Needle(E, 50, 0); }, {50, 50}, {40, 50}},
+        DialCase{
+            "Needle25", bsSingle, gkNeedle, 25, [](TCanvas& E) { Needle(E, 15, 29); }, {50, 98}, {60, 50}},
+        DialCase{
+            "Needle50", bsSingle, gkNeedle, 50, [](TCanvas& E) { Needle(E, 50, 0); }, {50, 50}, {40, 50}},
         // Without a border the figures use the whole control and the baseline falls outside it.
-        DialCase{"PieNoBorder50", bsNone, gkPie, 50,
+        DialCase{"PieNoBorder50",
+                 bsNone,
+                 gkPie,
+                 50,
                  [](TCanvas& E) {
                      E.Ellipse(0, 0, 100, 100);
                      E.Brush()->Color = clRed;
                      E.Pie(0, 0, 100, 100, 50, 100, 50, 0);
                  },
-                 {75, 75}, {25, 75}},
-        DialCase{"NeedleNoBorder50", bsNone, gkNeedle, 50,
+                 {75, 75},
+                 {25, 75}},
+        DialCase{"NeedleNoBorder50",
+                 bsNone,
+                 gkNeedle,
+                 50,
                  [](TCanvas& E) {
                      E.Pie(0, 0, 100, 199, 100, 99, 0, 99);
                      E.MoveTo(50, 99);
                      E.LineTo(50, 0);
                  },
-                 {50, 50}, {40, 50}},
-        DialCase{"Needle100", bsSingle, gkNeedle, 100, [](TCanvas& E) { Needle(E, 100, 98); }, {75, 98}, {50, 50}}),
+                 {50, 50},
+                 {40, 50}},
+        DialCase{"Needle100",
+                 bsSingle,
+                 gkNeedle,
+                 100,
+                 [](TCanvas& E) { Needle(E, 100, 98); },
+                 {75, 98},
+                 {50, 50}}),
     [](const testing::TestParamInfo<DialCase>& Param) { return std::string(Param.param.Name); });
 
 TEST_F(GaugePaintTest, ReplacesTheWholeAreaWhateverTheCopyModeWas) {

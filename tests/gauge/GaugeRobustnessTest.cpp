@@ -36,8 +36,7 @@ protected:
         int Touched = 0;
         for (int Y = 0; Y < Image.Height(); ++Y)
             for (int X = 0; X < Image.Width(); ++X)
-                if (!Bounds.Contains(Point(X, Y)) && PixelAt(Image, X, Y) != kUntouched)
-                    ++Touched;
+                if (!Bounds.Contains(Point(X, Y)) && PixelAt(Image, X, Y) != kUntouched) ++Touched;
         EXPECT_EQ(Touched, 0) << "pixels painted outside the gauge";
     }
 
@@ -56,10 +55,11 @@ TEST_F(GaugeRobustnessTest, PartlyVisibleGaugeShowsThatPartOfTheWholePicture) {
         for (int Y = 0; Y < 30; ++Y) {
             for (int X = 0; X < 100; ++X) {
                 const TPoint InGauge = Point(X - At.X, Y - At.Y);
-                const TColor Want =
-                    Rect(0, 0, 130, 20).Contains(InGauge) ? PixelAt(*Whole, InGauge.X, InGauge.Y) : kUntouched;
-                ASSERT_EQ(PixelAt(*Image, X, Y), Want) << "gauge at " << At.X << "," << At.Y << " pixel " << X << ","
-                                                       << Y;
+                const TColor Want = Rect(0, 0, 130, 20).Contains(InGauge)
+                                        ? PixelAt(*Whole, InGauge.X, InGauge.Y)
+                                        : kUntouched;
+                ASSERT_EQ(PixelAt(*Image, X, Y), Want)
+                    << "gauge at " << At.X << "," << At.Y << " pixel " << X << "," << Y;
             }
         }
     }
@@ -79,7 +79,8 @@ TEST_P(GaugeSizeTest, PaintsOnlyItsVisibleBoundsInEveryKind) {
     Gauge.SetBounds(c.Left, c.Top, c.Width, c.Height);
     Gauge.SetProgress(60);
     const TRect Bounds = IntersectRect(
-        Rect(c.Left, c.Top, static_cast<int>(std::min<long long>(static_cast<long long>(c.Left) + c.Width, kIntMax)),
+        Rect(c.Left, c.Top,
+             static_cast<int>(std::min<long long>(static_cast<long long>(c.Left) + c.Width, kIntMax)),
              static_cast<int>(std::min<long long>(static_cast<long long>(c.Top) + c.Height, kIntMax))),
         Rect(0, 0, 200, 60));
     for (TGaugeKind Kind : {gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle}) {
@@ -95,21 +96,21 @@ TEST_P(GaugeSizeTest, PaintsOnlyItsVisibleBoundsInEveryKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, GaugeSizeTest,
-                         testing::Values(SizeCase{10, 10, 0, 0}, SizeCase{10, 10, 0, 20}, SizeCase{10, 10, 130, 0},
-                                         SizeCase{10, 10, -5, 20}, SizeCase{10, 10, 130, -1},
-                                         SizeCase{10, 10, kIntMin, kIntMin}, SizeCase{10, 10, 1, 1},
-                                         SizeCase{10, 10, 2, 2}, SizeCase{10, 10, 3, 3},
-                                         SizeCase{10, 10, kIntMax - 10, 20}, SizeCase{10, 10, 20, kIntMax - 10},
-                                         SizeCase{0, 0, kIntMax, kIntMax}, SizeCase{-1000000, -1000000, kIntMax, kIntMax},
-                                         SizeCase{-kIntMax, 5, kIntMax, 20}, SizeCase{5, -kIntMax, 20, kIntMax}),
-                         [](const testing::TestParamInfo<SizeCase>& Param) {
-                             const SizeCase& c = Param.param;
-                             std::string Name;
-                             for (long long V : {c.Left, c.Top, c.Width, c.Height})
-                                 Name += (V < 0 ? "_m" : "_") + std::to_string(V < 0 ? -V : V);
-                             return "At" + Name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GaugeSizeTest,
+    testing::Values(SizeCase{10, 10, 0, 0}, SizeCase{10, 10, 0, 20}, SizeCase{10, 10, 130, 0},
+                    SizeCase{10, 10, -5, 20}, SizeCase{10, 10, 130, -1}, SizeCase{10, 10, kIntMin, kIntMin},
+                    SizeCase{10, 10, 1, 1}, SizeCase{10, 10, 2, 2}, SizeCase{10, 10, 3, 3},
+                    SizeCase{10, 10, kIntMax - 10, 20}, SizeCase{10, 10, 20, kIntMax - 10},
+                    SizeCase{0, 0, kIntMax, kIntMax}, SizeCase{-1000000, -1000000, kIntMax, kIntMax},
+                    SizeCase{-kIntMax, 5, kIntMax, 20}, SizeCase{5, -kIntMax, 20, kIntMax}),
+    [](const testing::TestParamInfo<SizeCase>& Param) {
+        const SizeCase& c = Param.param;
+        std::string Name;
+        for (long long V : {c.Left, c.Top, c.Width, c.Height})
+            Name += (V < 0 ? "_m" : "_") + std::to_string(V < 0 ? -V : V);
+        return "At" + Name;
+    });
 
 // Values a property can hold, the extremes first.
 template <typename T>
@@ -123,7 +124,9 @@ TEST_F(GaugeRobustnessTest, AnySequenceOfAssignmentsFailsOnlyWithRangeErrors) {
     std::uniform_int_distribution<std::int32_t> AnyInt(kIntMin, kIntMax);
     std::uniform_int_distribution<int> Small(-300, 300);
     std::uniform_int_distribution<int> Property(0, 11);
-    const auto Value = [&] { return Pick(Random, {kIntMin, kIntMin + 1, -1, 0, 1, 100, kIntMax, Small(Random), AnyInt(Random)}); };
+    const auto Value = [&] {
+        return Pick(Random, {kIntMin, kIntMin + 1, -1, 0, 1, 100, kIntMax, Small(Random), AnyInt(Random)});
+    };
     int RangeErrors = 0;
     for (int Step = 0; Step < 1000; ++Step) {
         try {
@@ -137,8 +140,13 @@ TEST_F(GaugeRobustnessTest, AnySequenceOfAssignmentsFailsOnlyWithRangeErrors) {
             case 6: Gauge.SetShowProc(Small(Random) > 0); break;
             case 7: Gauge.SetForeColor(static_cast<TColor>(AnyInt(Random))); break;
             case 8: Gauge.SetBackColor(static_cast<TColor>(AnyInt(Random))); break;
-            case 9: Gauge.SetColor(Pick(Random, {clWindow, clWindowFrame, static_cast<TColor>(AnyInt(Random))})); break;
-            case 10: Gauge.SetCaption(Pick<std::string>(Random, {"", std::string(300, 'W'), std::string("\xff\xfe\0x", 4)})); break;
+            case 9:
+                Gauge.SetColor(Pick(Random, {clWindow, clWindowFrame, static_cast<TColor>(AnyInt(Random))}));
+                break;
+            case 10:
+                Gauge.SetCaption(
+                    Pick<std::string>(Random, {"", std::string(300, 'W'), std::string("\xff\xfe\0x", 4)}));
+                break;
             case 11: Gauge.SetBounds(Small(Random), Small(Random), Value() % 400, Value() % 100); break;
             }
         } catch (const EInvalidOperation&) {
@@ -150,8 +158,7 @@ TEST_F(GaugeRobustnessTest, AnySequenceOfAssignmentsFailsOnlyWithRangeErrors) {
         const auto Image = Render(Gauge, 200, 60);
         const TRect Bounds = IntersectRect(Gauge.BoundsRect(), Rect(0, 0, 200, 60));
         ExpectUntouchedOutside(*Image, Bounds);
-        if (HasFailure())
-            FAIL() << "at step " << Step;
+        if (HasFailure()) FAIL() << "at step " << Step;
     }
     EXPECT_GT(RangeErrors, 0);  // the sequence did reach both ends of the checks
 }

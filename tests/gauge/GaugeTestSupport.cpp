@@ -34,14 +34,13 @@ std::unique_ptr<TBitmap> Render(TControl& Control, int Width, int Height, TColor
 
 TColor PixelAt(const TBitmap& Image, int X, int Y) {
     return PixelToColor(Image.Pixels()[static_cast<std::size_t>(Y) * static_cast<std::size_t>(Image.Width()) +
-                                      static_cast<std::size_t>(X)]);
+                                       static_cast<std::size_t>(X)]);
 }
 
 bool HasColorIn(const TBitmap& Image, const TRect& Area, TColor Color) {
     for (int Y = Area.Top; Y < Area.Bottom; ++Y)
         for (int X = Area.Left; X < Area.Right; ++X)
-            if (PixelAt(Image, X, Y) == Color)
-                return true;
+            if (PixelAt(Image, X, Y) == Color) return true;
     return false;
 }
 
@@ -54,7 +53,8 @@ void ExpectSameImage(const TBitmap& Actual, const TBitmap& Expected) {
             const TColor Got = PixelAt(Actual, X, Y);
             const TColor Want = PixelAt(Expected, X, Y);
             if (Got != Want && ++Differences <= 5)
-                ADD_FAILURE() << "pixel (" << X << ", " << Y << ") is " << std::hex << Got << ", expected " << Want;
+                ADD_FAILURE() << "pixel (" << X << ", " << Y << ") is " << std::hex << Got << ", expected "
+                              << Want;
         }
     }
     EXPECT_EQ(Differences, 0) << "pixels differ";

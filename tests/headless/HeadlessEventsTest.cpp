@@ -36,8 +36,7 @@ protected:
 
     // Runs the loop until nothing more can arrive, as a test's "let everything happen".
     std::vector<std::string> drain() {
-        while (desktop.waitEvents(std::nullopt) == WaitResult::Events) {
-        }
+        while (desktop.waitEvents(std::nullopt) == WaitResult::Events) {}
         return sink.take();
     }
 };
@@ -54,10 +53,9 @@ struct WaitCase {
 TEST_F(HeadlessEvents, WaitEventsFollowsTheVirtualClock) {
     const std::vector<WaitCase> cases = {
         {"nothing can arrive", [](HeadlessBackend&) {}, std::nullopt, WaitResult::Idle, kStart, 0},
-        {"deadline later", [](HeadlessBackend&) {}, kStart + 250, WaitResult::Timeout,
-         kStart + 250, 0},
-        {"deadline passed", [](HeadlessBackend& d) { d.advance(40); }, kStart + 10,
-         WaitResult::Timeout, kStart + 40, 0},
+        {"deadline later", [](HeadlessBackend&) {}, kStart + 250, WaitResult::Timeout, kStart + 250, 0},
+        {"deadline passed", [](HeadlessBackend& d) { d.advance(40); }, kStart + 10, WaitResult::Timeout,
+         kStart + 40, 0},
         {"event due", [](HeadlessBackend& d) { d.injectBroadcast(7, 0, 0); }, kStart + 100,
          WaitResult::Events, kStart, 1},
         {"due events all at once",
@@ -81,8 +79,7 @@ TEST_F(HeadlessEvents, WaitEventsFollowsTheVirtualClock) {
              d.injectBroadcast(7, 0, 0);
          },
          kStart + 60, WaitResult::Timeout, kStart + 60, 0},
-        {"woken", [](HeadlessBackend& d) { d.wake(); }, kStart + 100, WaitResult::Events, kStart,
-         0},
+        {"woken", [](HeadlessBackend& d) { d.wake(); }, kStart + 100, WaitResult::Events, kStart, 0},
     };
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,16 +119,16 @@ TEST_F(HeadlessEvents, AButtonHoldKeepsEventsAtThePressedWindow) {
     drain();
     desktop.mouseMove(10, 10);
     desktop.mousePress(MouseButton::Left);
-    desktop.mouseMove(250, 10);               // over the other window, still held
-    desktop.mousePress(MouseButton::Right);   // a second button does not move the hold
+    desktop.mouseMove(250, 10);              // over the other window, still held
+    desktop.mousePress(MouseButton::Right);  // a second button does not move the hold
     desktop.mouseRelease(MouseButton::Left);
-    desktop.mouseMove(400, 400);              // off every window
-    desktop.mouseRelease(MouseButton::Right); // the last button ends the hold
+    desktop.mouseMove(400, 400);               // off every window
+    desktop.mouseRelease(MouseButton::Right);  // the last button ends the hold
     desktop.mouseMove(250, 20);
-    EXPECT_THAT(drain(), ElementsAre("mouse 1 move 10,10", "mouse 1 press left 10,10",
-                                     "mouse 1 move 250,10", "mouse 1 press right 250,10",
-                                     "mouse 1 release left 250,10", "mouse 1 move 400,400",
-                                     "mouse 1 release right 400,400", "mouse 2 move 250,20"));
+    EXPECT_THAT(drain(),
+                ElementsAre("mouse 1 move 10,10", "mouse 1 press left 10,10", "mouse 1 move 250,10",
+                            "mouse 1 press right 250,10", "mouse 1 release left 250,10",
+                            "mouse 1 move 400,400", "mouse 1 release right 400,400", "mouse 2 move 250,20"));
     std::vector<unsigned> held;
     for (const MouseEvent& event : sink.mice) held.push_back(event.buttonsHeld);
     EXPECT_THAT(held, ElementsAre(0u, 1u, 1u, 3u, 2u, 2u, 0u, 0u));
@@ -158,12 +155,12 @@ TEST_F(HeadlessEvents, AnExplicitGrabTakesEveryMouseEventUntilReleased) {
     EXPECT_EQ(desktop.grabbedWindow(), menu);
     drain();
     desktop.click(80, 80);
-    EXPECT_THAT(drain(), ElementsAre("mouse 2 move 80,80", "mouse 2 press left 80,80",
-                                     "mouse 2 release left 80,80"));
+    EXPECT_THAT(drain(),
+                ElementsAre("mouse 2 move 80,80", "mouse 2 press left 80,80", "mouse 2 release left 80,80"));
     desktop.releasePointer();
     desktop.click(81, 80);
-    EXPECT_THAT(drain(), ElementsAre("mouse 1 move 81,80", "mouse 1 press left 81,80",
-                                     "mouse 1 release left 81,80"));
+    EXPECT_THAT(drain(),
+                ElementsAre("mouse 1 move 81,80", "mouse 1 press left 81,80", "mouse 1 release left 81,80"));
 
     ASSERT_TRUE(desktop.grabPointer(menu));
     desktop.hide(menu);  // an unviewable window loses its grab
@@ -207,8 +204,8 @@ TEST_F(HeadlessEvents, KeysGoToTheFocusedWindowWithTheShiftState) {
     desktop.keyDown(65);
     desktop.keyUp(16);
     desktop.keyUp(65);
-    EXPECT_THAT(drain(), ElementsAre("key 2 down 16 shift", "key 2 down 65 shift", "key 2 up 16",
-                                     "key 2 up 65"));
+    EXPECT_THAT(drain(),
+                ElementsAre("key 2 down 16 shift", "key 2 down 65 shift", "key 2 up 16", "key 2 up 65"));
     desktop.keyDown(17);
     desktop.click(210, 10);
     drain();
@@ -226,8 +223,7 @@ TEST_F(HeadlessEvents, MessagesFromOtherProcessesReachTheirWindows) {
     desktop.injectMessage(gone, 0xC001, 0, 0);
     desktop.injectBroadcast(0xC002, 0, 1);
     desktop.destroyWindow(gone);
-    EXPECT_THAT(drain(), ElementsAre("message 2 49153 2 -3", "message 1 49154 0 1",
-                                     "message 2 49154 0 1"));
+    EXPECT_THAT(drain(), ElementsAre("message 2 49153 2 -3", "message 1 49154 0 1", "message 2 49154 0 1"));
 }
 
 TEST_F(HeadlessEvents, ALostDisplayIsReportedOnceAndStaysLost) {
@@ -274,10 +270,10 @@ TEST_F(HeadlessEvents, AWindowManagerMoveTakesEffectInOrderAndIsReported) {
     desktop.moveByWindowManager(window, Rect{200, 100, 250, 150});
     desktop.click(20, 20);
     desktop.click(210, 110);
-    EXPECT_THAT(drain(), ElementsAre("mouse 1 move 20,20", "mouse 1 press left 20,20", "mouse 1 release left 20,20",
-                                     "bounds 1 200,100,250,150", "mouse 1 move 210,110",
-                                     "mouse 1 press left 210,110", "mouse 1 release left 210,110",
-                                     "expose 1 0,0,50,50"));
+    EXPECT_THAT(drain(),
+                ElementsAre("mouse 1 move 20,20", "mouse 1 press left 20,20", "mouse 1 release left 20,20",
+                            "bounds 1 200,100,250,150", "mouse 1 move 210,110", "mouse 1 press left 210,110",
+                            "mouse 1 release left 210,110", "expose 1 0,0,50,50"));
     EXPECT_EQ(desktop.window(window).bounds, (Rect{200, 100, 250, 150}));
     EXPECT_EQ(desktop.windowAt(Point{20, 20}), 0u);
 }

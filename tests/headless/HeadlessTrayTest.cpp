@@ -24,8 +24,7 @@ protected:
 
     void SetUp() override { desktop.setEventSink(&sink); }
     std::vector<std::string> drain() {
-        while (desktop.waitEvents(std::nullopt) == WaitResult::Events) {
-        }
+        while (desktop.waitEvents(std::nullopt) == WaitResult::Events) {}
         return sink.take();
     }
 };
@@ -63,9 +62,8 @@ TEST_F(HeadlessTray, ClicksArriveThroughTheTrayInputAtTheIconsSlot) {
     desktop.trayClick(second, MouseButton::Right);
     desktop.advance(7);
     desktop.trayDoubleClick(first);
-    EXPECT_THAT(drain(), ElementsAre("tray 2 press right", "tray 2 release right",
-                                     "tray 1 press left", "tray 1 release left",
-                                     "tray 1 press left", "tray 1 release left"));
+    EXPECT_THAT(drain(), ElementsAre("tray 2 press right", "tray 2 release right", "tray 1 press left",
+                                     "tray 1 release left", "tray 1 press left", "tray 1 release left"));
     const Millis start = HeadlessBackend::kStartTime;
     EXPECT_EQ(sink.trays[0].root, (Point{640 - 36, 480 - 12}));
     EXPECT_EQ(sink.trays[2].root, (Point{640 - 12, 480 - 12}));

@@ -164,8 +164,8 @@ TEST_F(HeadlessFocus, FocusMovesBetweenWindowsWithOutThenIn) {
     desktop.show(dialog, true);
     desktop.show(second, true);
     EXPECT_EQ(desktop.focusedWindow(), second);
-    EXPECT_THAT(pump(), ElementsAre("expose 2 0,0,100,100", "focus 2 in", "expose 3 0,0,50,50",
-                                    "focus 2 out", "focus 3 in"));
+    EXPECT_THAT(pump(), ElementsAre("expose 2 0,0,100,100", "focus 2 in", "expose 3 0,0,50,50", "focus 2 out",
+                                    "focus 3 in"));
 }
 
 class HeadlessPresent : public HeadlessWindows {

@@ -46,8 +46,7 @@ TEST_F(PngFiles, WrittenPixelsReadBackExactlyAndOpaque) {
     ASSERT_EQ(image->height, kHeight);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            EXPECT_EQ(image->argb[y * kWidth + x], 0xFF000000u | pixels[y * kStride + x])
-                << x << "," << y;
+            EXPECT_EQ(image->argb[y * kWidth + x], 0xFF000000u | pixels[y * kStride + x]) << x << "," << y;
     EXPECT_FALSE(fs::exists(path + ".part"));
 }
 
@@ -65,10 +64,12 @@ TEST_F(PngFiles, ReadsGreyAlphaAndPaletteFiles) {
         {"grey", PNG_FORMAT_GRAY, {0x00, 0x9A}, {}, {0xFF000000, 0xFF9A9A9A}},
         {"grey with alpha", PNG_FORMAT_GA, {0x40, 0x80, 0xC0, 0xFF}, {}, {0x80404040, 0xFFC0C0C0}},
         {"rgba", PNG_FORMAT_RGBA, {1, 2, 3, 4, 250, 251, 252, 0}, {}, {0x04010203, 0x00FAFBFC}},
-        {"palette", PNG_FORMAT_RGB_COLORMAP, {1, 0}, {9, 8, 7, 0x10, 0x20, 0x30},
-         {0xFF102030, 0xFF090807}},
-        {"palette with transparency", PNG_FORMAT_RGBA_COLORMAP, {0, 1},
-         {5, 6, 7, 0x33, 200, 201, 202, 255}, {0x33050607, 0xFFC8C9CA}},
+        {"palette", PNG_FORMAT_RGB_COLORMAP, {1, 0}, {9, 8, 7, 0x10, 0x20, 0x30}, {0xFF102030, 0xFF090807}},
+        {"palette with transparency",
+         PNG_FORMAT_RGBA_COLORMAP,
+         {0, 1},
+         {5, 6, 7, 0x33, 200, 201, 202, 255},
+         {0x33050607, 0xFFC8C9CA}},
     };
     for (const ColourTypeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +79,8 @@ TEST_F(PngFiles, ReadsGreyAlphaAndPaletteFiles) {
         made.width = 2;
         made.height = 1;
         made.format = c.format;
-        made.colormap_entries = static_cast<png_uint_32>(c.colormap.size() / PNG_IMAGE_SAMPLE_CHANNELS(c.format));
+        made.colormap_entries =
+            static_cast<png_uint_32>(c.colormap.size() / PNG_IMAGE_SAMPLE_CHANNELS(c.format));
         ASSERT_TRUE(png_image_write_to_file(&made, path.c_str(), 0, c.samples.data(), 0,
                                             c.colormap.empty() ? nullptr : c.colormap.data()))
             << made.message;

@@ -26,7 +26,8 @@ std::string ExecLine(const std::string& text) {
 
 std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -66,7 +67,8 @@ TEST(AutostartEntry, PathFollowsTheConfigurationHome) {
         EXPECT_EQ(AutostartEntryPath(), tree.Path("config/autostart/quorvel.desktop"));
     }
     // A relative or missing XDG_CONFIG_HOME is ignored, as the base directory rules say.
-    for (const std::optional<std::string>& value : {std::optional<std::string>("relative/config"), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& value :
+         {std::optional<std::string>("relative/config"), std::optional<std::string>()}) {
         const ScopedEnv config("XDG_CONFIG_HOME", value);
         EXPECT_EQ(AutostartEntryPath(), tree.Path("home/.config/autostart/quorvel.desktop"));
     }

@@ -28,7 +28,8 @@ enum class Way { CloseButton, TrayMenu };
 
 void PrintTo(Way way, std::ostream* os) { *os << (way == Way::TrayMenu ? "TrayMenu" : "CloseButton"); }
 
-class EndingUnsaved : public MainWindowTest, public ::testing::WithParamInterface<std::tuple<UnwritableStore, Way>> {
+class EndingUnsaved : public MainWindowTest,
+                      public ::testing::WithParamInterface<std::tuple<UnwritableStore, Way>> {
 protected:
     const UnwritableStore& Store() const { return std::get<0>(GetParam()); }
 };
@@ -91,14 +92,17 @@ TEST_P(OptionsUnsaved, SaysWhyOnceAndAppliesTheChoices) {
     EXPECT_TRUE(Form().MainActive);
     EXPECT_EQ(WindowShown, 1);
     EXPECT_TRUE(MainWindow().visible);
-    EXPECT_EQ(MainWindow().bounds, (quorvel::backend::Rect{349, 107, 349 + 106, 107 + 96}));  // three gauges, compact
+    EXPECT_EQ(MainWindow().bounds,
+              (quorvel::backend::Rect{349, 107, 349 + 106, 107 + 96}));  // three gauges, compact
     EXPECT_FALSE(Form().Gauges[3]->Visible());
     EXPECT_FALSE(Application->Terminated());
     EXPECT_EQ(DescribeStore(ConfigHome()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OptionsUnsaved, ::testing::ValuesIn(UnwritableStores()),
-                         [](const ::testing::TestParamInfo<UnwritableStore>& test) { return test.param.name; });
+                         [](const ::testing::TestParamInfo<UnwritableStore>& test) {
+                             return test.param.name;
+                         });
 
 using Ending = MainWindowTest;
 
@@ -145,7 +149,8 @@ TEST_F(Ending, AFileOwnedByRootDoesNotKeepTheUserFromQuitting) {
     int status = 0;
     ASSERT_EQ(::waitpid(user, &status, 0), user);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the message or the end was missing; 2: could not become the user";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the message or the end was missing; 2: could not become the user";
     EXPECT_EQ(DescribeStore(config), before);
 }
 

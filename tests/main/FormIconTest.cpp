@@ -26,12 +26,12 @@ TEST(FormIcon, ThirtyTwoPixelPicture) {
     };
     // Gauges at rows 6, 13 and 20, five rows high, columns 5 to 26; used 14, 8 and 18 of 20.
     const Pixel pixels[] = {
-        {0, 0, kClear},   {31, 16, kClear}, {16, 31, kClear}, {1, 1, kEdge},   {30, 30, kEdge},
-        {2, 2, kTile},    {29, 29, kTile},  {4, 8, kTile},    {27, 8, kTile},  {16, 5, kTile},
-        {5, 6, kBorder},  {26, 10, kBorder}, {16, 6, kBorder}, {16, 10, kBorder},
-        {6, 7, kBar},     {19, 9, kBar},    {20, 7, kTrack},  {25, 9, kTrack},
-        {16, 11, kTile},  {16, 12, kTile},  {13, 14, kBar},   {14, 14, kTrack},
-        {23, 21, kBar},   {24, 21, kTrack}, {16, 24, kBorder}, {16, 25, kTile},
+        {0, 0, kClear},  {31, 16, kClear},  {16, 31, kClear}, {1, 1, kEdge},     {30, 30, kEdge},
+        {2, 2, kTile},   {29, 29, kTile},   {4, 8, kTile},    {27, 8, kTile},    {16, 5, kTile},
+        {5, 6, kBorder}, {26, 10, kBorder}, {16, 6, kBorder}, {16, 10, kBorder}, {6, 7, kBar},
+        {19, 9, kBar},   {20, 7, kTrack},   {25, 9, kTrack},  {16, 11, kTile},   {16, 12, kTile},
+        {13, 14, kBar},  {14, 14, kTrack},  {23, 21, kBar},   {24, 21, kTrack},  {16, 24, kBorder},
+        {16, 25, kTile},
     };
     for (const Pixel& p : pixels) {
         SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
@@ -55,7 +55,8 @@ TEST(FormIcon, EachThemeSizeIsDrawnWhole) {
         EXPECT_GE(layout.GaugeTops[0], tileInsideFirst);
         EXPECT_LE(layout.GaugeTops[2] + layout.GaugeHeight, tileInsideEnd);
         EXPECT_GE(layout.GaugeHeight, 2 * layout.Line + 1);
-        for (int i = 0; i < 2; ++i) EXPECT_GT(layout.GaugeTops[i + 1], layout.GaugeTops[i] + layout.GaugeHeight);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_GT(layout.GaugeTops[i + 1], layout.GaugeTops[i] + layout.GaugeHeight);
         // The bars keep their order of lengths: 18 > 14 > 8 of 20.
         EXPECT_GT(layout.UsedWidths[2], layout.UsedWidths[0]);
         EXPECT_GT(layout.UsedWidths[0], layout.UsedWidths[1]);

@@ -20,7 +20,9 @@ using Interaction = MainWindowTest;
 
 constexpr const char* kAllShownStored = "\"Drive Enable Show\"=\"@ABCDEFGHIJKLMNOPQRSTUVWXYZ\"";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST_F(Interaction, TickerShowsItsLinesAtTheirTicks) {
     const quorvel::backend::Millis started = display().now();
@@ -31,16 +33,9 @@ TEST_F(Interaction, TickerShowsItsLinesAtTheirTicks) {
     };
     const std::string version = std::string("Version ") + kProgramVersion;
     const Line lines[] = {
-        {19, "by Orvanek"},
-        {20, "E-Mail:"},
-        {23, "E-Mail:"},
-        {24, "dev@quorvel.org"},
-        {39, "dev@quorvel.org"},
-        {40, "(c) 2026 Orvanek"},
-        {50, version},
-        {55, version},
-        {74, version},
-        {75, "E-Mail:"},  // tick 20 of the second cycle
+        {19, "by Orvanek"},      {20, "E-Mail:"},          {23, "E-Mail:"}, {24, "dev@quorvel.org"},
+        {39, "dev@quorvel.org"}, {40, "(c) 2026 Orvanek"}, {50, version},   {55, version},
+        {74, version},           {75, "E-Mail:"},  // tick 20 of the second cycle
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.tick);
@@ -205,9 +200,9 @@ enum class WayOut { CloseButton, MenuItem, PanelsMenuItem };
 
 const char* NameOf(WayOut way) {
     switch (way) {
-        case WayOut::CloseButton: return "CloseButton";
-        case WayOut::MenuItem: return "MenuItem";
-        case WayOut::PanelsMenuItem: return "PanelsMenuItem";
+    case WayOut::CloseButton: return "CloseButton";
+    case WayOut::MenuItem: return "MenuItem";
+    case WayOut::PanelsMenuItem: return "PanelsMenuItem";
     }
     return "";
 }
@@ -220,16 +215,16 @@ TEST_P(WaysOut, SaveRemoveTheIconAndEnd) {
     StoreSettings("@ BC", 1, 1);
     Start();
     switch (GetParam()) {
-        case WayOut::CloseButton: Click(*Form().Panel3); break;
-        case WayOut::MenuItem: Form().CLOSE1->Click(); break;
-        case WayOut::PanelsMenuItem: {
-            const std::vector<quorvel::backend::TrayMenuItem> menu = display().trayIcons().front().spec.menu;
-            ASSERT_EQ(menu.size(), 1u);
-            EXPECT_EQ(menu[0].label, "C L O S E");
-            EXPECT_TRUE(menu[0].enabled && menu[0].visible && !menu[0].separator);
-            display().trayMenuChoose(TrayIconId(), menu[0].id);
-            break;
-        }
+    case WayOut::CloseButton: Click(*Form().Panel3); break;
+    case WayOut::MenuItem: Form().CLOSE1->Click(); break;
+    case WayOut::PanelsMenuItem: {
+        const std::vector<quorvel::backend::TrayMenuItem> menu = display().trayIcons().front().spec.menu;
+        ASSERT_EQ(menu.size(), 1u);
+        EXPECT_EQ(menu[0].label, "C L O S E");
+        EXPECT_TRUE(menu[0].enabled && menu[0].visible && !menu[0].separator);
+        display().trayMenuChoose(TrayIconId(), menu[0].id);
+        break;
+    }
     }
     RunFor(10);
     const std::string stored = StoredSettings();
@@ -242,7 +237,9 @@ TEST_P(WaysOut, SaveRemoveTheIconAndEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Interaction, WaysOut,
                          ::testing::Values(WayOut::CloseButton, WayOut::MenuItem, WayOut::PanelsMenuItem),
-                         [](const ::testing::TestParamInfo<WayOut>& param_info) { return std::string(NameOf(param_info.param)); });
+                         [](const ::testing::TestParamInfo<WayOut>& param_info) {
+                             return std::string(NameOf(param_info.param));
+                         });
 
 // The session's end (a TERM, INT or HUP signal on the desktop) takes the way of C L O S E: the
 // toggled title row is saved, the tray icon goes, the program ends; also from inside the
@@ -251,9 +248,9 @@ enum class SessionState { Shown, OptionsOpen, SaveFails };
 
 const char* NameOf(SessionState state) {
     switch (state) {
-        case SessionState::Shown: return "WindowShown";
-        case SessionState::OptionsOpen: return "OptionsOpen";
-        case SessionState::SaveFails: return "SaveFails";
+    case SessionState::Shown: return "WindowShown";
+    case SessionState::OptionsOpen: return "OptionsOpen";
+    case SessionState::SaveFails: return "SaveFails";
     }
     return "";
 }
@@ -285,7 +282,8 @@ TEST_P(SessionEnd, SavesRemovesTheIconAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, SessionEnd,
-                         ::testing::Values(SessionState::Shown, SessionState::OptionsOpen, SessionState::SaveFails),
+                         ::testing::Values(SessionState::Shown, SessionState::OptionsOpen,
+                                           SessionState::SaveFails),
                          [](const ::testing::TestParamInfo<SessionState>& param_info) {
                              return std::string(NameOf(param_info.param));
                          });
@@ -331,7 +329,8 @@ TEST_F(Interaction, OptionsDialogHidesTheWindowAndItsChoicesLayItOutAnew) {
     EXPECT_EQ(MainWindow().bounds, (quorvel::backend::Rect{349, 107, 349 + 140, 107 + 115}));  // three gauges
     EXPECT_FALSE(Form().Gauges[3]->Visible());
     EXPECT_EQ(Form().Panel4->Color(), clSilver);
-    EXPECT_TRUE(Contains(StoredSettings(), "\"Drive Enable Show\"=\"@AB DEFGHIJKLMNOPQRSTUVWXYZ\"")) << StoredSettings();
+    EXPECT_TRUE(Contains(StoredSettings(), "\"Drive Enable Show\"=\"@AB DEFGHIJKLMNOPQRSTUVWXYZ\""))
+        << StoredSettings();
 }
 
 }  // namespace

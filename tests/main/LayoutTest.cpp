@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HeightCase{"FourGaugesCompactTitleHidden", kAllShown, 4, 0, 0, 106, 143, 118, 143},
                       HeightCase{"NoGaugeFullWithTitle", kNoneShown, 0, 1, 1, 140, 5, 49, 5},
                       HeightCase{"NoGaugeCompactTitleHidden", kNoneShown, 0, 0, 0, 106, 55, 30, 55}),
-    [](const ::testing::TestParamInfo<HeightCase>& param_info) { return std::string(param_info.param.name); });
+    [](const ::testing::TestParamInfo<HeightCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 // Hidden slots leave no gap; slot 2 is present but hidden.
 TEST_F(Layout, ShownGaugesStackWithoutGaps) {
@@ -124,7 +126,9 @@ TEST_P(TitleBar, PlacesItsPartsForTheMode) {
 INSTANTIATE_TEST_SUITE_P(Layout, TitleBar,
                          ::testing::Values(TitleBarCase{"Full", 1, "Quorvel", 67, 92, 118, 19, 130},
                                            TitleBarCase{"Compact", 0, "rUXo", 33, 58, 84, 0, 96}),
-                         [](const ::testing::TestParamInfo<TitleBarCase>& param_info) { return std::string(param_info.param.name); });
+                         [](const ::testing::TestParamInfo<TitleBarCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 // Full mode puts the author line back at every layout, whatever the ticker showed; compact mode
 // leaves the (invisible) line alone.

@@ -66,7 +66,7 @@ struct Holdings {
     std::size_t queued = 0;
     std::size_t trayIcons = 0;
     std::size_t openFiles = 0;
-    int components = 0;              // owned by the main form
+    int components = 0;  // owned by the main form
     bool operator==(const Holdings&) const = default;
 };
 
@@ -98,12 +98,17 @@ TEST_F(LongRun, ADayOfTicksLeavesNothingBehind) {
     const quorvel::backend::Millis started = display().now();
     Start();
     const auto holdings = [&] {
-        return Holdings{quorvel::user::Services().WindowCount(), display().windowIds().size(), quorvel::user::Services().TimerCount(),
-                        quorvel::user::Services().QueuedCount(), display().trayIcons().size(), OpenFiles(),
+        return Holdings{quorvel::user::Services().WindowCount(),
+                        display().windowIds().size(),
+                        quorvel::user::Services().TimerCount(),
+                        quorvel::user::Services().QueuedCount(),
+                        display().trayIcons().size(),
+                        OpenFiles(),
                         Form().ComponentCount()};
     };
     const auto readingsFor = [&](int tick) {
-        RewriteMemInfo(memInfo, 3000000 + 1024 * Triangle(tick), 1024 * (1 + static_cast<std::uint64_t>(tick / 20 % 3)));
+        RewriteMemInfo(memInfo, 3000000 + 1024 * Triangle(tick),
+                       1024 * (1 + static_cast<std::uint64_t>(tick / 20 % 3)));
         machine->Volume('C').availableBlocks = 1000000 + 256 * static_cast<std::uint64_t>(tick / 4 % 15);
         machine->Volume('C').blocks = 2000000;
         machine->Volume('D').fails = tick % kPeriod == kPeriod / 2;
@@ -132,8 +137,8 @@ TEST_F(LongRun, ADayOfTicksLeavesNothingBehind) {
 
     EXPECT_EQ(holdings(), atCheckpoint);
     const std::size_t heapAtEnd = HeapInUse();
-    EXPECT_LE(heapAtEnd, heapAtCheckpoint + kHeapSlack) << "at tick " << kCheckpoint << ": " << heapAtCheckpoint
-                                                        << " bytes in use";
+    EXPECT_LE(heapAtEnd, heapAtCheckpoint + kHeapSlack)
+        << "at tick " << kCheckpoint << ": " << heapAtCheckpoint << " bytes in use";
 }
 
 }  // namespace

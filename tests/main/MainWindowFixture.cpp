@@ -93,11 +93,13 @@ std::vector<std::uint32_t> MainWindowTest::ShownPixels(const TControl& control) 
     const quorvel::backend::WindowId window = WindowIdOf(*DiskSpace);
     std::vector<std::uint32_t> pixels;
     for (int y = origin.Y; y < origin.Y + control.Height(); ++y)
-        for (int x = origin.X; x < origin.X + control.Width(); ++x) pixels.push_back(display().pixel(window, x, y));
+        for (int x = origin.X; x < origin.X + control.Width(); ++x)
+            pixels.push_back(display().pixel(window, x, y));
     return pixels;
 }
 
-std::vector<std::uint32_t> MainWindowTest::PaintedLike(TGauge& gauge, const std::string& caption, bool showProc) {
+std::vector<std::uint32_t> MainWindowTest::PaintedLike(TGauge& gauge, const std::string& caption,
+                                                       bool showProc) {
     TGauge like(nullptr);
     like.SetBounds(0, 0, gauge.Width(), gauge.Height());
     like.SetBackColor(gauge.BackColor());

@@ -26,7 +26,8 @@ protected:
     // The machine has `disks` fixed disks (C:, D:, ...); call before Start.
     void UseDisks(int disks);
     // Stores the settings as an earlier run would have; a missing value is left out.
-    void StoreSettings(const std::string& mask, std::optional<int> showTitle, std::optional<int> showProcents);
+    void StoreSettings(const std::string& mask, std::optional<int> showTitle,
+                       std::optional<int> showProcents);
     std::string StoredSettings() const;
     // Puts the hive file's text as another program would have left it.
     void StoreHive(const std::string& text);
@@ -45,7 +46,8 @@ protected:
 
     // Screen position of a point given in a control's own coordinates.
     static quorvel::backend::Point OnScreen(const TControl& control, int x, int y);
-    void Click(const TControl& control, quorvel::backend::MouseButton button = quorvel::backend::MouseButton::Left);
+    void Click(const TControl& control,
+               quorvel::backend::MouseButton button = quorvel::backend::MouseButton::Left);
     // Moves the clock past the double-click time, so the next press counts on its own.
     void Pause() { display().advance(600); }
     // The pixels the main window shows over a control, row by row.

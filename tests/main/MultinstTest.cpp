@@ -149,7 +149,8 @@ TEST_F(Multinst, ActivationBringsTheMainFormForwardOnlyWhileItIsShown) {
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
         SetWindowPos(mainForm->Handle(), 0, 0, 0, 0, 0,
-                     (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+                     (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE |
+                         SWP_NOZORDER);
         Pump();
         const std::size_t before = display().foregroundRequests().size();
         display().injectBroadcast(ActivationMessage, 0, 0);

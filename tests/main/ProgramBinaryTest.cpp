@@ -55,11 +55,13 @@ protected:
     }
 
     // As Run, but a program still running after `seconds` is killed and reads as hung (-1).
-    Outcome RunWithin(int seconds, const std::string& program, const std::vector<std::string>& arguments) const {
+    Outcome RunWithin(int seconds, const std::string& program,
+                      const std::vector<std::string>& arguments) const {
         return Run(program, arguments, seconds);
     }
 
-    Outcome Run(const std::string& program, const std::vector<std::string>& arguments, int seconds = 0) const {
+    Outcome Run(const std::string& program, const std::vector<std::string>& arguments,
+                int seconds = 0) const {
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
@@ -151,7 +153,8 @@ TEST_F(ProgramBinary, SnapshotWritesTheWindowAndNothingElse) {
     ASSERT_GT(image.size(), 24u);
     EXPECT_EQ(image.substr(1, 3), "PNG");
     auto bigEndian = [&](std::size_t at) {
-        return (static_cast<unsigned char>(image[at]) << 24) | (static_cast<unsigned char>(image[at + 1]) << 16) |
+        return (static_cast<unsigned char>(image[at]) << 24) |
+               (static_cast<unsigned char>(image[at + 1]) << 16) |
                (static_cast<unsigned char>(image[at + 2]) << 8) | static_cast<unsigned char>(image[at + 3]);
     };
     EXPECT_EQ(bigEndian(16), 140);
@@ -207,7 +210,7 @@ bool InTextBox(int x, int y) {
         int left, top, right, bottom;
     };
     static const Box boxes[] = {
-        {3, 3, 23, 22}, {27, 3, 90, 22}, {94, 3, 116, 22}, {120, 3, 137, 22}, {0, 25, 140, 44},
+        {3, 3, 23, 22},   {27, 3, 90, 22},  {94, 3, 116, 22},  {120, 3, 137, 22},  {0, 25, 140, 44},
         {6, 48, 135, 66}, {6, 70, 135, 88}, {6, 92, 135, 110}, {6, 114, 135, 132}, {6, 136, 135, 154},
     };
     for (const Box& b : boxes)
@@ -249,11 +252,12 @@ TEST_F(ProgramBinary, SnapshotAtScaleTwoDoublesEveryPixelOutsideTheText) {
         for (int x = 0; x < large->width; ++x) {
             if (InTextBox(x / 2, y / 2)) continue;
             ++checked;
-            const std::uint32_t expected = small->argb[static_cast<std::size_t>(y / 2 * small->width + x / 2)];
+            const std::uint32_t expected =
+                small->argb[static_cast<std::size_t>(y / 2 * small->width + x / 2)];
             const std::uint32_t actual = large->argb[static_cast<std::size_t>(y * large->width + x)];
             if (actual != expected && ++wrong <= 3)
-                ADD_FAILURE() << "device pixel (" << x << ", " << y << ") is " << std::hex << actual << ", not "
-                              << expected;
+                ADD_FAILURE() << "device pixel (" << x << ", " << y << ") is " << std::hex << actual
+                              << ", not " << expected;
         }
     }
     EXPECT_EQ(wrong, 0);

@@ -23,12 +23,16 @@ std::string Hex(const Sha256Digest& digest) {
     return text;
 }
 
-const std::uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
+const std::uint8_t* Bytes(const std::string& text) {
+    return reinterpret_cast<const std::uint8_t*>(text.data());
+}
 
 // Both block functions, where the processor has the SHA instructions; the portable one elsewhere.
 std::vector<std::pair<const char*, quorvel::selfcheck::Sha256BlockFunction>> Engines() {
-    std::vector<std::pair<const char*, quorvel::selfcheck::Sha256BlockFunction>> engines{{"portable", &quorvel::selfcheck::Sha256BlocksPortable}};
-    if (quorvel::selfcheck::Sha256BlocksHardware()) engines.emplace_back("hardware", quorvel::selfcheck::Sha256BlocksHardware());
+    std::vector<std::pair<const char*, quorvel::selfcheck::Sha256BlockFunction>> engines{
+        {"portable", &quorvel::selfcheck::Sha256BlocksPortable}};
+    if (quorvel::selfcheck::Sha256BlocksHardware())
+        engines.emplace_back("hardware", quorvel::selfcheck::Sha256BlocksHardware());
     return engines;
 }
 
@@ -56,7 +60,8 @@ TEST(Sha256, PublishedVectors) {
             EXPECT_EQ(Hex(DigestWith(engine, c.input)), c.digest);
         }
     }
-    EXPECT_EQ(Hex(quorvel::selfcheck::Sha256Of("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Hex(quorvel::selfcheck::Sha256Of("abc")),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 // Pieces that end inside a block, on its edge and across several blocks exercise the buffering;
@@ -69,7 +74,8 @@ TEST(Sha256, PiecesGiveTheWholeDigest) {
         for (const std::size_t piece : {1u, 3u, 63u, 64u, 65u, 200u}) {
             SCOPED_TRACE(std::to_string(total) + " in pieces of " + std::to_string(piece));
             Sha256 sha;
-            for (std::size_t at = 0; at < total; at += piece) sha.Update(Bytes(input) + at, std::min(piece, total - at));
+            for (std::size_t at = 0; at < total; at += piece)
+                sha.Update(Bytes(input) + at, std::min(piece, total - at));
             EXPECT_EQ(sha.Finish(), whole);
         }
     }

@@ -116,8 +116,10 @@ TEST_P(StartUpWithAWrongType, SaysWhatItMustAndFinishesTheStart) {
     RunFor(10);
     EXPECT_TRUE(Application->Terminated());
     const std::string stored = StoredSettings();
-    EXPECT_NE(stored.find("\"Drive Enable Show\"=\"@ABCDEFGHIJKLMNOPQRSTUVWXYZ\""), std::string::npos) << stored;
-    EXPECT_NE(stored.find(GetParam().titleHidden ? "\"Show Title\"=dword:00000000" : "\"Show Title\"=dword:00000001"),
+    EXPECT_NE(stored.find("\"Drive Enable Show\"=\"@ABCDEFGHIJKLMNOPQRSTUVWXYZ\""), std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find(GetParam().titleHidden ? "\"Show Title\"=dword:00000000"
+                                                 : "\"Show Title\"=dword:00000001"),
               std::string::npos)
         << stored;
     EXPECT_NE(stored.find("\"Show Procents\"=dword:00000001"), std::string::npos) << stored;
@@ -130,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongTypeCase{"MaskAsNumber", "\"Drive Enable Show\"=dword:00000001\n", kMaskSaid, false},
         WrongTypeCase{"MaskAsNumberTitleHidden",
-                      "\"Show Title\"=dword:00000000\n\"Drive Enable Show\"=dword:00000001\n", kMaskSaid, true},
+                      "\"Show Title\"=dword:00000000\n\"Drive Enable Show\"=dword:00000001\n", kMaskSaid,
+                      true},
         WrongTypeCase{"MaskAsBinary", "\"Drive Enable Show\"=hex:40,41,20\n", kMaskSaid, false},
         WrongTypeCase{"TitleAsString", "\"Show Title\"=\"0\"\n", {}, false},
         WrongTypeCase{"ProcentsAsBinary", "\"Show Procents\"=hex:00\n", {}, false},
@@ -142,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The error box runs a message loop while the start waits for it: meanwhile neither the first
 // show's tick nor the refresh tick may put the window on the screen before it is laid out.
 TEST_F(StartUp, NoHalfBuiltWindowShowsWhileTheStartWaitsForTheErrorBox) {
-    StoreHive("REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n\"Drive Enable Show\"=dword:00000001\n");
+    StoreHive(
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n\"Drive Enable "
+        "Show\"=dword:00000001\n");
     bool shownDuringTheBox = true;
     std::string captionDuringTheBox;
     Application->OnShowMessage = [&](const std::string& caption, const std::string& text) {
@@ -156,7 +161,8 @@ TEST_F(StartUp, NoHalfBuiltWindowShowsWhileTheStartWaitsForTheErrorBox) {
     EXPECT_FALSE(shownDuringTheBox);
     EXPECT_EQ(captionDuringTheBox, "");
     EXPECT_TRUE(MainWindow().visible);
-    EXPECT_EQ(MainWindow().bounds, (quorvel::backend::Rect{349, 107, 349 + 140, 107 + 137}));  // four gauges, full mode
+    EXPECT_EQ(MainWindow().bounds,
+              (quorvel::backend::Rect{349, 107, 349 + 140, 107 + 137}));  // four gauges, full mode
     EXPECT_EQ(Form().Gauges[3]->Caption(), "C: 3.9 Mb");
 }
 

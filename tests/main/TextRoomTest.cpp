@@ -26,7 +26,8 @@ protected:
         int first = -1;
         int last = -1;
     };
-    static Ink InkOf(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& plain, int width) {
+    static Ink InkOf(const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& plain,
+                     int width) {
         Ink ink;
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             if (drawn[i] == plain[i]) continue;

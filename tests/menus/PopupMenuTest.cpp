@@ -30,13 +30,13 @@ TEST_P(MenuPlacementTable, OpensAtThePointOnTheSideWhereItFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuPlacementTable,
-                         ::testing::Values(PlacementCase{{200, 300}, {200, 300}},    // fits
-                                           PlacementCase{{924, 718}, {924, 718}},    // just fits
-                                           PlacementCase{{925, 300}, {825, 300}},    // right edge
-                                           PlacementCase{{200, 719}, {200, 669}},    // bottom edge
-                                           PlacementCase{{1010, 760}, {910, 710}},   // tray corner
+                         ::testing::Values(PlacementCase{{200, 300}, {200, 300}},   // fits
+                                           PlacementCase{{924, 718}, {924, 718}},   // just fits
+                                           PlacementCase{{925, 300}, {825, 300}},   // right edge
+                                           PlacementCase{{200, 719}, {200, 669}},   // bottom edge
+                                           PlacementCase{{1010, 760}, {910, 710}},  // tray corner
                                            PlacementCase{{50, 740}, {50, 690}},
-                                           PlacementCase{{-30, -5}, {0, 0}}));       // off the screen
+                                           PlacementCase{{-30, -5}, {0, 0}}));  // off the screen
 
 TEST(MenuPlacement, AMenuLargerThanTheScreenStartsAtItsCorner) {
     EXPECT_EQ(quorvel::menus::MenuPlacement({500, 400}, {2000, 900}, {1024, 768}), (TPoint{0, 0}));
@@ -84,7 +84,8 @@ public:
     std::vector<quorvel::backend::WindowId> PopupIds() {
         std::vector<quorvel::backend::WindowId> ids;
         for (quorvel::backend::WindowId id : display().windowIds())
-            if (display().window(id).kind == quorvel::backend::WindowKind::Popup && display().window(id).visible)
+            if (display().window(id).kind == quorvel::backend::WindowKind::Popup &&
+                display().window(id).visible)
                 ids.push_back(id);
         return ids;
     }
@@ -96,7 +97,8 @@ public:
     // The middle of row `row` of the open menu, on the screen.
     quorvel::backend::Point RowCentre(int row) {
         const quorvel::backend::Rect b = MenuBounds();
-        return {b.left + b.width() / 2, b.top + quorvel::menus::kBorder + row * quorvel::menus::kRowHeight + quorvel::menus::kRowHeight / 2};
+        return {b.left + b.width() / 2, b.top + quorvel::menus::kBorder + row * quorvel::menus::kRowHeight +
+                                            quorvel::menus::kRowHeight / 2};
     }
     void ClickRow(int row, MouseButton button = MouseButton::Left) {
         const quorvel::backend::Point p = RowCentre(row);
@@ -133,12 +135,15 @@ TEST_F(PopupMenuTest, OpenMenuHoldsThePointerPaintsItsRowsAndHighlightsTheOneUnd
         EXPECT_EQ(at(w - 1, h - 1), 0x808080u);  // dark bottom-right
         EXPECT_EQ(at(1, 1), 0xC0C0C0u);          // menu colour inside
         const int pictureLeft = quorvel::menus::kBorder + quorvel::menus::kPictureLeft;
-        const int pictureTop = quorvel::menus::kBorder + (quorvel::menus::kRowHeight - quorvel::menus::kPictureSize) / 2;
+        const int pictureTop =
+            quorvel::menus::kBorder + (quorvel::menus::kRowHeight - quorvel::menus::kPictureSize) / 2;
         EXPECT_EQ(at(pictureLeft + 6, pictureTop + 6), 0xFF0000u);  // the picture
         EXPECT_EQ(at(pictureLeft + 1, pictureTop + 1), 0xC0C0C0u);  // its transparent colour
 
         const int rightOfText = w - quorvel::menus::kBorder - 2;
-        const auto rowPixel = [&](int row) { return at(rightOfText, quorvel::menus::kBorder + row * quorvel::menus::kRowHeight + 2); };
+        const auto rowPixel = [&](int row) {
+            return at(rightOfText, quorvel::menus::kBorder + row * quorvel::menus::kRowHeight + 2);
+        };
         EXPECT_EQ(rowPixel(0), 0xC0C0C0u);
         display().mouseMove(RowCentre(0).x, RowCentre(0).y);
         Pump();

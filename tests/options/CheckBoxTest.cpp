@@ -68,13 +68,13 @@ protected:
 TEST_F(CheckBoxTest, DrawsASunkenWhiteSquareWithTheCaptionToItsRight) {
     other->SetFocus();
     Pump();
-    EXPECT_EQ(Pixel(10, 12), kShadow);       // outer edge, top-left
-    EXPECT_EQ(Pixel(22, 12), kHighlight);    // outer edge, right
-    EXPECT_EQ(Pixel(10, 24), kHighlight);    // outer edge, bottom
-    EXPECT_EQ(Pixel(11, 13), kDarkShadow);   // inner edge, top-left
-    EXPECT_EQ(Pixel(21, 23), kLight);        // inner edge, bottom-right
-    EXPECT_EQ(Pixel(16, 18), kWhite);        // the face
-    EXPECT_EQ(Pixel(10, 11), kFace);         // above the square: the parent's colour
+    EXPECT_EQ(Pixel(10, 12), kShadow);             // outer edge, top-left
+    EXPECT_EQ(Pixel(22, 12), kHighlight);          // outer edge, right
+    EXPECT_EQ(Pixel(10, 24), kHighlight);          // outer edge, bottom
+    EXPECT_EQ(Pixel(11, 13), kDarkShadow);         // inner edge, top-left
+    EXPECT_EQ(Pixel(21, 23), kLight);              // inner edge, bottom-right
+    EXPECT_EQ(Pixel(16, 18), kWhite);              // the face
+    EXPECT_EQ(Pixel(10, 11), kFace);               // above the square: the parent's colour
     EXPECT_EQ(CountInRow(18, 12, 21, kBlack), 0);  // no check mark
     // The caption starts four pixels right of the square, in black.
     int firstInk = -1;
@@ -266,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PrintableCase{"Plain", "C:[SYSTEM]", "C:[SYSTEM]"},
                       PrintableCase{"Accents", kAccented, kAccented},
                       PrintableCase{"Ampersands", "R&&D &x", "R&D x"},
-                      PrintableCase{"C0Controls", "a\x07" "b\tc\nd",
+                      PrintableCase{"C0Controls",
+                                    "a\x07"
+                                    "b\tc\nd",
                                     "a" + kReplacement + "b" + kReplacement + "c" + kReplacement + "d"},
                       PrintableCase{"Delete", "a\x7F", "a" + kReplacement},
                       PrintableCase{"C1Control", "a\xC2\x85z", "a" + kReplacement + "z"},

@@ -153,13 +153,12 @@ TEST_P(MemoLinesSplit, SplitsAtEveryLineEnd) {
     EXPECT_EQ(changes, GetParam().lines.empty() ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MemoLinesSplit,
-                         ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"One", "one", {"one"}},
-                                           SplitCase{"Lf", "a\nb", {"a", "b"}},
-                                           SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-                                           SplitCase{"Cr", "a\rb", {"a", "b"}},
-                                           SplitCase{"EmptyLines", "\n\nx", {"", "", "x"}}),
-                         [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemoLinesSplit,
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"One", "one", {"one"}},
+                      SplitCase{"Lf", "a\nb", {"a", "b"}}, SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                      SplitCase{"Cr", "a\rb", {"a", "b"}}, SplitCase{"EmptyLines", "\n\nx", {"", "", "x"}}),
+    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 struct BevelCase {
     const char* name;
@@ -189,18 +188,35 @@ TEST_P(BevelPaint, DrawsItsShapeAndLeavesTheRestToTheParent) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, BevelPaint,
     ::testing::Values(
-        BevelCase{"LoweredBox", bsBox, bsLowered,
-                  {{{0, 0}, kShadow}, {{39, 0}, kHighlight}, {{0, 29}, kHighlight}, {{39, 29}, kHighlight},
-                   {{0, 15}, kShadow}, {{1, 1}, kTeal}}},
-        BevelCase{"RaisedBox", bsBox, bsRaised,
+        BevelCase{"LoweredBox",
+                  bsBox,
+                  bsLowered,
+                  {{{0, 0}, kShadow},
+                   {{39, 0}, kHighlight},
+                   {{0, 29}, kHighlight},
+                   {{39, 29}, kHighlight},
+                   {{0, 15}, kShadow},
+                   {{1, 1}, kTeal}}},
+        BevelCase{"RaisedBox",
+                  bsBox,
+                  bsRaised,
                   {{{0, 0}, kHighlight}, {{20, 0}, kHighlight}, {{39, 15}, kShadow}, {{20, 29}, kShadow}}},
-        BevelCase{"LoweredFrame", bsFrame, bsLowered,
-                  {{{0, 0}, kShadow}, {{1, 1}, kHighlight}, {{38, 28}, kShadow}, {{39, 29}, kHighlight},
+        BevelCase{"LoweredFrame",
+                  bsFrame,
+                  bsLowered,
+                  {{{0, 0}, kShadow},
+                   {{1, 1}, kHighlight},
+                   {{38, 28}, kShadow},
+                   {{39, 29}, kHighlight},
                    {{2, 2}, kTeal}}},
-        BevelCase{"TopLine", bsTopLine, bsLowered, {{{5, 0}, kShadow}, {{5, 1}, kHighlight}, {{5, 2}, kTeal}}},
-        BevelCase{"BottomLine", bsBottomLine, bsLowered,
+        BevelCase{
+            "TopLine", bsTopLine, bsLowered, {{{5, 0}, kShadow}, {{5, 1}, kHighlight}, {{5, 2}, kTeal}}},
+        BevelCase{"BottomLine",
+                  bsBottomLine,
+                  bsLowered,
                   {{{5, 28}, kShadow}, {{5, 29}, kHighlight}, {{5, 27}, kTeal}}},
-        BevelCase{"LeftLine", bsLeftLine, bsRaised, {{{0, 5}, kHighlight}, {{1, 5}, kShadow}, {{2, 5}, kTeal}}},
+        BevelCase{
+            "LeftLine", bsLeftLine, bsRaised, {{{0, 5}, kHighlight}, {{1, 5}, kShadow}, {{2, 5}, kTeal}}},
         BevelCase{"RightLine", bsRightLine, bsLowered, {{{38, 5}, kShadow}, {{39, 5}, kHighlight}}},
         BevelCase{"Spacer", bsSpacer, bsLowered, {{{0, 0}, kTeal}, {{39, 29}, kTeal}}}),
     [](const ::testing::TestParamInfo<BevelCase>& info) { return std::string(info.param.name); });

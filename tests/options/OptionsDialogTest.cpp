@@ -161,7 +161,8 @@ TEST_F(OptionsTest, CloseCopiesEveryBoxBackIntoTheTable) {
     EXPECT_EQ(HiddenSlots(), std::set<int>{3});
     EXPECT_FALSE(CompactMode);
     EXPECT_EQ(Options->ModalResult(), mrOk);
-    EXPECT_NE(home.ReadHive().find("\"Drive Enable Show\"=\"@AB DEFGHIJKLMNOPQRSTUVWXYZ\""), std::string::npos);
+    EXPECT_NE(home.ReadHive().find("\"Drive Enable Show\"=\"@AB DEFGHIJKLMNOPQRSTUVWXYZ\""),
+              std::string::npos);
 }
 
 TEST_F(OptionsTest, CloseShowsWhereItIsPressed) {

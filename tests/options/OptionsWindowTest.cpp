@@ -20,7 +20,8 @@ TEST_F(OptionsTest, ShowsCentredOnTopWithATaskbarEntryAndTakesTheFocus) {
     Options->Show();
     Pump();
     const quorvel::backend::headless::HeadlessWindow& window = WindowOf(*Options);
-    EXPECT_EQ(window.bounds, (quorvel::backend::Rect{kDialogLeft, kDialogTop, kDialogLeft + 476, kDialogTop + 330}));
+    EXPECT_EQ(window.bounds,
+              (quorvel::backend::Rect{kDialogLeft, kDialogTop, kDialogLeft + 476, kDialogTop + 330}));
     EXPECT_TRUE(window.visible);
     EXPECT_TRUE(window.stayOnTop);
     EXPECT_TRUE(window.taskbar);
@@ -38,7 +39,8 @@ TEST_F(OptionsTest, ShowsCentredOnTopWithATaskbarEntryAndTakesTheFocus) {
 TEST_F(OptionsTest, TabWalksTheFocusableControlsInDesignedOrder) {
     Options->Show();
     Pump();
-    const std::vector<TWinControl*> expected = {Options->Memo1, Box(0), Box(1), Box(2), Box(3), Box(5), Options->CB1};
+    const std::vector<TWinControl*> expected = {Options->Memo1, Box(0), Box(1),      Box(2),
+                                                Box(3),         Box(5), Options->CB1};
     EXPECT_EQ(Options->ActiveControl(), Options->CB1);
     EXPECT_TRUE(Options->CB1->Focused());
     for (TWinControl* next : expected) {
@@ -87,7 +89,8 @@ TEST_F(OptionsTest, TheDialogMatchesTheRecordedImage) {
     RunFor(10);
 
     const std::vector<std::uint32_t>& pixels = Options->Framebuffer();
-    const quorvel::backend::PixelView view{pixels.data(), Options->Width(), Options->Height(), Options->Width()};
+    const quorvel::backend::PixelView view{pixels.data(), Options->Width(), Options->Height(),
+                                           Options->Width()};
     const std::string golden = quorvel::testing::DataPath("golden/options_dialog.png");
     if (std::getenv("QUORVEL_UPDATE_GOLDEN")) ASSERT_TRUE(quorvel::png::writePng(golden, view));
     std::string error;

@@ -39,8 +39,8 @@ TEST(File, RefusesEverythingButRegularFiles) {
         bool usable;
     };
     const Case cases[] = {
-        {tree.Path("regular"), true}, {tree.Path("fifo"), false},    {tree.Path("folder"), false},
-        {socketPath, false},          {"/dev/null", false},          {"/dev/zero", false},
+        {tree.Path("regular"), true},  {tree.Path("fifo"), false}, {tree.Path("folder"), false},
+        {socketPath, false},           {"/dev/null", false},       {"/dev/zero", false},
         {tree.Path("missing"), false},
     };
     for (const Case& c : cases) {

@@ -20,8 +20,7 @@ TEST(PrivateFiles, FolderOfAPath) {
         const char* folder;
     };
     const Case cases[] = {
-        {"name", "."},       {"/name", "/"},          {"/a/b", "/a"},
-        {"a/b", "a"},        {"/a/b/c.reg", "/a/b"},
+        {"name", "."}, {"/name", "/"}, {"/a/b", "/a"}, {"a/b", "a"}, {"/a/b/c.reg", "/a/b"},
     };
     for (const Case& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
 }

@@ -28,11 +28,8 @@ struct Case {
 
 TEST(UserFolders, ConfigHomeTakesAnAbsoluteVariableElseHome) {
     const Case cases[] = {
-        {"/c", "/h", "/c"},
-        {kUnset, "/h", "/h/.config"},
-        {"relative/config", "/h", "/h/.config"},
-        {"", "/h", "/h/.config"},
-        {kUnset, "/", "/.config"},
+        {"/c", "/h", "/c"},       {kUnset, "/h", "/h/.config"}, {"relative/config", "/h", "/h/.config"},
+        {"", "/h", "/h/.config"}, {kUnset, "/", "/.config"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variable ? c.variable : "(unset)");
@@ -59,12 +56,8 @@ TEST(UserFolders, ConfigHomeFallsBackOnTheUsersAccount) {
 // A cache is only written where the environment says: no guess from the account.
 TEST(UserFolders, CacheHomeNeedsTheEnvironment) {
     const Case cases[] = {
-        {"/c", "/h", "/c"},
-        {kUnset, "/h", "/h/.cache"},
-        {"relative", "/h", "/h/.cache"},
-        {kUnset, kUnset, ""},
-        {"", "relative", ""},
-        {"/c", kUnset, "/c"},
+        {"/c", "/h", "/c"},   {kUnset, "/h", "/h/.cache"}, {"relative", "/h", "/h/.cache"},
+        {kUnset, kUnset, ""}, {"", "relative", ""},        {"/c", kUnset, "/c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " " + (c.home ? c.home : "(unset)"));

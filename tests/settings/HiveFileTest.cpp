@@ -25,16 +25,16 @@ const std::string kKey = std::string("HKEY_CURRENT_USER\\") + kSubKey;
 
 HKEY CreateKey(DWORD* disposition = nullptr) {
     HKEY key = 0;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                              &key, disposition),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &key, disposition),
               ERROR_SUCCESS);
     return key;
 }
 
 LSTATUS SetDword(const char* name, DWORD number) {
     const HKEY key = CreateKey();
-    const BYTE bytes[4] = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8), static_cast<BYTE>(number >> 16),
-                           static_cast<BYTE>(number >> 24)};
+    const BYTE bytes[4] = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
+                           static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 24)};
     const LSTATUS status = RegSetValueExA(key, name, 0, REG_DWORD, bytes, 4);
     RegCloseKey(key);
     return status;
@@ -177,15 +177,16 @@ const std::string kReadable = "[" + kKey + "]\n\"Show Title\"=dword:00000000\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedHive,
-    testing::Values(DamagedCase{"NoSignature", [] { return kReadable; }},
-                    DamagedCase{"Binary", [] { return "REGEDIT4\n" + kReadable + RandomBytes(4096, 1); }},
-                    DamagedCase{"CutMidLine", [] { return "REGEDIT4\n" + kReadable + "\"Drive Enable Show\"=\"@ABC"; }},
-                    DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(512 << 10, 'x') + "\n" + kReadable; }},
-                    DamagedCase{"BinaryUpToTheLimit",
-                                [] {
-                                    const std::string head = "REGEDIT4\n" + kReadable;
-                                    return head + RandomBytes(quorvel::registry::kMaxHiveSize - head.size(), 3);
-                                }}),
+    testing::Values(
+        DamagedCase{"NoSignature", [] { return kReadable; }},
+        DamagedCase{"Binary", [] { return "REGEDIT4\n" + kReadable + RandomBytes(4096, 1); }},
+        DamagedCase{"CutMidLine", [] { return "REGEDIT4\n" + kReadable + "\"Drive Enable Show\"=\"@ABC"; }},
+        DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(512 << 10, 'x') + "\n" + kReadable; }},
+        DamagedCase{"BinaryUpToTheLimit",
+                    [] {
+                        const std::string head = "REGEDIT4\n" + kReadable;
+                        return head + RandomBytes(quorvel::registry::kMaxHiveSize - head.size(), 3);
+                    }}),
     [](const testing::TestParamInfo<DamagedCase>& test) { return test.param.name; });
 
 class TooLargeHive : public HiveFile, public testing::WithParamInterface<DamagedCase> {};
@@ -217,27 +218,30 @@ TEST_P(TooLargeHive, IsReadAsEmptyAndKeptAsideAtTheFirstWrite) {
 // The 50 MB file of many values is what the fault run used.
 INSTANTIATE_TEST_SUITE_P(
     Files, TooLargeHive,
-    testing::Values(DamagedCase{"OneByteOver",
-                                [] {
-                                    const std::string head = "REGEDIT4\n" + kReadable + "; ";
-                                    return head + std::string(quorvel::registry::kMaxHiveSize + 1 - head.size() - 1, 'c') + "\n";
-                                }},
-                    DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(4 << 20, 'x') + "\n" + kReadable; }},
-                    DamagedCase{"Huge", [] { return "REGEDIT4\n" + kReadable + RandomBytes(24 << 20, 2); }},
-                    DamagedCase{"FiftyMegabytesOfValues",
-                                [] {
-                                    std::string text = "REGEDIT4\n" + kReadable;
-                                    const std::string line = "\"Other\"=\"" + std::string(90, 'v') + "\"\n";
-                                    text.reserve(50 << 20);
-                                    while (text.size() < (50u << 20)) text += line;
-                                    return text;
-                                }}),
+    testing::Values(
+        DamagedCase{"OneByteOver",
+                    [] {
+                        const std::string head = "REGEDIT4\n" + kReadable + "; ";
+                        return head +
+                               std::string(quorvel::registry::kMaxHiveSize + 1 - head.size() - 1, 'c') + "\n";
+                    }},
+        DamagedCase{"LongLine", [] { return "REGEDIT4\n" + std::string(4 << 20, 'x') + "\n" + kReadable; }},
+        DamagedCase{"Huge", [] { return "REGEDIT4\n" + kReadable + RandomBytes(24 << 20, 2); }},
+        DamagedCase{"FiftyMegabytesOfValues",
+                    [] {
+                        std::string text = "REGEDIT4\n" + kReadable;
+                        const std::string line = "\"Other\"=\"" + std::string(90, 'v') + "\"\n";
+                        text.reserve(50 << 20);
+                        while (text.size() < (50u << 20)) text += line;
+                        return text;
+                    }}),
     [](const testing::TestParamInfo<DamagedCase>& test) { return test.param.name; });
 
 // A damaged file and a disk too full for the new one: every failed save leaves the folder as it
 // was, with no copy of the old file, empty or whole, beside it.
 TEST_F(HiveFile, FailedSavesOfADamagedFileLeaveNoCopies) {
-    const std::string damaged = "REGEDIT4\n" + kReadable + "\"Pad\"=\"" + std::string(4000, 'p') + "\"\n\"Cut\"=\"c";
+    const std::string damaged =
+        "REGEDIT4\n" + kReadable + "\"Pad\"=\"" + std::string(4000, 'p') + "\"\n\"Cut\"=\"c";
     home.WriteHive(damaged);
     for (int click = 0; click < 3; ++click) {
         FullDisk full(1024);
@@ -288,35 +292,37 @@ const std::string kStored = "REGEDIT4\n\n" + kReadable;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableHive,
-    testing::Values(
-        Unwritable{"ConfigHomeIsAFile",
-                   [](const TempConfigHome& h) {
-                       fs::remove(h.Root());
-                       WriteFileBytes(h.Root(), "not a folder");
-                   },
-                   true},
-        Unwritable{"FolderIsADanglingLink",
-                   [](const TempConfigHome& h) { fs::create_directory_symlink(h.Root() / "missing", h.Folder()); },
-                   true},
-        Unwritable{"FileIsReadOnly",
-                   [](const TempConfigHome& h) {
-                       h.WriteHive(kStored);
-                       fs::permissions(h.HiveFile(), fs::perms::owner_read);
-                   },
-                   true},
-        Unwritable{"FolderIsReadOnly",
-                   [](const TempConfigHome& h) {
-                       h.WriteHive(kStored);
-                       fs::permissions(h.Folder(), fs::perms::owner_read | fs::perms::owner_exec);
-                   },
-                   true},
-        Unwritable{"FileIsAFolder", [](const TempConfigHome& h) { fs::create_directories(h.HiveFile()); }, false},
-        Unwritable{"FileIsAFifo",
-                   [](const TempConfigHome& h) {
-                       fs::create_directories(h.Folder());
-                       ::mkfifo(h.HiveFile().c_str(), 0600);
-                   },
-                   false}),
+    testing::Values(Unwritable{"ConfigHomeIsAFile",
+                               [](const TempConfigHome& h) {
+                                   fs::remove(h.Root());
+                                   WriteFileBytes(h.Root(), "not a folder");
+                               },
+                               true},
+                    Unwritable{"FolderIsADanglingLink",
+                               [](const TempConfigHome& h) {
+                                   fs::create_directory_symlink(h.Root() / "missing", h.Folder());
+                               },
+                               true},
+                    Unwritable{"FileIsReadOnly",
+                               [](const TempConfigHome& h) {
+                                   h.WriteHive(kStored);
+                                   fs::permissions(h.HiveFile(), fs::perms::owner_read);
+                               },
+                               true},
+                    Unwritable{"FolderIsReadOnly",
+                               [](const TempConfigHome& h) {
+                                   h.WriteHive(kStored);
+                                   fs::permissions(h.Folder(), fs::perms::owner_read | fs::perms::owner_exec);
+                               },
+                               true},
+                    Unwritable{"FileIsAFolder",
+                               [](const TempConfigHome& h) { fs::create_directories(h.HiveFile()); }, false},
+                    Unwritable{"FileIsAFifo",
+                               [](const TempConfigHome& h) {
+                                   fs::create_directories(h.Folder());
+                                   ::mkfifo(h.HiveFile().c_str(), 0600);
+                               },
+                               false}),
     [](const testing::TestParamInfo<Unwritable>& test) { return test.param.name; });
 
 TEST_F(HiveFile, ALinkedFileIsWrittenWhereTheLinkPoints) {
@@ -329,7 +335,8 @@ TEST_F(HiveFile, ALinkedFileIsWrittenWhereTheLinkPoints) {
     EXPECT_EQ(GetDword("Show Title"), 0);
     EXPECT_EQ(SetDword("Show Title", 1), ERROR_SUCCESS);
     EXPECT_TRUE(fs::is_symlink(home.HiveFile()));
-    EXPECT_EQ(ReadFileBytes(elsewhere / "hive.reg"), "REGEDIT4\n\n[" + kKey + "]\n\"Show Title\"=dword:00000001\n");
+    EXPECT_EQ(ReadFileBytes(elsewhere / "hive.reg"),
+              "REGEDIT4\n\n[" + kKey + "]\n\"Show Title\"=dword:00000001\n");
 
     // A link to a file not made yet: the file is made there.
     fs::remove(elsewhere / "hive.reg");
@@ -354,7 +361,8 @@ TEST_F(HiveFile, ConcurrentWritersLoseNoValue) {
     constexpr int kRounds = 40;
     const auto writeAll = [](const char* prefix) {
         bool ok = true;
-        for (int i = 0; i < kRounds; ++i) ok = SetDword((prefix + std::to_string(i)).c_str(), 1) == ERROR_SUCCESS && ok;
+        for (int i = 0; i < kRounds; ++i)
+            ok = SetDword((prefix + std::to_string(i)).c_str(), 1) == ERROR_SUCCESS && ok;
         return ok;
     };
     const pid_t child = ::fork();
@@ -396,8 +404,9 @@ TEST_F(HiveFile, AWriteRemovesTheTemporaryFilesOfKilledWriters) {
     WriteFileBytes(home.Folder() / ".HKEY_CURRENT_USER.reg.mine", "kept");
     WriteFileBytes(home.Folder() / "HKEY_CURRENT_USER.reg.Ab12Cd", "kept");
     EXPECT_EQ(SetDword("Show Title", 1), ERROR_SUCCESS);
-    EXPECT_EQ(home.FolderEntries(), (std::vector<std::string>{".HKEY_CURRENT_USER.reg.mine", "HKEY_CURRENT_USER.reg",
-                                                              "HKEY_CURRENT_USER.reg.Ab12Cd"}));
+    EXPECT_EQ(home.FolderEntries(),
+              (std::vector<std::string>{".HKEY_CURRENT_USER.reg.mine", "HKEY_CURRENT_USER.reg",
+                                        "HKEY_CURRENT_USER.reg.Ab12Cd"}));
 }
 
 struct OwnerCase {
@@ -430,7 +439,8 @@ TEST_P(HiveOwner, ARunAsRootLeavesTheFileToItsOwner) {
     EXPECT_EQ(GetDword("Show Procents"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HiveOwner, testing::Values(OwnerCase{"Replaced", true}, OwnerCase{"New", false}),
+INSTANTIATE_TEST_SUITE_P(Files, HiveOwner,
+                         testing::Values(OwnerCase{"Replaced", true}, OwnerCase{"New", false}),
                          [](const testing::TestParamInfo<OwnerCase>& test) { return test.param.name; });
 
 }  // namespace

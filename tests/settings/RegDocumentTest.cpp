@@ -45,30 +45,31 @@ TEST_P(ValueLineRead, GivesTypeAndBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, ValueLineRead,
-    testing::Values(ReadCase{R"("Drive Enable Show"="@ BC")", "Drive Enable Show", REG_SZ, std::string("@ BC\0", 5)},
-                    ReadCase{R"("Path"="C:\\Temp\\\"x\"")", "Path", REG_SZ, std::string("C:\\Temp\\\"x\"\0", 12)},
-                    ReadCase{R"("Empty"="")", "Empty", REG_SZ, std::string(1, '\0')},
-                    ReadCase{R"("Show Title"=dword:00000001)", "Show Title", REG_DWORD, Bytes({1, 0, 0, 0})},
-                    ReadCase{R"("Big"=DWORD:FFFFFFFE)", "Big", REG_DWORD, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
-                    ReadCase{R"("Short"=dword:7)", "Short", REG_DWORD, Bytes({7, 0, 0, 0})},
-                    ReadCase{R"("Spaced" = dword:0000000a  )", "Spaced", REG_DWORD, Bytes({10, 0, 0, 0})},
-                    ReadCase{R"("Bin"=hex:de,AD,0,7f)", "Bin", REG_BINARY, Bytes({0xDE, 0xAD, 0, 0x7F})},
-                    ReadCase{R"("None"=hex(0):)", "None", REG_NONE, ""},
-                    ReadCase{R"("Exp"=hex(2):25,00)", "Exp", REG_EXPAND_SZ, Bytes({'%', 0})},
-                    ReadCase{R"("Odd"=hex(abcd):01)", "Odd", 0xABCD, Bytes({1})},
-                    ReadCase{"\"Long\"=hex(7):61,00,\\\n  62,00,\\\r\n\t00", "Long", REG_MULTI_SZ,
-                             Bytes({'a', 0, 'b', 0, 0})},
-                    ReadCase{R"(@="default")", "", REG_SZ, std::string("default\0", 8)},
-                    ReadCase{R"("a=b"=hex:01,\)"
-                             "\n  02",
-                             "a=b", REG_BINARY, Bytes({1, 2})}));
+    testing::Values(
+        ReadCase{R"("Drive Enable Show"="@ BC")", "Drive Enable Show", REG_SZ, std::string("@ BC\0", 5)},
+        ReadCase{R"("Path"="C:\\Temp\\\"x\"")", "Path", REG_SZ, std::string("C:\\Temp\\\"x\"\0", 12)},
+        ReadCase{R"("Empty"="")", "Empty", REG_SZ, std::string(1, '\0')},
+        ReadCase{R"("Show Title"=dword:00000001)", "Show Title", REG_DWORD, Bytes({1, 0, 0, 0})},
+        ReadCase{R"("Big"=DWORD:FFFFFFFE)", "Big", REG_DWORD, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
+        ReadCase{R"("Short"=dword:7)", "Short", REG_DWORD, Bytes({7, 0, 0, 0})},
+        ReadCase{R"("Spaced" = dword:0000000a  )", "Spaced", REG_DWORD, Bytes({10, 0, 0, 0})},
+        ReadCase{R"("Bin"=hex:de,AD,0,7f)", "Bin", REG_BINARY, Bytes({0xDE, 0xAD, 0, 0x7F})},
+        ReadCase{R"("None"=hex(0):)", "None", REG_NONE, ""},
+        ReadCase{R"("Exp"=hex(2):25,00)", "Exp", REG_EXPAND_SZ, Bytes({'%', 0})},
+        ReadCase{R"("Odd"=hex(abcd):01)", "Odd", 0xABCD, Bytes({1})},
+        ReadCase{"\"Long\"=hex(7):61,00,\\\n  62,00,\\\r\n\t00", "Long", REG_MULTI_SZ,
+                 Bytes({'a', 0, 'b', 0, 0})},
+        ReadCase{R"(@="default")", "", REG_SZ, std::string("default\0", 8)},
+        ReadCase{R"("a=b"=hex:01,\)"
+                 "\n  02",
+                 "a=b", REG_BINARY, Bytes({1, 2})}));
 
 class BadLine : public ::testing::TestWithParam<std::string> {};
 
 // A line that cannot be read is left out; the values around it are still used.
 TEST_P(BadLine, IsCountedAndSkipped) {
-    const std::string text =
-        "REGEDIT4\n\n[" + kKey + "]\n\"Before\"=dword:00000001\n" + GetParam() + "\n\"After\"=dword:00000002\n";
+    const std::string text = "REGEDIT4\n\n[" + kKey + "]\n\"Before\"=dword:00000001\n" + GetParam() +
+                             "\n\"After\"=dword:00000002\n";
     const RegDocument doc = RegDocument::Parse(text);
     EXPECT_TRUE(doc.Damaged());
     ASSERT_FALSE(doc.BadLines().empty());
@@ -78,21 +79,24 @@ TEST_P(BadLine, IsCountedAndSkipped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadLine,
-                         testing::Values(R"("Unterminated"="abc)", R"("Escape"="a\nb")", R"("Nine"=dword:000000001)",
-                                         R"("NotHex"=dword:0000000g)", R"("Bytes"=hex:1,234)", R"("Gap"=hex:01,,02)",
-                                         R"("Trailing"="x" y)", R"("Type"=hex(1:00)", R"("NoEquals" dword:1)",
-                                         R"(NoQuotes=dword:1)", R"("Kind"=qword:1)", "  \"Indented\"=dword:1",
+                         testing::Values(R"("Unterminated"="abc)", R"("Escape"="a\nb")",
+                                         R"("Nine"=dword:000000001)", R"("NotHex"=dword:0000000g)",
+                                         R"("Bytes"=hex:1,234)", R"("Gap"=hex:01,,02)", R"("Trailing"="x" y)",
+                                         R"("Type"=hex(1:00)", R"("NoEquals" dword:1)", R"(NoQuotes=dword:1)",
+                                         R"("Kind"=qword:1)", "  \"Indented\"=dword:1",
                                          std::string("\"Nul\"=\"a\0b\"", 11), "[HKEY_CURRENT_USER\\Cut", "[]",
                                          "garbage \x01\xff"));
 
 TEST(RegDocumentParse, ValueBeforeAnySectionHasNoKeyAndIsBad) {
-    const RegDocument doc = RegDocument::Parse("REGEDIT4\n\"Lost\"=dword:1\n[" + kKey + "]\n\"Kept\"=dword:1\n");
+    const RegDocument doc =
+        RegDocument::Parse("REGEDIT4\n\"Lost\"=dword:1\n[" + kKey + "]\n\"Kept\"=dword:1\n");
     EXPECT_EQ(doc.BadLines(), std::vector<std::size_t>{2});
     EXPECT_NE(doc.FindValue(kKey, "Kept"), nullptr);
 }
 
 TEST(RegDocumentParse, HexValueCutOffInItsContinuationIsBad) {
-    const RegDocument doc = RegDocument::Parse("REGEDIT4\n[" + kKey + "]\n\"A\"=dword:1\n\"B\"=hex:01,02,\\\n");
+    const RegDocument doc =
+        RegDocument::Parse("REGEDIT4\n[" + kKey + "]\n\"A\"=dword:1\n\"B\"=hex:01,02,\\\n");
     EXPECT_EQ(doc.BadLines(), std::vector<std::size_t>{4});
     EXPECT_NE(doc.FindValue(kKey, "A"), nullptr);
     EXPECT_EQ(doc.FindValue(kKey, "B"), nullptr);
@@ -137,7 +141,8 @@ TEST(RegDocumentWrite, KeepsForeignTextByteForByte) {
         "\"Blob\"=hex:00,01,02,\\\r\n    03\r\n\"Odd Spacing\" =  dword:0000002A\r\n\"Gone\"=-\r\n\r\n"
         "[-HKEY_CURRENT_USER\\Software\\Removed]\r\n\r\n[" +
         kKey + "]\r\n";
-    const std::string tail = "\"Foreign\"=\"kept \\\\ as is\"\r\n\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"Y\"=hex(b):01\r\n";
+    const std::string tail =
+        "\"Foreign\"=\"kept \\\\ as is\"\r\n\r\n[HKEY_LOCAL_MACHINE\\X]\r\n\"Y\"=hex(b):01\r\n";
     const std::string text = head + "\"Show Title\"=dword:00000001\r\n" + tail;
 
     RegDocument doc = RegDocument::Parse(text);
@@ -208,10 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{{"NoData", REG_SZ, ""}, R"("NoData"=hex(1):)"},
         FormatCase{{"D", REG_DWORD, Bytes({0x78, 0x56, 0x34, 0x12})}, R"("D"=dword:12345678)"},
         FormatCase{{"D3", REG_DWORD, Bytes({1, 2, 3})}, R"("D3"=hex(4):01,02,03)"},
-        FormatCase{{"D8", REG_DWORD, Bytes({1, 0, 0, 0, 0, 0, 0, 0})}, R"("D8"=hex(4):01,00,00,00,00,00,00,00)"},
+        FormatCase{{"D8", REG_DWORD, Bytes({1, 0, 0, 0, 0, 0, 0, 0})},
+                   R"("D8"=hex(4):01,00,00,00,00,00,00,00)"},
         FormatCase{{"B", REG_BINARY, Bytes({0, 0xFF})}, R"("B"=hex:00,ff)"},
         FormatCase{{"E", REG_EXPAND_SZ, Bytes({'%', 0})}, R"("E"=hex(2):25,00)"},
-        FormatCase{{"Q", REG_QWORD, Bytes({1, 0, 0, 0, 0, 0, 0, 0})}, R"("Q"=hex(b):01,00,00,00,00,00,00,00)"},
+        FormatCase{{"Q", REG_QWORD, Bytes({1, 0, 0, 0, 0, 0, 0, 0})},
+                   R"("Q"=hex(b):01,00,00,00,00,00,00,00)"},
         FormatCase{{"Wide", 0x12345, ""}, R"("Wide"=hex(12345):)"},
         FormatCase{{"Wrapped", REG_BINARY, std::string(30, '\x11')},
                    "\"Wrapped\"=hex:11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,\\\n"

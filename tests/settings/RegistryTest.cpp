@@ -44,20 +44,24 @@ TEST_P(RegistryRead, GivesTheValueOrRaises) {
 const char* const kGetFailed = "raises: Failed to get data for 'V'";
 const char* const kBadType = "raises: Invalid data type for 'V'";
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RegistryRead,
-    testing::Values(
-        StoredValue{"", kGetFailed, "\"\""}, StoredValue{"\"V\"=dword:00000001", "true", kBadType},
-        StoredValue{"\"V\"=dword:00000000", "false", kBadType}, StoredValue{"\"V\"=dword:00000007", "true", kBadType},
-        StoredValue{"\"V\"=dword:80000000", "true", kBadType}, StoredValue{"\"V\"=hex(4):01", "true", kBadType},
-        StoredValue{"\"V\"=hex(4):00,00,00,00,01", kGetFailed, kBadType},
-        StoredValue{"\"V\"=hex(5):00,00,00,01", kBadType, kBadType},
-        StoredValue{"\"V\"=hex:01,00,00,00", kBadType, kBadType}, StoredValue{"\"V\"=\"abc\"", kBadType, "\"abc\""},
-        StoredValue{"\"V\"=\"hello\"", kGetFailed, "\"hello\""}, StoredValue{"\"V\"=\"\"", kBadType, "\"\""},
-        StoredValue{"\"V\"=hex(2):25,50,25,00", kBadType, "\"%P%\""},
-        StoredValue{"\"V\"=hex(1):61,00,62,63,00", kGetFailed, "\"a\""},
-        StoredValue{"\"V\"=hex(1):61,62", kBadType, "\"ab\""}, StoredValue{"\"V\"=hex(7):61,00,00", kBadType, kBadType},
-        StoredValue{"\"V\"=hex(0):", kBadType, "\"\""}));
+INSTANTIATE_TEST_SUITE_P(Values, RegistryRead,
+                         testing::Values(StoredValue{"", kGetFailed, "\"\""},
+                                         StoredValue{"\"V\"=dword:00000001", "true", kBadType},
+                                         StoredValue{"\"V\"=dword:00000000", "false", kBadType},
+                                         StoredValue{"\"V\"=dword:00000007", "true", kBadType},
+                                         StoredValue{"\"V\"=dword:80000000", "true", kBadType},
+                                         StoredValue{"\"V\"=hex(4):01", "true", kBadType},
+                                         StoredValue{"\"V\"=hex(4):00,00,00,00,01", kGetFailed, kBadType},
+                                         StoredValue{"\"V\"=hex(5):00,00,00,01", kBadType, kBadType},
+                                         StoredValue{"\"V\"=hex:01,00,00,00", kBadType, kBadType},
+                                         StoredValue{"\"V\"=\"abc\"", kBadType, "\"abc\""},
+                                         StoredValue{"\"V\"=\"hello\"", kGetFailed, "\"hello\""},
+                                         StoredValue{"\"V\"=\"\"", kBadType, "\"\""},
+                                         StoredValue{"\"V\"=hex(2):25,50,25,00", kBadType, "\"%P%\""},
+                                         StoredValue{"\"V\"=hex(1):61,00,62,63,00", kGetFailed, "\"a\""},
+                                         StoredValue{"\"V\"=hex(1):61,62", kBadType, "\"ab\""},
+                                         StoredValue{"\"V\"=hex(7):61,00,00", kBadType, kBadType},
+                                         StoredValue{"\"V\"=hex(0):", kBadType, "\"\""}));
 
 class Registry : public testing::Test {
 protected:

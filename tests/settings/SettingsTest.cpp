@@ -23,8 +23,9 @@ const std::string kSection = "[HKEY_CURRENT_USER\\SOFTWARE\\Orvanek\\Quorvel]\n"
 const std::string kAllShown = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 std::string StoredText(const std::string& mask, int showTitle, int showProcents) {
-    return "REGEDIT4\n\n" + kSection + "\"Drive Enable Show\"=\"" + mask + "\"\n\"Show Title\"=dword:0000000" +
-           std::to_string(showTitle) + "\n\"Show Procents\"=dword:0000000" + std::to_string(showProcents) + "\n";
+    return "REGEDIT4\n\n" + kSection + "\"Drive Enable Show\"=\"" + mask +
+           "\"\n\"Show Title\"=dword:0000000" + std::to_string(showTitle) +
+           "\n\"Show Procents\"=dword:0000000" + std::to_string(showProcents) + "\n";
 }
 
 // On the toolkit, so that what LoadSettings shows in the error box is recorded.
@@ -86,7 +87,8 @@ TEST_F(SettingsStore, FirstStartCreatesTheKeyInMemoryAndShowsEverything) {
     // The key exists and stays open, yet nothing has been written.
     EXPECT_EQ(Settings->CurrentPath(), "SOFTWARE\\Orvanek\\Quorvel");
     HKEY key = 0;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Orvanek\\Quorvel", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Orvanek\\Quorvel", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_FALSE(std::filesystem::exists(home.Folder()));
 }
@@ -123,12 +125,13 @@ TEST_P(SaveSettingsCase, WritesTheMaskAndTheInvertedFlagsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveSettingsCase,
-    testing::Values(SaveCase{"NothingHidden", 6, {}, false, false, kAllShown, 1, 1},
-                    SaveCase{"SixSlotsTwoHiddenCompact", 6, {1, 4}, false, true, "@ BC EFGHIJKLMNOPQRSTUVWXYZ", 1, 0},
-                    SaveCase{"TitleHidden", 3, {0}, true, false, " ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 1},
-                    SaveCase{
-                        "AbsentSlotsKeepTheirLetter", 3, {2, 5, 26}, false, false, "@A CDEFGHIJKLMNOPQRSTUVWXYZ", 1, 1},
-                    SaveCase{"AllHidden", 27, AllSlots(), true, true, std::string(27, ' '), 0, 0}),
+    testing::Values(
+        SaveCase{"NothingHidden", 6, {}, false, false, kAllShown, 1, 1},
+        SaveCase{"SixSlotsTwoHiddenCompact", 6, {1, 4}, false, true, "@ BC EFGHIJKLMNOPQRSTUVWXYZ", 1, 0},
+        SaveCase{"TitleHidden", 3, {0}, true, false, " ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 1},
+        SaveCase{
+            "AbsentSlotsKeepTheirLetter", 3, {2, 5, 26}, false, false, "@A CDEFGHIJKLMNOPQRSTUVWXYZ", 1, 1},
+        SaveCase{"AllHidden", 27, AllSlots(), true, true, std::string(27, ' '), 0, 0}),
     [](const testing::TestParamInfo<SaveCase>& test) { return test.param.name; });
 
 struct MaskCase {
@@ -185,8 +188,10 @@ TEST_P(LoadFlags, InvertsTheStoredFlagsOrFallsBackToTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Flags, LoadFlags,
     testing::Values(
-        FlagCase{"Missing", "", false, false}, FlagCase{"TitleZero", "\"Show Title\"=dword:00000000\n", false, true},
-        FlagCase{"ProcentsZero", "\"Show Procents\"=dword:00000000\n\"Show Title\"=dword:00000001\n", true, false},
+        FlagCase{"Missing", "", false, false},
+        FlagCase{"TitleZero", "\"Show Title\"=dword:00000000\n", false, true},
+        FlagCase{"ProcentsZero", "\"Show Procents\"=dword:00000000\n\"Show Title\"=dword:00000001\n", true,
+                 false},
         FlagCase{"ProcentsSeven", "\"Show Procents\"=dword:00000007\n", false, false},
         FlagCase{"ProcentsAsString", "\"Show Procents\"=\"0\"\n\"Show Title\"=dword:00000000\n", false, true},
         FlagCase{"TitleAsBinary", "\"Show Title\"=hex:00,00,00,00\n\"Show Procents\"=dword:0\n", true, false},
@@ -205,8 +210,9 @@ TEST_F(SettingsStore, AWronglyTypedFlagLeavesTheOtherValuesLoading) {
 // A mask of the wrong type is said once in the error box; every present slot is then shown, the
 // flags load as stored, and the next save writes the mask as a string again.
 TEST_F(SettingsStore, AMaskOfTheWrongTypeIsSaidAndTakesItsDefault) {
-    home.WriteHive("REGEDIT4\n\n" + kSection +
-                   "\"Drive Enable Show\"=dword:00000001\n\"Show Title\"=dword:00000000\n\"Show Procents\"=dword:1\n");
+    home.WriteHive(
+        "REGEDIT4\n\n" + kSection +
+        "\"Drive Enable Show\"=dword:00000001\n\"Show Title\"=dword:00000000\n\"Show Procents\"=dword:1\n");
     Hide({2});
     LoadSettings();
     ASSERT_EQ(shownMessages.size(), 1u);
@@ -232,9 +238,10 @@ TEST_F(SettingsStore, RoundTripKeepsForeignKeysAndValuesByteForByte) {
     Hide({1, 5});
     CompactMode = true;
     SaveSettings();
-    EXPECT_EQ(home.ReadHive(), head +
-                                   "\"Drive Enable Show\"=\"@ BCD FGHIJKLMNOPQRSTUVWXYZ\"\n"
-                                   "\"Show Title\"=dword:00000001\n\"Show Procents\"=dword:00000000\n; end\r\n");
+    EXPECT_EQ(home.ReadHive(),
+              head +
+                  "\"Drive Enable Show\"=\"@ BCD FGHIJKLMNOPQRSTUVWXYZ\"\n"
+                  "\"Show Title\"=dword:00000001\n\"Show Procents\"=dword:00000000\n; end\r\n");
 
     // The next run.
     delete Settings;

@@ -29,9 +29,10 @@ TempConfigHome::~TempConfigHome() {
     }
     // Tests make things read-only; give the owner back every right before removing them.
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(base_, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
-        if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    for (auto it = fs::recursive_directory_iterator(base_, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_symlink())
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
     }
     fs::remove_all(base_, error);
 }
@@ -46,7 +47,8 @@ std::string TempConfigHome::ReadHive() const { return ReadFileBytes(HiveFile());
 std::vector<std::string> TempConfigHome::FolderEntries() const {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(Folder(), error)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(Folder(), error))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }

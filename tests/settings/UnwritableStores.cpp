@@ -59,8 +59,8 @@ const std::vector<UnwritableStore>& UnwritableStores() {
              ::mkfifo(Hive(home).c_str(), 0600);
          },
          false},
-        {"FolderInTheFilesPlace", [](const fs::path& home, const std::string&) { fs::create_directories(Hive(home)); },
-         false},
+        {"FolderInTheFilesPlace",
+         [](const fs::path& home, const std::string&) { fs::create_directories(Hive(home)); }, false},
     };
     return cases;
 }
@@ -80,8 +80,8 @@ std::string DescribeStore(const fs::path& configHome) {
     };
     describe(configHome);
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(configHome, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(configHome, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         describe(it->path());
     }
     std::sort(lines.begin(), lines.end());

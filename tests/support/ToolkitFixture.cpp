@@ -59,6 +59,8 @@ quorvel::backend::WindowId ToolkitTest::WindowIdOf(TCustomForm& form) {
     return record ? record->native : 0;
 }
 
-const quorvel::backend::headless::HeadlessWindow& ToolkitTest::WindowOf(TCustomForm& form) { return display_->window(WindowIdOf(form)); }
+const quorvel::backend::headless::HeadlessWindow& ToolkitTest::WindowOf(TCustomForm& form) {
+    return display_->window(WindowIdOf(form));
+}
 
 }  // namespace quorvel::testing

@@ -63,7 +63,7 @@ TEST_F(NotifyIconTest, RefusesWhatTheTableDoesNotAllow) {
     EXPECT_TRUE(display().trayLog().empty());
 
     EXPECT_TRUE(Send(NIM_ADD, icon));
-    EXPECT_FALSE(Send(NIM_ADD, icon));  // the pair (window, id) is taken
+    EXPECT_FALSE(Send(NIM_ADD, icon));             // the pair (window, id) is taken
     EXPECT_TRUE(Send(NIM_ADD, Data(2, NIF_TIP)));  // another id on the same window is not
     EXPECT_TRUE(Send(NIM_DELETE, icon));
     EXPECT_FALSE(Send(NIM_DELETE, icon));
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     NotifyIcon, MouseTable,
     ::testing::Values(
         MouseCase{"LeftClick", [](auto& d, auto icon) { d.trayClick(icon); }, {WM_LBUTTONDOWN, WM_LBUTTONUP}},
-        MouseCase{"LeftDoubleClick", [](auto& d, auto icon) { d.trayDoubleClick(icon); },
+        MouseCase{"LeftDoubleClick",
+                  [](auto& d, auto icon) { d.trayDoubleClick(icon); },
                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}},
         MouseCase{"TwoClicksFartherApartThanTheDoubleClickTime",
                   [](auto& d, auto icon) {
@@ -133,12 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                       d.trayClick(icon);
                   },
                   {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
-        MouseCase{"ThreeQuickPressesMakeOneDoubleClick",
-                  [](auto& d, auto icon) {
-                      d.trayDoubleClick(icon);
-                      d.trayClick(icon);
-                  },
-                  {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        MouseCase{
+            "ThreeQuickPressesMakeOneDoubleClick",
+            [](auto& d, auto icon) {
+                d.trayDoubleClick(icon);
+                d.trayClick(icon);
+            },
+            {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}},
         MouseCase{"RightTwice",
                   [](auto& d, auto icon) {
                       d.trayClick(icon, MouseButton::Right);
@@ -155,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MouseCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(NotifyIconTest, CallbacksGoOnlyToIconsThatAskedAndCarryTheirOwnId) {
-    ASSERT_TRUE(Send(NIM_ADD, Data(1, NIF_TIP)));      // no callback message
+    ASSERT_TRUE(Send(NIM_ADD, Data(1, NIF_TIP)));  // no callback message
     ASSERT_TRUE(Send(NIM_ADD, Data(2, NIF_MESSAGE)));
     const auto icons = display().trayIcons();
     ASSERT_EQ(icons.size(), 2u);
@@ -184,7 +186,7 @@ TEST(StockIcons, TheWindowsLogoIsOneSharedPictureOfOurOwn) {
     EXPECT_EQ(image->argb.front() >> 24, 0u);
     EXPECT_EQ(image->argb[16 * 32 + 16] >> 24, 0xFFu);
 
-    EXPECT_EQ(LoadIconA(0, 32512), 0u);        // not one we have
+    EXPECT_EQ(LoadIconA(0, 32512), 0u);               // not one we have
     EXPECT_EQ(LoadIconA(0x400000, IDI_WINLOGO), 0u);  // modules have no icons here
 }
 

@@ -77,7 +77,8 @@ TEST_F(TrayClickTest, ADoubleClickFiresOnlyOnDblClickAtTheSecondPressAndClicksWo
     const quorvel::backend::Millis first = display().now();
     display().trayDoubleClick(tray);
     RunFor(2000);
-    EXPECT_EQ(doubleClicks, std::vector<quorvel::backend::Millis>{first + quorvel::backend::headless::HeadlessBackend::kDoubleClickGap});
+    EXPECT_EQ(doubleClicks, std::vector<quorvel::backend::Millis>{
+                                first + quorvel::backend::headless::HeadlessBackend::kDoubleClickGap});
     EXPECT_TRUE(clicks.empty());
 
     const quorvel::backend::Millis later = display().now();
@@ -112,7 +113,8 @@ TEST_F(TrayClickTest, CallbacksForUnknownIconsAndOtherMouseMessagesAreIgnored) {
     const UINT gone = icon->NotifyId();
     PostMessageA(IconManager->WindowHandle, TrayCallbackMessage, gone + 1000, WM_LBUTTONDOWN);
     PostMessageA(IconManager->WindowHandle, TrayCallbackMessage, gone + 1000, WM_LBUTTONDBLCLK);
-    for (LPARAM other : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_RBUTTONDBLCLK}) Post(other);
+    for (LPARAM other : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_RBUTTONDBLCLK})
+        Post(other);
     RunFor(1000);
     EXPECT_TRUE(clicks.empty());
     EXPECT_TRUE(doubleClicks.empty());
@@ -143,11 +145,14 @@ protected:
     std::vector<quorvel::backend::headless::HeadlessWindow> Popups() {
         std::vector<quorvel::backend::headless::HeadlessWindow> popups;
         for (quorvel::backend::WindowId id : display().windowIds())
-            if (display().window(id).kind == quorvel::backend::WindowKind::Popup && display().window(id).visible)
+            if (display().window(id).kind == quorvel::backend::WindowKind::Popup &&
+                display().window(id).visible)
                 popups.push_back(display().window(id));
         return popups;
     }
-    size_t UserMessages() const { return static_cast<size_t>(std::count(recorder->messages.begin(), recorder->messages.end(), WM_USER)); }
+    size_t UserMessages() const {
+        return static_cast<size_t>(std::count(recorder->messages.begin(), recorder->messages.end(), WM_USER));
+    }
 
     TPopupMenu* menu = nullptr;
     TMenuItem* item = nullptr;

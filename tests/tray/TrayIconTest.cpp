@@ -56,25 +56,50 @@ INSTANTIATE_TEST_SUITE_P(
     TrayIcon, RequestTable,
     ::testing::Values(
         RequestCase{"ShowAdds", nullptr, show, {{NIM_ADD, kAll}}},
-        RequestCase{"ShowTwiceAddsOnce", nullptr, [](TTrayNotifyIcon& i) { i.SetIconVisible(true); i.SetIconVisible(true); },
+        RequestCase{"ShowTwiceAddsOnce",
+                    nullptr,
+                    [](TTrayNotifyIcon& i) {
+                        i.SetIconVisible(true);
+                        i.SetIconVisible(true);
+                    },
                     {{NIM_ADD, kAll}}},
-        RequestCase{"HideDeletes", show, [](TTrayNotifyIcon& i) { i.SetIconVisible(false); }, {{NIM_DELETE, kAll}}},
-        RequestCase{"HideWhileHiddenSendsNothing", nullptr, [](TTrayNotifyIcon& i) { i.SetIconVisible(false); }, {}},
-        RequestCase{"LoadedWhileVisibleAddsAgain", show, [](TTrayNotifyIcon& i) { i.Loaded(); }, {{NIM_ADD, kAll}}},
+        RequestCase{
+            "HideDeletes", show, [](TTrayNotifyIcon& i) { i.SetIconVisible(false); }, {{NIM_DELETE, kAll}}},
+        RequestCase{
+            "HideWhileHiddenSendsNothing", nullptr, [](TTrayNotifyIcon& i) { i.SetIconVisible(false); }, {}},
+        RequestCase{
+            "LoadedWhileVisibleAddsAgain", show, [](TTrayNotifyIcon& i) { i.Loaded(); }, {{NIM_ADD, kAll}}},
         RequestCase{"LoadedWhileHiddenSendsNothing", nullptr, [](TTrayNotifyIcon& i) { i.Loaded(); }, {}},
         RequestCase{"PictureWhileVisibleModifiesTheIcon", show, setPicture, {{NIM_MODIFY, NIF_ICON}}},
-        RequestCase{"SamePictureAgainStillModifies", [](TTrayNotifyIcon& i) { show(i); setPicture(i); }, setPicture,
+        RequestCase{"SamePictureAgainStillModifies",
+                    [](TTrayNotifyIcon& i) {
+                        show(i);
+                        setPicture(i);
+                    },
+                    setPicture,
                     {{NIM_MODIFY, NIF_ICON}}},
         RequestCase{"PictureWhileHiddenSendsNothing", nullptr, setPicture, {}},
-        RequestCase{"NewHintWhileVisibleModifiesTheTip", show, [](TTrayNotifyIcon& i) { i.SetHint("new"); },
+        RequestCase{"NewHintWhileVisibleModifiesTheTip",
+                    show,
+                    [](TTrayNotifyIcon& i) { i.SetHint("new"); },
                     {{NIM_MODIFY, NIF_TIP}}},
-        RequestCase{"SameHintSendsNothing", [](TTrayNotifyIcon& i) { i.SetHint("same"); show(i); },
-                    [](TTrayNotifyIcon& i) { i.SetHint("same"); }, {}},
-        RequestCase{"HintWhileHiddenSendsNothing", nullptr, [](TTrayNotifyIcon& i) { i.SetHint("later"); }, {}},
-        RequestCase{"DestroyingAVisibleIconDeletesIt", show, [](TTrayNotifyIcon& i) { delete &i; },
+        RequestCase{"SameHintSendsNothing",
+                    [](TTrayNotifyIcon& i) {
+                        i.SetHint("same");
+                        show(i);
+                    },
+                    [](TTrayNotifyIcon& i) { i.SetHint("same"); },
+                    {}},
+        RequestCase{
+            "HintWhileHiddenSendsNothing", nullptr, [](TTrayNotifyIcon& i) { i.SetHint("later"); }, {}},
+        RequestCase{"DestroyingAVisibleIconDeletesIt",
+                    show,
+                    [](TTrayNotifyIcon& i) { delete &i; },
                     {{NIM_DELETE, kAll}}},
         RequestCase{"DestroyingAHiddenIconSendsNothing", nullptr, [](TTrayNotifyIcon& i) { delete &i; }, {}}),
-    [](const ::testing::TestParamInfo<RequestCase>& param_info) { return std::string(param_info.param.name); });
+    [](const ::testing::TestParamInfo<RequestCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST_F(TrayTest, EveryRequestNamesTheManagerWindowTheIconAndTheCallbackMessage) {
     TTrayNotifyIcon* first = NewIcon();
@@ -130,7 +155,8 @@ TEST_P(TipTable, TheTipIsTheHintUpToItsFirstNulAndAtMost63Characters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TrayIcon, TipTable,
-                         ::testing::Values(TipCase{"", ""}, TipCase{std::string(63, 'a'), std::string(63, 'a')},
+                         ::testing::Values(TipCase{"", ""},
+                                           TipCase{std::string(63, 'a'), std::string(63, 'a')},
                                            TipCase{std::string(63, 'a') + "b", std::string(63, 'a')},
                                            TipCase{std::string(200, 'c'), std::string(63, 'c')},
                                            TipCase{std::string("left\0right", 10), "left"}));
@@ -173,8 +199,8 @@ TEST_F(TrayTest, DestroyingThePopupMenuClearsTheReference) {
 
 TEST_F(TrayTest, HideTaskShowsAndHidesTheApplicationWindowOutsideTheDesigner) {
     struct DesignedIcon : TTrayNotifyIcon {
-        using TTrayNotifyIcon::TTrayNotifyIcon;
         using TComponent::SetDesigning;
+        using TTrayNotifyIcon::TTrayNotifyIcon;
     };
     TTrayNotifyIcon* icon = NewIcon();
     const HWND application = Application->Handle();

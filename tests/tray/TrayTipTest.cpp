@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::uint32_t kInk = 0xFF000000;         // black text and frame
+constexpr std::uint32_t kInk = 0xFF000000;            // black text and frame
 constexpr std::uint32_t kTipBackground = 0xFFFFFFE1;  // the tip's pale yellow
 
 // The rows and columns of the picture's inside (within the frame) that hold ink.
@@ -71,7 +71,9 @@ TEST_F(TrayTipTest, AtScaleTwoTheTipIsTwiceAsLargeWithTextAboutTwiceAsTall) {
     };
     for (const Case& c : {Case{single, 1}, Case{doubled, 2}}) {
         SCOPED_TRACE(c.frame);
-        const auto at = [&](int x, int y) { return c.picture.argb[static_cast<std::size_t>(y * c.picture.width + x)]; };
+        const auto at = [&](int x, int y) {
+            return c.picture.argb[static_cast<std::size_t>(y * c.picture.width + x)];
+        };
         for (int y = 0; y < c.frame; ++y) {
             EXPECT_EQ(at(c.picture.width / 2, y), kInk);
             EXPECT_EQ(at(c.picture.width / 2, c.picture.height - 1 - y), kInk);

@@ -73,8 +73,7 @@ TEST_F(GoldenFormTest, SmallFormMatchesTheRecordedImage) {
     ASSERT_EQ(expected->width, form.Width());
     ASSERT_EQ(expected->height, form.Height());
     int differing = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        differing += (expected->argb[i] & 0xFFFFFFu) != pixels[i];
+    for (std::size_t i = 0; i < pixels.size(); ++i) differing += (expected->argb[i] & 0xFFFFFFu) != pixels[i];
     EXPECT_EQ(differing, 0);
     // The window shows what the form drew.
     EXPECT_EQ(display().pixel(WindowIdOf(form), 60, 60), pixels[60 * 120 + 60]);

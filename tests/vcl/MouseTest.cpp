@@ -34,8 +34,8 @@ protected:
     }
     void Log(TPanel* p, const std::string& name) {
         p->OnMouseDown = [this, name](TObject*, TMouseButton b, TShiftState s, int x, int y) {
-            events.push_back(name + (s & ssDouble ? " down2 " : " down ") + Button(b) + " " + std::to_string(x) +
-                             "," + std::to_string(y));
+            events.push_back(name + (s & ssDouble ? " down2 " : " down ") + Button(b) + " " +
+                             std::to_string(x) + "," + std::to_string(y));
         };
         p->OnMouseUp = [this, name](TObject*, TMouseButton b, TShiftState, int x, int y) {
             events.push_back(name + " up " + Button(b) + " " + std::to_string(x) + "," + std::to_string(y));
@@ -57,7 +57,8 @@ protected:
 TEST_F(MouseTest, ClickRunsBeforeTheReleaseHandler) {
     display().click(115, 115);
     Pump();
-    EXPECT_EQ(events, (std::vector<std::string>{"left move 5,5", "left down L 5,5", "left click", "left up L 5,5"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"left move 5,5", "left down L 5,5", "left click", "left up L 5,5"}));
 }
 
 TEST_F(MouseTest, ReleaseOutsideThePressedControlIsNoClickAndGoesToIt) {
@@ -97,8 +98,8 @@ TEST_F(MouseTest, DoubleClickIsPressReleaseDoubleClickPressRelease) {
     display().mousePress(MouseButton::Left);
     display().mouseRelease(MouseButton::Left);
     Pump();
-    EXPECT_EQ(events, (std::vector<std::string>{"left down L 5,5", "left click", "left up L 5,5", "left dblclick",
-                                                "left down2 L 5,5", "left up L 5,5"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"left down L 5,5", "left click", "left up L 5,5",
+                                                "left dblclick", "left down2 L 5,5", "left up L 5,5"}));
 }
 
 // Each button's second press is that button's double click, and each release that button's own.

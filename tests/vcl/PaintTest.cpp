@@ -107,7 +107,8 @@ TEST_F(PaintTest, FormMarkDecidesTheTaskbarEntryNotTheWindowsVisibility) {
     // Hide and show through SetWindowPos in one handler: the window stays, the entry goes.
     const int presents = display().presentCount(WindowIdOf(form));
     form.Hide();
-    SetWindowPos(form.Handle(), 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(form.Handle(), 0, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
     Pump();
     EXPECT_TRUE(WindowOf(form).visible);
     EXPECT_FALSE(WindowOf(form).taskbar);

@@ -13,7 +13,8 @@ using quorvel::testing::Prepare;
 void PaintGradient(TBitmap& bitmap, int width, int height) {
     bitmap.SetSize(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) bitmap.Canvas()->SetPixel(x, y, static_cast<TColor>(x * 9 + y * 0x1100 + 0x30));
+        for (int x = 0; x < width; ++x)
+            bitmap.Canvas()->SetPixel(x, y, static_cast<TColor>(x * 9 + y * 0x1100 + 0x30));
 }
 
 TEST(CanvasCopy, BlacknessBlackensTheDestinationAndIgnoresTheSource) {
@@ -34,7 +35,8 @@ TEST(CanvasCopy, DrawWithSrcCopyPlacesThePictureAtThePoint) {
     target.Canvas()->Draw(5, 3, picture);
     EXPECT_EQ(InkBounds(target), Rect(5, 3, 11, 7));
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) EXPECT_EQ(target.Canvas()->Pixel(5 + x, 3 + y), picture.Canvas()->Pixel(x, y));
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(target.Canvas()->Pixel(5 + x, 3 + y), picture.Canvas()->Pixel(x, y));
 }
 
 TEST(CanvasCopy, PartlyOffTheEdgesOnlyTheMatchingPixelsArrive) {
@@ -64,7 +66,8 @@ TEST(CanvasCopy, SrcInvertIsABitwiseXorThatUndoesItself) {
     target.Canvas()->SetCopyMode(cmSrcInvert);
     target.Canvas()->Draw(0, 0, picture);
     EXPECT_EQ(target.Canvas()->Pixel(0, 0), 0x00FFFF5Au);
-    for (std::size_t i = 0; i < before.size(); ++i) ASSERT_EQ(target.Pixels()[i], before[i] ^ picture.Pixels()[i]);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(target.Pixels()[i], before[i] ^ picture.Pixels()[i]);
     target.Canvas()->Draw(0, 0, picture);
     EXPECT_EQ(target.Pixels(), before);
 }
@@ -87,7 +90,8 @@ TEST(CanvasCopy, CopyOntoItselfOverlappingReadsTheOriginalPixels) {
     PaintGradient(original, 10, 10);
     bitmap.Canvas()->CopyRect(Rect(2, 2, 10, 10), *bitmap.Canvas(), Rect(0, 0, 8, 8));
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) ASSERT_EQ(bitmap.Canvas()->Pixel(x + 2, y + 2), original.Canvas()->Pixel(x, y));
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(bitmap.Canvas()->Pixel(x + 2, y + 2), original.Canvas()->Pixel(x, y));
 }
 
 TEST(CanvasCopy, DifferentSizesStretchByNearestPixel) {

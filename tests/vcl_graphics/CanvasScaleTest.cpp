@@ -14,7 +14,8 @@ constexpr int kWidth = 48;
 constexpr int kHeight = 36;
 
 // Bitmaps made while the display scale is `scale`, which is 1 again afterwards.
-std::unique_ptr<TBitmap> MakeBitmap(int scale, int width, int height, TColor paper = quorvel::testing::kPaper) {
+std::unique_ptr<TBitmap> MakeBitmap(int scale, int width, int height,
+                                    TColor paper = quorvel::testing::kPaper) {
     SetDisplayScale(scale);
     auto bitmap = std::make_unique<TBitmap>();
     SetDisplayScale(1);
@@ -43,38 +44,53 @@ std::unique_ptr<TBitmap> Stripes(int scale) {
 }
 
 const Figure kFigures[] = {
-    {"FillRect", [](TCanvas& c, int) { c.Brush()->Color = clRed; c.FillRect(Rect(3, 4, 17, 9)); }},
-    {"FrameRect", [](TCanvas& c, int) { c.Brush()->Color = clBlue; c.FrameRect(Rect(2, 2, 30, 20)); }},
-    {"Rectangle", [](TCanvas& c, int) {
+    {"FillRect",
+     [](TCanvas& c, int) {
+         c.Brush()->Color = clRed;
+         c.FillRect(Rect(3, 4, 17, 9));
+     }},
+    {"FrameRect",
+     [](TCanvas& c, int) {
+         c.Brush()->Color = clBlue;
+         c.FrameRect(Rect(2, 2, 30, 20));
+     }},
+    {"Rectangle",
+     [](TCanvas& c, int) {
          c.Pen()->Color = clBlack;
          c.Brush()->Color = clLime;
          c.Rectangle(5, 6, 25, 30);
      }},
-    {"Ellipse partly outside", [](TCanvas& c, int) {
+    {"Ellipse partly outside",
+     [](TCanvas& c, int) {
          c.Pen()->Color = clNavy;
          c.Brush()->Color = clYellow;
          c.Ellipse(20, 10, 60, 41);
      }},
-    {"Pie", [](TCanvas& c, int) {
+    {"Pie",
+     [](TCanvas& c, int) {
          c.Pen()->Color = clBlack;
          c.Brush()->Color = clTeal;
          c.Pie(4, 3, 41, 33, 40, 3, 4, 30);
      }},
-    {"Lines shallow and steep", [](TCanvas& c, int) {
+    {"Lines shallow and steep",
+     [](TCanvas& c, int) {
          Line(c, clRed, 1, 1, 46, 14);
          Line(c, clBlue, 40, 2, 31, 35);
      }},
-    {"SetPixel", [](TCanvas& c, int) {
+    {"SetPixel",
+     [](TCanvas& c, int) {
          c.SetPixel(0, 0, clRed);
          c.SetPixel(47, 35, clBlue);
          c.SetPixel(13, 17, clGreen);
      }},
-    {"CopyRect blackness", [](TCanvas& c, int) {
+    {"CopyRect blackness",
+     [](TCanvas& c, int) {
          c.SetCopyMode(cmBlackness);
          c.CopyRect(Rect(10, 10, 21, 13), c, Rect(0, 0, 1, 1));
          c.SetCopyMode(cmSrcCopy);
      }},
-    {"Draw, stretch and invert a picture", [](TCanvas& c, int scale) {
+    {"Draw, stretch and invert a picture",
+     [](TCanvas& c, int scale) {
          auto picture = Stripes(scale);
          c.Draw(3, 2, *picture);
          c.CopyRect(Rect(20, 5, 38, 20), *picture->Canvas(), Rect(0, 0, 6, 5));
@@ -84,14 +100,16 @@ const Figure kFigures[] = {
          c.Draw(9, 24, *picture);
          c.SetCopyMode(cmSrcCopy);
      }},
-    {"Icon blended by alpha", [](TCanvas& c, int) {
+    {"Icon blended by alpha",
+     [](TCanvas& c, int) {
          TIcon icon;
          icon.SetImage(3, 2, {0x00FF0000, 0xFFFF0000, 0x800000FF, 0xFF00FF00, 0x40000000, 0xFFFFFFFF});
          c.Brush()->Color = clOlive;
          c.FillRect(Rect(0, 0, 10, 10));
          c.Draw(4, 5, icon);
      }},
-    {"Moved origin and clip", [](TCanvas& c, int) {
+    {"Moved origin and clip",
+     [](TCanvas& c, int) {
          TSurface s = c.Surface();
          s.origin = TPoint{5, 3};
          s.clip = Rect(6, 4, 30, 20);
@@ -115,7 +133,8 @@ TEST(CanvasScale, EveryFigureCoversTheBlocksOfItsPixelsAtScaleOne) {
         int wrong = 0;
         for (int y = 0; y < 2 * kHeight; ++y) {
             for (int x = 0; x < 2 * kWidth; ++x) {
-                const std::uint32_t expected = one->Pixels()[static_cast<std::size_t>(y / 2 * kWidth + x / 2)];
+                const std::uint32_t expected =
+                    one->Pixels()[static_cast<std::size_t>(y / 2 * kWidth + x / 2)];
                 const std::uint32_t actual = two->Pixels()[static_cast<std::size_t>(y * 2 * kWidth + x)];
                 if (actual != expected && ++wrong <= 3)
                     ADD_FAILURE() << "device pixel (" << x << ", " << y << ") is " << std::hex << actual
@@ -136,7 +155,8 @@ TRect DeviceInk(const TBitmap& bitmap) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (bitmap.Pixels()[static_cast<std::size_t>(y * width + x)] != 0xFFFFFF)
-                r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+                r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+                          std::max(r.Bottom, y + 1)};
     return r;
 }
 
@@ -165,7 +185,9 @@ TEST(CanvasScale, TextIsRenderedAtTwiceItsHeightNotEnlarged) {
         int mixedBlocks = 0;
         for (int y = 0; y < 48; y += 2)
             for (int x = 0; x < 160; x += 2) {
-                const auto at = [&](int dx, int dy) { return two->Pixels()[static_cast<std::size_t>((y + dy) * 160 + x + dx)]; };
+                const auto at = [&](int dx, int dy) {
+                    return two->Pixels()[static_cast<std::size_t>((y + dy) * 160 + x + dx)];
+                };
                 mixedBlocks += at(0, 0) != at(1, 0) || at(0, 0) != at(0, 1) || at(0, 0) != at(1, 1);
             }
         EXPECT_GT(mixedBlocks, 20);

@@ -25,10 +25,10 @@ protected:
 TEST_F(CanvasShapes, EllipseFillsItsBoxWithoutTheRightAndBottomEdges) {
     canvas().Ellipse(10, 20, 40, 36);
     EXPECT_EQ(InkBounds(bitmap), Rect(10, 20, 40, 36));
-    EXPECT_EQ(canvas().Pixel(25, 28), clRed);    // interior in the brush
-    EXPECT_EQ(canvas().Pixel(10, 28), clBlue);   // outline in the pen
+    EXPECT_EQ(canvas().Pixel(25, 28), clRed);   // interior in the brush
+    EXPECT_EQ(canvas().Pixel(10, 28), clBlue);  // outline in the pen
     EXPECT_EQ(canvas().Pixel(39, 27), clBlue);
-    EXPECT_EQ(canvas().Pixel(10, 20), kPaper);   // corners of the box stay outside
+    EXPECT_EQ(canvas().Pixel(10, 20), kPaper);  // corners of the box stay outside
     EXPECT_EQ(canvas().Pixel(39, 35), kPaper);
 }
 
@@ -128,13 +128,14 @@ TEST_F(CanvasShapes, DiagonalLinesStepOnePixelPerColumn) {
         int x0, y0, x1, y1;
         int pixels;
     };
-    const LineCase cases[] = {{0, 0, 10, 10, 10}, {10, 10, 0, 0, 10}, {0, 0, 20, 5, 20}, {5, 40, 7, 0, 40},
-                              {3, 3, 3, 3, 0}};
+    const LineCase cases[] = {
+        {0, 0, 10, 10, 10}, {10, 10, 0, 0, 10}, {0, 0, 20, 5, 20}, {5, 40, 7, 0, 40}, {3, 3, 3, 3, 0}};
     for (const LineCase& c : cases) {
         Clear();
         canvas().MoveTo(c.x0, c.y0);
         canvas().LineTo(c.x1, c.y1);
-        EXPECT_EQ(quorvel::testing::CountPixels(bitmap, clBlue), c.pixels) << c.x0 << "," << c.y0 << " " << c.x1;
+        EXPECT_EQ(quorvel::testing::CountPixels(bitmap, clBlue), c.pixels)
+            << c.x0 << "," << c.y0 << " " << c.x1;
         if (c.pixels > 0) {
             EXPECT_EQ(canvas().Pixel(c.x0, c.y0), clBlue);
             EXPECT_EQ(canvas().Pixel(c.x1, c.y1), kPaper);

@@ -14,7 +14,9 @@ using quorvel::testing::Prepare;
 // is a frame from the baseline up 9 rows, one pixel narrower than its advance.
 class CanvasTestFont : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { AddApplicationFontFile(quorvel::testing::TestData("fonts/QuorvelTest.bdf")); }
+    static void SetUpTestSuite() {
+        AddApplicationFontFile(quorvel::testing::TestData("fonts/QuorvelTest.bdf"));
+    }
     void SetUp() override {
         Prepare(bitmap, 130, 20, clBlack);
         canvas().Font()->SetName("Quorvel Test");
@@ -31,7 +33,8 @@ TEST_F(CanvasTestFont, WidthsAndCellHeightComeFromTheFont) {
         const char* text;
         int width;
     };
-    const WidthCase cases[] = {{"", 0}, {"63%", 20}, {"100%", 27}, {"C: 5120.0 Mb", 5 * 7 + 7 * 6}, {"ab", 12}};
+    const WidthCase cases[] = {
+        {"", 0}, {"63%", 20}, {"100%", 27}, {"C: 5120.0 Mb", 5 * 7 + 7 * 6}, {"ab", 12}};
     for (const WidthCase& c : cases) EXPECT_EQ(canvas().TextWidth(c.text), c.width) << c.text;
     EXPECT_EQ(canvas().TextHeight(""), 13);
     EXPECT_EQ(canvas().TextHeight("gÄ"), 13);
@@ -149,7 +152,10 @@ TEST_F(CanvasFontFallback, Utf8TextMeasuresByCharacterNotByByte) {
     EXPECT_GT(one, 0);
     EXPECT_EQ(canvas.TextWidth("a\xC3\xA9"), 6 + one);
     // A truncated sequence is one replacement character and the next character survives.
-    EXPECT_EQ(canvas.TextWidth("\xC3" "a"), canvas.TextWidth("\xEF\xBF\xBD" "a"));
+    EXPECT_EQ(canvas.TextWidth("\xC3"
+                               "a"),
+              canvas.TextWidth("\xEF\xBF\xBD"
+                               "a"));
 }
 
 }  // namespace

@@ -33,10 +33,11 @@ TEST(DesignWidths, OnlyTheFaceTheFormsWereLaidOutWithHasThem) {
 using FaceWidths = std::map<std::u32string, int>;
 
 std::optional<int> Excess(const FaceWidths& face, int pixelHeight, bool bold) {
-    return quorvel::fonts::WidthExcess(ClassicSans(), pixelHeight, bold, [&](std::u32string_view text) -> std::optional<int> {
-        const auto found = face.find(std::u32string(text));
-        return found == face.end() ? std::nullopt : std::optional<int>(found->second);
-    });
+    return quorvel::fonts::WidthExcess(
+        ClassicSans(), pixelHeight, bold, [&](std::u32string_view text) -> std::optional<int> {
+            const auto found = face.find(std::u32string(text));
+            return found == face.end() ? std::nullopt : std::optional<int>(found->second);
+        });
 }
 
 struct ExcessCase {
@@ -60,15 +61,16 @@ TEST_P(WidthExcessTest, IsTheWorstOvershootOfAnySample) {
 // 16-pixel cell scales the room to 74 and 18.
 INSTANTIATE_TEST_SUITE_P(
     Faces, WidthExcessTest,
-    testing::Values(ExcessCase{"ExactlyTheDesign", {{U"0123456789", 60}, {U"Mb", 15}}, 13, false, 0},
-                    ExcessCase{"NarrowerEverywhere", {{U"0123456789", 50}, {U"Mb", 10}}, 13, false, -5},
-                    ExcessCase{"DigitsOnePixelTooWide", {{U"0123456789", 70}, {U"Mb", 15}}, 13, false, 10},
-                    ExcessCase{"UnitTooWide", {{U"0123456789", 60}, {U"Mb", 16}}, 13, false, 1},
-                    ExcessCase{"BoldHasAPixelMorePerCharacter", {{U"0123456789", 70}, {U"Mb", 17}}, 13, true, 0},
-                    ExcessCase{"RegularWidthsOfABoldFaceAreTooWide", {{U"0123456789", 70}, {U"Mb", 17}}, 13, false, 10},
-                    ExcessCase{"LargerCell", {{U"0123456789", 74}, {U"Mb", 18}}, 16, false, 0},
-                    ExcessCase{"LargerCellOverWidth", {{U"0123456789", 80}, {U"Mb", 18}}, 16, false, 6},
-                    ExcessCase{"LacksACharacter", {{U"0123456789", 40}}, 13, false, std::nullopt}),
+    testing::Values(
+        ExcessCase{"ExactlyTheDesign", {{U"0123456789", 60}, {U"Mb", 15}}, 13, false, 0},
+        ExcessCase{"NarrowerEverywhere", {{U"0123456789", 50}, {U"Mb", 10}}, 13, false, -5},
+        ExcessCase{"DigitsOnePixelTooWide", {{U"0123456789", 70}, {U"Mb", 15}}, 13, false, 10},
+        ExcessCase{"UnitTooWide", {{U"0123456789", 60}, {U"Mb", 16}}, 13, false, 1},
+        ExcessCase{"BoldHasAPixelMorePerCharacter", {{U"0123456789", 70}, {U"Mb", 17}}, 13, true, 0},
+        ExcessCase{"RegularWidthsOfABoldFaceAreTooWide", {{U"0123456789", 70}, {U"Mb", 17}}, 13, false, 10},
+        ExcessCase{"LargerCell", {{U"0123456789", 74}, {U"Mb", 18}}, 16, false, 0},
+        ExcessCase{"LargerCellOverWidth", {{U"0123456789", 80}, {U"Mb", 18}}, 16, false, 6},
+        ExcessCase{"LacksACharacter", {{U"0123456789", 40}}, 13, false, std::nullopt}),
     [](const testing::TestParamInfo<ExcessCase>& param) { return std::string(param.param.name); });
 
 struct PickCase {
@@ -87,8 +89,7 @@ TEST_P(PickByWidthsTest, TakesTheBestLookingFaceThatFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, PickByWidthsTest,
-    testing::Values(PickCase{"FirstFits", {0, -3}, 0},
-                    PickCase{"FirstTooWideSecondFits", {10, 0, -5}, 1},
+    testing::Values(PickCase{"FirstFits", {0, -3}, 0}, PickCase{"FirstTooWideSecondFits", {10, 0, -5}, 1},
                     PickCase{"NarrowerLaterFaceDoesNotBeatAFittingEarlierOne", {12, -1, -8}, 1},
                     PickCase{"NoneFitsTheLeastOvershootWins", {10, 3, 7}, 1},
                     PickCase{"TieGoesToTheBetterLooking", {4, 2, 2}, 1},

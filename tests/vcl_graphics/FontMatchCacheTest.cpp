@@ -123,21 +123,27 @@ TEST_P(FontMatchCacheAfter, AnyChangeToWhatFontconfigReadsDropsEveryAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     FontMatchCache, FontMatchCacheAfter,
     ::testing::Values(
-        FontconfigChange{"ConfigurationEdited", [](const fs::path& root, MatchSettings&) { Touch(root / "fonts.conf"); }},
+        FontconfigChange{"ConfigurationEdited",
+                         [](const fs::path& root, MatchSettings&) { Touch(root / "fonts.conf"); }},
         FontconfigChange{"ConfigurationRemoved",
                          [](const fs::path& root, MatchSettings&) { fs::remove(root / "fonts.conf"); }},
-        FontconfigChange{"FontInstalled",
-                         [](const fs::path& root, MatchSettings&) { Write(root / "fonts" / "New.ttf", "x"); }},
-        FontconfigChange{"FontFolderTouched", [](const fs::path& root, MatchSettings&) { Touch(root / "fonts"); }},
-        FontconfigChange{"UserConfigurationCreated",
-                         [](const fs::path& root, MatchSettings&) { fs::create_directory(root / "user-config"); }},
-        FontconfigChange{"EnvironmentValueChanged",
-                         [](const fs::path&, MatchSettings& settings) { settings[1].second = "=/home/other"; }},
+        FontconfigChange{"FontInstalled", [](const fs::path& root,
+                                             MatchSettings&) { Write(root / "fonts" / "New.ttf", "x"); }},
+        FontconfigChange{"FontFolderTouched",
+                         [](const fs::path& root, MatchSettings&) { Touch(root / "fonts"); }},
+        FontconfigChange{
+            "UserConfigurationCreated",
+            [](const fs::path& root, MatchSettings&) { fs::create_directory(root / "user-config"); }},
+        FontconfigChange{
+            "EnvironmentValueChanged",
+            [](const fs::path&, MatchSettings& settings) { settings[1].second = "=/home/other"; }},
         FontconfigChange{"VariableNowSetIfEmpty",
                          [](const fs::path&, MatchSettings& settings) { settings[2].second = "="; }},
         FontconfigChange{"FontconfigUpgraded",
                          [](const fs::path&, MatchSettings& settings) { settings[0].second = "21500"; }}),
-    [](const ::testing::TestParamInfo<FontconfigChange>& param_info) { return std::string(param_info.param.name); });
+    [](const ::testing::TestParamInfo<FontconfigChange>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST_F(FontMatchCache, AnswerWhoseFontFileChangedIsNoLongerGiven) {
     SaveThreeAnswers();
@@ -264,7 +270,8 @@ TEST(FontMatchCachePlace, FollowsTheCacheFolderThenHome) {
     for (const Place& place : places) {
         place.cache ? setenv("XDG_CACHE_HOME", place.cache, 1) : unsetenv("XDG_CACHE_HOME");
         place.home ? setenv("HOME", place.home, 1) : unsetenv("HOME");
-        EXPECT_EQ(quorvel::fonts::DefaultMatchCachePath(), place.expected) << (place.cache ? place.cache : "(unset)");
+        EXPECT_EQ(quorvel::fonts::DefaultMatchCachePath(), place.expected)
+            << (place.cache ? place.cache : "(unset)");
     }
 }
 

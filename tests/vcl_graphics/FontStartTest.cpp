@@ -38,9 +38,9 @@ protected:
         const char* data = std::getenv("QUORVEL_TEST_DATA");
         fs::copy_file(fs::path(data != nullptr ? data : "tests/data") / "fonts" / "QuorvelTest.bdf",
                       root / "fonts" / "QuorvelTest.bdf");
-        Write(root / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + (root / "fonts").string() +
-                                       "</dir>\n<cachedir>" + (root / "fc-cache").string() +
-                                       "</cachedir>\n</fontconfig>\n");
+        Write(root / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" +
+                                       (root / "fonts").string() + "</dir>\n<cachedir>" +
+                                       (root / "fc-cache").string() + "</cachedir>\n</fontconfig>\n");
         setenv("FONTCONFIG_FILE", (root / "fonts.conf").c_str(), 1);
         setenv("HOME", (root / "home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
@@ -86,8 +86,10 @@ TEST_F(FontStart, ChangesFontconfigWouldSeeSendTheNextStartBackToIt) {
     const Change changes[] = {
         {"configuration edited", [&] { Touch(root / "fonts.conf"); }},
         {"font folder touched", [&] { Touch(root / "fonts"); }},
-        {"font installed", [&] { fs::copy_file(root / "fonts" / "QuorvelTest.bdf", root / "fonts" / "Copy.bdf"); }},
-        {"user configuration folder created", [&] { fs::create_directories(root / "config" / "fontconfig"); }},
+        {"font installed",
+         [&] { fs::copy_file(root / "fonts" / "QuorvelTest.bdf", root / "fonts" / "Copy.bdf"); }},
+        {"user configuration folder created",
+         [&] { fs::create_directories(root / "config" / "fontconfig"); }},
         {"data folder set", [&] { setenv("XDG_DATA_HOME", (root / "data").c_str(), 1); }},
         {"language set", [&] { setenv("FC_LANG", "de", 1); }},
     };
@@ -153,7 +155,8 @@ TEST_F(FontStart, SecondStartDrawsTheSamePixelsWithoutTheRenderer) {
     bool rendered = false;
     const std::vector<std::uint32_t> first = DrawCaption(rendered);
     EXPECT_TRUE(rendered);
-    EXPECT_GT(std::count_if(first.begin(), first.end(), [](std::uint32_t p) { return p != 0; }), 100) << "text was drawn";
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](std::uint32_t p) { return p != 0; }), 100)
+        << "text was drawn";
     EXPECT_EQ(DrawCaption(rendered), first);
     EXPECT_FALSE(rendered);
     EXPECT_TRUE(fs::exists(root / "cache" / "quorvel" / "glyphs"));

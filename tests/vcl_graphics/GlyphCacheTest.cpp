@@ -27,7 +27,8 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     quorvel::fonts::GlyphCache Cache() const {
-        return quorvel::fonts::GlyphCache((root / "cache" / "glyphs").string(), quorvel::fonts::StampOf((root / "libfont.so").string()));
+        return quorvel::fonts::GlyphCache((root / "cache" / "glyphs").string(),
+                                          quorvel::fonts::StampOf((root / "libfont.so").string()));
     }
     // A cache holding the face with two glyphs, one character it lacks and its missing glyph.
     void SaveOne() const {
@@ -53,8 +54,8 @@ protected:
 };
 
 bool Same(const quorvel::fonts::Glyph& a, const quorvel::fonts::Glyph& b) {
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.rows == b.rows && a.advance == b.advance &&
-           a.coverage == b.coverage;
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.rows == b.rows &&
+           a.advance == b.advance && a.coverage == b.coverage;
 }
 
 TEST_F(GlyphCacheFile, WhatIsSavedLoadsAsItWas) {
@@ -70,10 +71,12 @@ TEST_F(GlyphCacheFile, WhatIsSavedLoadsAsItWas) {
     EXPECT_TRUE(Same(*face->glyphs.at(U'7'), seven));
     EXPECT_FALSE(face->glyphs.at(U'\u263A')) << "a character the face lacks stays known as lacking";
     EXPECT_EQ(face->glyphs.at(U' ')->advance, 4);
-    EXPECT_EQ(face->glyphs.at(quorvel::fonts::CachedFace::kMissingGlyph)->coverage, std::vector<std::uint8_t>{255});
+    EXPECT_EQ(face->glyphs.at(quorvel::fonts::CachedFace::kMissingGlyph)->coverage,
+              std::vector<std::uint8_t>{255});
 
-    for (const quorvel::fonts::FaceKey& other : {quorvel::fonts::FaceKey{key.path, 0, 13, true}, quorvel::fonts::FaceKey{key.path, 1, 26, true},
-                                        quorvel::fonts::FaceKey{key.path, 1, 13, false}}) {
+    for (const quorvel::fonts::FaceKey& other :
+         {quorvel::fonts::FaceKey{key.path, 0, 13, true}, quorvel::fonts::FaceKey{key.path, 1, 26, true},
+          quorvel::fonts::FaceKey{key.path, 1, 13, false}}) {
         EXPECT_EQ(cache.Find(other), nullptr) << "another index, size or emboldening is another face";
     }
 }

@@ -27,7 +27,8 @@ inline TRect InkBounds(TBitmap& bitmap, TColor paper = kPaper) {
         for (int x = 0; x < bitmap.Width(); ++x) {
             if (bitmap.Canvas()->Pixel(x, y) == paper) continue;
             any = true;
-            r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
+            r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+                      std::max(r.Bottom, y + 1)};
         }
     }
     return any ? r : TRect{};

@@ -55,10 +55,11 @@ protected:
 
     // fontconfig sees only `folder`, and takes DejaVu Sans for any sans face.
     void Configure(const fs::path& folder) {
-        Write(root / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + folder.string() +
-                                       "</dir>\n<cachedir>" + (root / "fc-cache").string() +
-                                       "</cachedir>\n<alias><family>sans-serif</family><prefer><family>DejaVu "
-                                       "Sans</family></prefer></alias>\n</fontconfig>\n");
+        Write(root / "fonts.conf",
+              "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" + folder.string() + "</dir>\n<cachedir>" +
+                  (root / "fc-cache").string() +
+                  "</cachedir>\n<alias><family>sans-serif</family><prefer><family>DejaVu "
+                  "Sans</family></prefer></alias>\n</fontconfig>\n");
         setenv("FONTCONFIG_FILE", (root / "fonts.conf").c_str(), 1);
         quorvel::fonts::testing::RestartEngine();
     }
@@ -69,7 +70,8 @@ protected:
         font.SetHeight(13);
         font.SetStyle(style);
         const quorvel::fonts::ResolvedFont& resolved = quorvel::fonts::Resolve(font);
-        return resolved.face != nullptr ? resolved.face->FamilyName() + " " + resolved.face->StyleName() : "none";
+        return resolved.face != nullptr ? resolved.face->FamilyName() + " " + resolved.face->StyleName()
+                                        : "none";
     }
     // What the digits take in the forms' font.
     static int DigitsWidth() {
@@ -114,11 +116,12 @@ TEST_F(StandIn, AnOlderProgramsCacheCannotKeepTheTooWideFace) {
         std::string wideName = cut;
         ReplaceAll(wideName, "Condensed", "");
         const quorvel::fonts::PathStamp wide = quorvel::fonts::StampOf((kDejaVu / wideName).string());
-        ReplaceAll(older,
-                   narrow.path + "\t0\tDejaVu Sans\t" + (wideName.find("Bold") != std::string::npos ? "1" : "0") + "\t" +
-                       std::to_string(narrow.mtimeNs) + "\t" + std::to_string(narrow.size),
-                   wide.path + "\t0\tDejaVu Sans\t" + (wideName.find("Bold") != std::string::npos ? "1" : "0") + "\t" +
-                       std::to_string(wide.mtimeNs) + "\t" + std::to_string(wide.size));
+        ReplaceAll(
+            older,
+            narrow.path + "\t0\tDejaVu Sans\t" + (wideName.find("Bold") != std::string::npos ? "1" : "0") +
+                "\t" + std::to_string(narrow.mtimeNs) + "\t" + std::to_string(narrow.size),
+            wide.path + "\t0\tDejaVu Sans\t" + (wideName.find("Bold") != std::string::npos ? "1" : "0") +
+                "\t" + std::to_string(wide.mtimeNs) + "\t" + std::to_string(wide.size));
     }
     ASSERT_NE(older.find("/DejaVuSans.ttf\t"), std::string::npos);
     ASSERT_EQ(older.find("Condensed"), std::string::npos);

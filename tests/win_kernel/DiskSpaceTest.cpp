@@ -178,14 +178,14 @@ TEST_P(QuotaMemory, AsksAgainOnlyAsOftenAsNeeded) {
     EXPECT_EQ(script.statCalls, statCallsAfterFirst + 1);  // the free space itself is read every time
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Quotas, QuotaMemory,
-    ::testing::Values(QuotaMemoryCase{"QuotasOffWithinAMinute", true, ESRCH, 59999, 1},
-                      QuotaMemoryCase{"QuotasOffAMinuteLater", true, ESRCH, 60000, 2},
-                      QuotaMemoryCase{"NoQuotaSupportWithinAMinute", true, ENOSYS, 500, 1},
-                      QuotaMemoryCase{"NoDeviceNodeWithinAMinute", true, ENOENT, 500, 1},
-                      QuotaMemoryCase{"QuotasOnHalfASecondLater", false, 0, 500, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Quotas, QuotaMemory,
+                         ::testing::Values(QuotaMemoryCase{"QuotasOffWithinAMinute", true, ESRCH, 59999, 1},
+                                           QuotaMemoryCase{"QuotasOffAMinuteLater", true, ESRCH, 60000, 2},
+                                           QuotaMemoryCase{"NoQuotaSupportWithinAMinute", true, ENOSYS, 500,
+                                                           1},
+                                           QuotaMemoryCase{"NoDeviceNodeWithinAMinute", true, ENOENT, 500, 1},
+                                           QuotaMemoryCase{"QuotasOnHalfASecondLater", false, 0, 500, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The remembered refusal belongs to the drive's device: another drive is still asked.
 TEST_F(DiskSpace, ARefusalIsRememberedPerDevice) {

@@ -82,16 +82,18 @@ TEST_P(DriveTypeOnDesktop, AnswersByRootPath) {
     EXPECT_EQ(GetDriveTypeA(GetParam().rootPath), GetParam().type) << GetParam().rootPath;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RootPaths, DriveTypeOnDesktop,
-    ::testing::Values(TypeCase{"A:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"B:\\", DRIVE_NO_ROOT_DIR},
-                      TypeCase{"C:\\", DRIVE_FIXED}, TypeCase{"E:\\", DRIVE_FIXED}, TypeCase{"F:\\", DRIVE_CDROM},
-                      TypeCase{"G:\\", DRIVE_REMOVABLE}, TypeCase{"H:\\", DRIVE_REMOTE},
-                      TypeCase{"I:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"Z:\\", DRIVE_NO_ROOT_DIR},
-                      TypeCase{"c:\\", DRIVE_FIXED}, TypeCase{"C:", DRIVE_FIXED}, TypeCase{"C:/", DRIVE_FIXED},
-                      TypeCase{"", DRIVE_NO_ROOT_DIR}, TypeCase{"C", DRIVE_NO_ROOT_DIR},
-                      TypeCase{"C:\\home", DRIVE_NO_ROOT_DIR}, TypeCase{"CC:\\", DRIVE_NO_ROOT_DIR},
-                      TypeCase{"%:\\", DRIVE_NO_ROOT_DIR}));
+INSTANTIATE_TEST_SUITE_P(RootPaths, DriveTypeOnDesktop,
+                         ::testing::Values(TypeCase{"A:\\", DRIVE_NO_ROOT_DIR},
+                                           TypeCase{"B:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"C:\\", DRIVE_FIXED},
+                                           TypeCase{"E:\\", DRIVE_FIXED}, TypeCase{"F:\\", DRIVE_CDROM},
+                                           TypeCase{"G:\\", DRIVE_REMOVABLE}, TypeCase{"H:\\", DRIVE_REMOTE},
+                                           TypeCase{"I:\\", DRIVE_NO_ROOT_DIR},
+                                           TypeCase{"Z:\\", DRIVE_NO_ROOT_DIR}, TypeCase{"c:\\", DRIVE_FIXED},
+                                           TypeCase{"C:", DRIVE_FIXED}, TypeCase{"C:/", DRIVE_FIXED},
+                                           TypeCase{"", DRIVE_NO_ROOT_DIR}, TypeCase{"C", DRIVE_NO_ROOT_DIR},
+                                           TypeCase{"C:\\home", DRIVE_NO_ROOT_DIR},
+                                           TypeCase{"CC:\\", DRIVE_NO_ROOT_DIR},
+                                           TypeCase{"%:\\", DRIVE_NO_ROOT_DIR}));
 
 TEST(GetDriveTypeA, NullRootPathHasNoRootDirectory) {
     ScopedSysroot root(FixtureRoot("desktop"));
@@ -112,7 +114,8 @@ TEST(DriveLetters, StopAtZ) {
     std::string mountInfo = tree.AddFixedPartition("sda", 8, 1, "/");
     for (int disk = 1; disk < 30; ++disk) {
         const std::string name = "xd" + std::string(disk < 10 ? "0" : "") + std::to_string(disk);
-        mountInfo += tree.AddFixedPartition(name, 252, static_cast<unsigned>(disk), "/disk" + std::to_string(100 + disk));
+        mountInfo += tree.AddFixedPartition(name, 252, static_cast<unsigned>(disk),
+                                            "/disk" + std::to_string(100 + disk));
     }
     tree.Write("proc/self/mountinfo", mountInfo);
     ScopedSysroot root(tree.Root());
@@ -182,12 +185,14 @@ TEST(DriveLetters, StackedDevicesTakeTheKindOfTheirParts) {
 TEST(DriveLetters, NoFixedLetterForContainerStorageOrTheEfiPartition) {
     TempTree tree;
     std::string mountInfo = tree.AddFixedPartition("sda", 8, 1, "/");
-    const char* const storage[] = {
-        "/var/lib/docker/overlay2/abc/merged", "/var/lib/containerd/io.containerd.snapshotter.v1.native/s/1",
-        "/var/lib/containers/storage/volumes/v/_data", "/run/containerd/k8s.io/x/rootfs",
-        "/var/lib/kubelet/pods/p/volumes/kubernetes.io~csi/v/mount", "/home/ann/.local/share/docker/volumes/v/_data",
-        "/home/ann/.local/share/containers/storage/volumes/v/_data",
-        "/var/snap/docker/common/var-lib-docker/volumes/v/_data"};
+    const char* const storage[] = {"/var/lib/docker/overlay2/abc/merged",
+                                   "/var/lib/containerd/io.containerd.snapshotter.v1.native/s/1",
+                                   "/var/lib/containers/storage/volumes/v/_data",
+                                   "/run/containerd/k8s.io/x/rootfs",
+                                   "/var/lib/kubelet/pods/p/volumes/kubernetes.io~csi/v/mount",
+                                   "/home/ann/.local/share/docker/volumes/v/_data",
+                                   "/home/ann/.local/share/containers/storage/volumes/v/_data",
+                                   "/var/snap/docker/common/var-lib-docker/volumes/v/_data"};
     unsigned minor = 2;
     for (const char* mountPoint : storage) {
         mountInfo += tree.AddFixedPartition("xd" + std::to_string(minor), 252, minor, mountPoint);

@@ -1,9 +1,9 @@
 // The user's decimal separator, read without touching the process's locale.
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <clocale>
 #include <cstdio>
-#include <locale.h>
 
 #include "platform/win/Kernel.h"
 #include "tests/win_kernel/SysrootFixture.h"
@@ -14,7 +14,8 @@ namespace {
 
 std::string DecimalSeparator() {
     char buffer[8] = {};
-    return GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof buffer) > 0 ? buffer : "<failed>";
+    return GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof buffer) > 0 ? buffer
+                                                                                           : "<failed>";
 }
 
 class UserLocale : public ::testing::Test {

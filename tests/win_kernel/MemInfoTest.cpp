@@ -37,29 +37,30 @@ const std::string kKernelOrder =
 const MemInfoCase kCases[] = {
     {"KernelOrder", kKernelOrder, 1000 * kKiB, 630 * kKiB, 37, 2048 * kKiB, 1024 * kKiB},
     {"LoadIsTruncated", "MemTotal: 3 kB\nMemAvailable: 1 kB\n", 3 * kKiB, 1 * kKiB, 66, 0, 0},
-    {"Reordered", "SwapFree: 1024 kB\nMemAvailable: 630 kB\nSwapTotal: 2048 kB\nMemTotal: 1000 kB\n", 1000 * kKiB,
-     630 * kKiB, 37, 2048 * kKiB, 1024 * kKiB},
-    {"WithoutMemAvailable", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 20 kB\n", 1000 * kKiB,
-     130 * kKiB, 87, 0, 0},
-    {"WithoutMemTotal", "MemFree: 100 kB\nMemAvailable: 630 kB\nSwapTotal: 8 kB\nSwapFree: 4 kB\n", 0, 0, 0, 8 * kKiB,
-     4 * kKiB},
+    {"Reordered", "SwapFree: 1024 kB\nMemAvailable: 630 kB\nSwapTotal: 2048 kB\nMemTotal: 1000 kB\n",
+     1000 * kKiB, 630 * kKiB, 37, 2048 * kKiB, 1024 * kKiB},
+    {"WithoutMemAvailable", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 20 kB\n",
+     1000 * kKiB, 130 * kKiB, 87, 0, 0},
+    {"WithoutMemTotal", "MemFree: 100 kB\nMemAvailable: 630 kB\nSwapTotal: 8 kB\nSwapFree: 4 kB\n", 0, 0, 0,
+     8 * kKiB, 4 * kKiB},
     {"GarbledLinesSkipped",
      "MemTotal 5 kB\nMemAvailable: lots kB\nSwapTotal: 5 MB\nCached: 99999999999999999999999 kB\n:\n\n"
      "MemTotal: 1000 kB\nMemAvailable: 630 kB\nSwapTotal: 2048 kB\nSwapFree: 1024 kB\n",
      1000 * kKiB, 630 * kKiB, 37, 2048 * kKiB, 1024 * kKiB},
     {"OversizedLines",
-     std::string(200000, 'x') + "\nMemTotal:" + std::string(10000, ' ') + "1000 kB\n" + "MemAvailable: 630 kB " +
-         std::string(5000, 'y') + "\nMemAvailable: 630 kB\n",
+     std::string(200000, 'x') + "\nMemTotal:" + std::string(10000, ' ') + "1000 kB\n" +
+         "MemAvailable: 630 kB " + std::string(5000, 'y') + "\nMemAvailable: 630 kB\n",
      1000 * kKiB, 630 * kKiB, 37, 0, 0},
-    {"AvailableAboveTotal", "MemTotal: 1000 kB\nMemAvailable: 5000 kB\nSwapTotal: 1 kB\nSwapFree: 9 kB\n", 1000 * kKiB,
-     1000 * kKiB, 0, 1 * kKiB, 1 * kKiB},
-    {"FirstOfRepeatedNames", "MemTotal: 1000 kB\nMemTotal: 5 kB\nMemAvailable: 630 kB\n", 1000 * kKiB, 630 * kKiB, 37,
-     0, 0},
+    {"AvailableAboveTotal", "MemTotal: 1000 kB\nMemAvailable: 5000 kB\nSwapTotal: 1 kB\nSwapFree: 9 kB\n",
+     1000 * kKiB, 1000 * kKiB, 0, 1 * kKiB, 1 * kKiB},
+    {"FirstOfRepeatedNames", "MemTotal: 1000 kB\nMemTotal: 5 kB\nMemAvailable: 630 kB\n", 1000 * kKiB,
+     630 * kKiB, 37, 0, 0},
     {"CarriageReturnsAndNoUnit", "MemTotal: 1000\r\nMemAvailable: 250\r\n", 1000, 250, 75, 0, 0},
     // (total - available) * 100 needs more than 64 bits here.
     {"HugeAmountsKeepExactLoad", "MemTotal: 18014398509481983 kB\nMemAvailable: 9007199254740991 kB\n",
      18014398509481983ULL * kKiB, 9007199254740991ULL * kKiB, 50, 0, 0},
-    {"SaturatesBeyond64Bits", "MemTotal: 18446744073709551615 kB\nMemAvailable: 0 kB\n", UINT64_MAX, 0, 100, 0, 0},
+    {"SaturatesBeyond64Bits", "MemTotal: 18446744073709551615 kB\nMemAvailable: 0 kB\n", UINT64_MAX, 0, 100,
+     0, 0},
     {"Empty", "", 0, 0, 0, 0, 0},
 };
 
@@ -80,9 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, MemInfoCases, ::testing::ValuesIn(kCases),
 
 TEST(MemInfoFields, AreCompleteOnlyWithAllSeven) {
     EXPECT_TRUE(HasEveryField(ParseMemInfo(kKernelOrder)));
-    EXPECT_FALSE(HasEveryField(ParseMemInfo("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 20 kB\n"
-                                            "SwapTotal: 8 kB\nSwapFree: 4 kB\n")));
-    EXPECT_FALSE(HasEveryField(ParseMemInfo("MemTotal: lots kB\n" + kKernelOrder.substr(kKernelOrder.find('\n') + 1))));
+    EXPECT_FALSE(
+        HasEveryField(ParseMemInfo("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 10 kB\nCached: 20 kB\n"
+                                   "SwapTotal: 8 kB\nSwapFree: 4 kB\n")));
+    EXPECT_FALSE(HasEveryField(
+        ParseMemInfo("MemTotal: lots kB\n" + kKernelOrder.substr(kKernelOrder.find('\n') + 1))));
 }
 
 // Memory status of a meminfo file under a fresh system root.
@@ -96,7 +99,8 @@ MEMORYSTATUSEX StatusNow() {
 // the rest of its line.
 TEST(GlobalMemoryStatusEx, ReadsPastALineCutBetweenPieces) {
     TempTree tree;
-    std::string text = "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 630 kB\nBuffers: 10 kB\nCached: 20 kB\n";
+    std::string text =
+        "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 630 kB\nBuffers: 10 kB\nCached: 20 kB\n";
     while (text.size() < 4064) text += "Filler: 1 kB\n";
     text.resize(4064);
     // A read of 4096 bytes ends after "SwapFree: 10".

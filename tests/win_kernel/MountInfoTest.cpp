@@ -50,7 +50,7 @@ TEST(ParseMountInfo, SkipsMalformedLinesAndKeepsTheRest) {
         "1 0 8:1 / /a rw -\n"                          // nothing after the separator
         "1 0 8:1 / /b rw - ext4\n"                     // no source
         "\n"
-        "2 1 8:2 / /good rw - ext4 /dev/sda2 rw");     // last line without newline
+        "2 1 8:2 / /good rw - ext4 /dev/sda2 rw");  // last line without newline
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].MountPoint, "/good");
 }
@@ -59,8 +59,8 @@ TEST(ParseMountInfo, ReadsThousandsOfEntries) {
     std::string text = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n";
     for (int i = 0; i < 5000; ++i) {
         text += std::to_string(100 + i) + " 1 7:" + std::to_string(i) + " / /snap/app" + std::to_string(i) +
-                "/1 ro,nodev,relatime shared:" + std::to_string(i) + " - squashfs /dev/loop" + std::to_string(i) +
-                " ro,errors=continue\n";
+                "/1 ro,nodev,relatime shared:" + std::to_string(i) + " - squashfs /dev/loop" +
+                std::to_string(i) + " ro,errors=continue\n";
     }
     const auto entries = ParseMountInfo(text);
     ASSERT_EQ(entries.size(), 5001u);

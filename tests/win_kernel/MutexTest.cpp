@@ -92,7 +92,8 @@ TEST_F(NamedMutex, NamesNeverLeaveTheDirectory) {
     for (const char* name : {"../../escape", "a/b", "..", "back\\slash", "a%2Fb"}) {
         handles.push_back(CreateMutexA(nullptr, FALSE, name));
         ASSERT_NE(handles.back(), 0u) << name;
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << name << " shares a file with another name";
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS))
+            << name << " shares a file with another name";
     }
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(tree_.Root())) {
@@ -100,7 +101,8 @@ TEST_F(NamedMutex, NamesNeverLeaveTheDirectory) {
         ++files;
     }
     EXPECT_EQ(files, 5);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(tree_.Root()).parent_path().parent_path() / "escape"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(tree_.Root()).parent_path().parent_path() / "escape"));
     for (const HANDLE handle : handles) CloseHandle(handle);
 }
 
@@ -125,8 +127,8 @@ TEST_F(NamedMutex, IsPerDisplay) {
         std::optional<std::string> display;
         bool seen;
     };
-    const Case cases[] = {{":0", true},      {":0.0", true},  {"unix:0", true},   {"unix:0.1", true},
-                          {":1", false},     {":10", false},  {"host:0", false}, {std::nullopt, false}};
+    const Case cases[] = {{":0", true},  {":0.0", true}, {"unix:0", true},  {"unix:0.1", true},
+                          {":1", false}, {":10", false}, {"host:0", false}, {std::nullopt, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display.value_or("(none)"));
         display.reset();

@@ -27,7 +27,8 @@ std::vector<int> InChild(const std::function<std::vector<int>()>& body) {
     ::close(channel[1]);
     std::vector<int> values;
     int value = 0;
-    while (::read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) values.push_back(value);
+    while (::read(channel[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+        values.push_back(value);
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -67,7 +68,8 @@ TEST(SetPriorityClass, RealtimeTakesTheBestNiceValueGrantedAndNoRealtimeScheduli
         const BOOL threadResult = SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
         const int afterHighest = Nice();
         SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
-        return std::vector<int>{classResult, afterClass, threadResult, afterHighest, Nice(), ::sched_getscheduler(0)};
+        return std::vector<int>{classResult,  afterClass, threadResult,
+                                afterHighest, Nice(),     ::sched_getscheduler(0)};
     });
     ASSERT_EQ(values.size(), 6u);
     EXPECT_TRUE(values[0]);

@@ -2,12 +2,12 @@
 // environment variables for the length of a test.
 #pragma once
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "platform/win/kernel/KernelTesting.h"
 
@@ -49,7 +49,9 @@ private:
 // The kernel services see `root` as the machine for the life of this object.
 class ScopedSysroot {
 public:
-    explicit ScopedSysroot(const std::string& root) : env_("QUORVEL_SYSROOT", root) { kernel::ResetKernelForTests(); }
+    explicit ScopedSysroot(const std::string& root) : env_("QUORVEL_SYSROOT", root) {
+        kernel::ResetKernelForTests();
+    }
     ~ScopedSysroot() { kernel::ResetKernelForTests(); }
     ScopedSysroot(const ScopedSysroot&) = delete;
     ScopedSysroot& operator=(const ScopedSysroot&) = delete;
@@ -86,8 +88,9 @@ public:
     }
     // Copies a fixture tree (links as links) into this one.
     void CopyFixture(const std::string& name) const {
-        std::filesystem::copy(FixtureRoot(name), root_,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+        std::filesystem::copy(
+            FixtureRoot(name), root_,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     }
 
     // A fixed disk `disk` with one partition numbered major:minor mounted at `mountPoint`;

@@ -16,7 +16,8 @@ namespace {
 
 std::string LabelOf(const char* rootPath) {
     char name[261] = "untouched";
-    if (!GetVolumeInformationA(rootPath, name, sizeof name, nullptr, nullptr, nullptr, nullptr, 0)) return "<failed>";
+    if (!GetVolumeInformationA(rootPath, name, sizeof name, nullptr, nullptr, nullptr, nullptr, 0))
+        return "<failed>";
     return name;
 }
 
@@ -44,10 +45,12 @@ TEST(GetVolumeInformationA, GivesTheFileSystemNameAndRefusesShortBuffers) {
 
     char shortName[6] = {};  // "system" needs 7 with its NUL
     SetLastError(ERROR_SUCCESS);
-    EXPECT_FALSE(GetVolumeInformationA("C:\\", shortName, sizeof shortName, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_FALSE(
+        GetVolumeInformationA("C:\\", shortName, sizeof shortName, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     char exactName[7] = {};
-    EXPECT_TRUE(GetVolumeInformationA("C:\\", exactName, sizeof exactName, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_TRUE(
+        GetVolumeInformationA("C:\\", exactName, sizeof exactName, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_STREQ(exactName, "system");
 }
 

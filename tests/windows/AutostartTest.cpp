@@ -24,7 +24,8 @@ TEST_F(RunKeyEntry, OnWritesTheQuotedProgramAndOffRemovesIt) {
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->type, 1u);  // REG_SZ
     EXPECT_EQ(entry->data, '"' + quorvel::testing::ProgramPath() + "\"" + std::string(1, '\0'));
-    EXPECT_TRUE(entry->data.ends_with("\\windows_services_tests.exe\"" + std::string(1, '\0'))) << entry->data;
+    EXPECT_TRUE(entry->data.ends_with("\\windows_services_tests.exe\"" + std::string(1, '\0')))
+        << entry->data;
 
     ASSERT_TRUE(DisableAutostart(error)) << error;
     EXPECT_EQ(quorvel::testing::ReadUserValue(kRunKey, "Quorvel"), std::nullopt);
@@ -54,7 +55,8 @@ TEST(AutostartText, ThePathIsQuotedAndUnwritablePathsGiveNone) {
 }
 
 TEST(AutostartPath, NamesTheValueUnderTheRunKey) {
-    EXPECT_EQ(AutostartEntryPath(), "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Quorvel");
+    EXPECT_EQ(AutostartEntryPath(),
+              "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Quorvel");
 }
 
 }  // namespace

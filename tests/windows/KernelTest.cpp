@@ -54,8 +54,8 @@ TEST(WindowsDrives, VolumeInformationNamesTheFileSystem) {
     char label[261] = "?";
     char fileSystem[261] = "";
     DWORD serial = 0, componentLength = 0, flags = 0;
-    ASSERT_TRUE(GetVolumeInformationA("C:\\", label, sizeof label, &serial, &componentLength, &flags, fileSystem,
-                                      sizeof fileSystem));
+    ASSERT_TRUE(GetVolumeInformationA("C:\\", label, sizeof label, &serial, &componentLength, &flags,
+                                      fileSystem, sizeof fileSystem));
     EXPECT_STRNE(fileSystem, "");
     EXPECT_GT(componentLength, 0u);
     EXPECT_FALSE(GetVolumeInformationA("1:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));

@@ -17,8 +17,8 @@ int RunThisProgram(const std::string& arguments, const std::string& name, const 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const BOOL started =
-        ::CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    const BOOL started = ::CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                          nullptr, &startup, &process);
     ::SetEnvironmentVariableA(name.c_str(), nullptr);
     if (!started) return -1;
     ::WaitForSingleObject(process.hProcess, INFINITE);

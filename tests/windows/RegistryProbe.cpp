@@ -21,20 +21,20 @@ bool UserKeyExists(const std::string& key) {
 
 std::optional<RawValue> ReadUserValue(const std::string& key, const std::string& name) {
     DWORD type = 0, size = 0;
-    if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr,
-                       &size) != ERROR_SUCCESS)
+    if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type,
+                       nullptr, &size) != ERROR_SUCCESS)
         return std::nullopt;
     std::vector<char> data(size);
-    if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, data.data(),
-                       &size) != ERROR_SUCCESS)
+    if (::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type,
+                       data.data(), &size) != ERROR_SUCCESS)
         return std::nullopt;
     return RawValue{type, std::string(data.data(), size)};
 }
 
 bool WriteUserValue(const std::string& key, const std::string& name, const RawValue& value) {
     HKEY opened = nullptr;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) !=
-        ERROR_SUCCESS)
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened,
+                          nullptr) != ERROR_SUCCESS)
         return false;
     const LSTATUS status = ::RegSetValueExA(opened, name.c_str(), 0, value.type,
                                             reinterpret_cast<const BYTE*>(value.data.data()),

@@ -34,14 +34,14 @@ TEST_F(RealRegistry, CreateMakesTheKeyOnceAndOpenFindsIt) {
     HKEY opened = 0;
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kScratch.c_str(), 0, KEY_READ, &opened), ERROR_FILE_NOT_FOUND);
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kScratch.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                              nullptr, &key, &disposition),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kScratch.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_WRITE, nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     EXPECT_TRUE(quorvel::testing::UserKeyExists(kScratch));
     HKEY again = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kScratch.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                              nullptr, &again, &disposition),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kScratch.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_WRITE, nullptr, &again, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     EXPECT_EQ(RegCloseKey(again), ERROR_SUCCESS);
@@ -71,9 +71,10 @@ TEST_F(RealRegistry, ValuesOfEveryTypeKeepTheirTypeAndBytes) {
     Create();
     for (const TypedValue& value : kTypedValues) {
         SCOPED_TRACE(value.name);
-        ASSERT_EQ(RegSetValueExA(key, value.name, 0, value.type, reinterpret_cast<const BYTE*>(value.data.data()),
-                                 static_cast<DWORD>(value.data.size())),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegSetValueExA(key, value.name, 0, value.type, reinterpret_cast<const BYTE*>(value.data.data()),
+                           static_cast<DWORD>(value.data.size())),
+            ERROR_SUCCESS);
         EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, value.name), (RawValue{value.type, value.data}));
     }
     for (const TypedValue& value : kTypedValues) {
@@ -84,14 +85,16 @@ TEST_F(RealRegistry, ValuesOfEveryTypeKeepTheirTypeAndBytes) {
         ASSERT_EQ(size, value.data.size());
         std::string data(size + 8, '?');
         size = static_cast<DWORD>(data.size());
-        ASSERT_EQ(RegQueryValueExA(key, value.name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegQueryValueExA(key, value.name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size),
+            ERROR_SUCCESS);
         EXPECT_EQ(data.substr(0, size), value.data);
     }
 }
 
 TEST_F(RealRegistry, ValuesWrittenByOthersAreReadAndMissingOnesAreNotFound) {
-    ASSERT_TRUE(quorvel::testing::WriteUserValue(kScratch, "Show Title", RawValue{REG_SZ, std::string("1", 2)}));
+    ASSERT_TRUE(
+        quorvel::testing::WriteUserValue(kScratch, "Show Title", RawValue{REG_SZ, std::string("1", 2)}));
     Create();
     DWORD type = REG_NONE, size = 0;
     ASSERT_EQ(RegQueryValueExA(key, "Show Title", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
@@ -103,8 +106,9 @@ TEST_F(RealRegistry, ValuesWrittenByOthersAreReadAndMissingOnesAreNotFound) {
 TEST_F(RealRegistry, ASmallBufferGetsMoreDataAndTheSizeNeeded) {
     Create();
     const std::string text("Drive list", 11);
-    ASSERT_EQ(RegSetValueExA(key, "Drive Enable Show", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()), 11),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, "Drive Enable Show", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()), 11),
+        ERROR_SUCCESS);
     BYTE small[4];
     DWORD size = sizeof small;
     EXPECT_EQ(RegQueryValueExA(key, "Drive Enable Show", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
@@ -129,14 +133,17 @@ TEST_F(RealRegistry, AGroupOfValuesIsStoredWhole) {
     };
     ASSERT_EQ(RegSetMultipleValuesA(key, entries, 3), ERROR_SUCCESS);
     EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Drive Enable Show"), (RawValue{REG_SZ, mask}));
-    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Title"), (RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
-    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Procents"), (RawValue{REG_DWORD, std::string(4, '\0')}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Title"),
+              (RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Procents"),
+              (RawValue{REG_DWORD, std::string(4, '\0')}));
 }
 
 // A write that fails part way leaves the key as it was: the value that existed keeps its old
 // contents and the one that did not is not left behind.
 TEST_F(RealRegistry, AGroupThatFailsPartWayLeavesTheOldValues) {
-    ASSERT_TRUE(quorvel::testing::WriteUserValue(kScratch, "Show Title", RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
+    ASSERT_TRUE(quorvel::testing::WriteUserValue(kScratch, "Show Title",
+                                                 RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
     Create();
     const std::string mask("@ B", 4);
     const BYTE zero[4] = {0, 0, 0, 0};
@@ -149,7 +156,8 @@ TEST_F(RealRegistry, AGroupThatFailsPartWayLeavesTheOldValues) {
     };
     EXPECT_NE(RegSetMultipleValuesA(key, entries, 3), ERROR_SUCCESS);
     EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Drive Enable Show"), std::nullopt);
-    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Title"), (RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Title"),
+              (RawValue{REG_DWORD, std::string("\x01\0\0\0", 4)}));
     EXPECT_EQ(quorvel::testing::ReadUserValue(kScratch, "Show Procents"), std::nullopt);
 }
 

@@ -45,13 +45,16 @@ protected:
     }
     // Whether the file, as it now is, still matches the digest in its slot.
     bool Matches() const {
-        const quorvel::selfcheck::Sha256Digest digest = quorvel::selfcheck::ImageDigest(quorvel::selfcheck::PeReadOnlySegments(file, sections),
-                                                                      quorvel::selfcheck::PeZeroedRanges(digestOffset));
-        return std::equal(digest.begin(), digest.end(), file.begin() + static_cast<std::ptrdiff_t>(digestOffset));
+        const quorvel::selfcheck::Sha256Digest digest =
+            quorvel::selfcheck::ImageDigest(quorvel::selfcheck::PeReadOnlySegments(file, sections),
+                                            quorvel::selfcheck::PeZeroedRanges(digestOffset));
+        return std::equal(digest.begin(), digest.end(),
+                          file.begin() + static_cast<std::ptrdiff_t>(digestOffset));
     }
     const PeSection& FirstWith(std::uint32_t set, std::uint32_t clear) const {
         for (const PeSection& section : sections) {
-            if ((section.characteristics & set) == set && (section.characteristics & clear) == 0 && section.rawSize > 0)
+            if ((section.characteristics & set) == set && (section.characteristics & clear) == 0 &&
+                section.rawSize > 0)
                 return section;
         }
         ADD_FAILURE() << "no such section";

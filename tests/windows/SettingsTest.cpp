@@ -109,7 +109,8 @@ TEST_F(RegistrySettings, AMaskOfTheWrongTypeIsSaidAndRewrittenAsAString) {
     EXPECT_FALSE(CompactMode);
 
     SaveSettings();
-    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Drive Enable Show"), (RawValue{1, Sz("@ABCDEFGHIJKLMNOPQRSTUVWXYZ")}));
+    EXPECT_EQ(quorvel::testing::ReadUserValue(kKey, "Drive Enable Show"),
+              (RawValue{1, Sz("@ABCDEFGHIJKLMNOPQRSTUVWXYZ")}));
 }
 
 // A flag of the wrong type quietly takes its default; the other values still load.

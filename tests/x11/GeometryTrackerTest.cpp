@@ -26,7 +26,8 @@ struct Case {
 TEST(GeometryTracker, FollowsMovesBySomeoneElseAndIgnoresStaleAnswers) {
     const Case cases[] = {
         {"a move by the window manager", {{Step::Report, at(500, 300), 0, at(500, 300)}}},
-        {"an own request answered", {{Step::Request, at(360, 107), 0, {}}, {Step::Report, at(360, 107), 5, at(360, 107)}}},
+        {"an own request answered",
+         {{Step::Request, at(360, 107), 0, {}}, {Step::Report, at(360, 107), 5, at(360, 107)}}},
         {"a drag's answers lag behind its requests",
          {{Step::Request, at(360, 107), 0, {}},
           {Step::Request, at(370, 107), 1, {}},
@@ -35,7 +36,8 @@ TEST(GeometryTracker, FollowsMovesBySomeoneElseAndIgnoresStaleAnswers) {
           {Step::Report, at(370, 107), 4, std::nullopt},
           {Step::Report, at(370, 117), 5, at(370, 117)}}},
         {"an answer skipped by the window manager",
-         {{Step::Request, at(360, 107), 0, {}}, {Step::Request, at(380, 107), 1, {}},
+         {{Step::Request, at(360, 107), 0, {}},
+          {Step::Request, at(380, 107), 1, {}},
           {Step::Report, at(380, 107), 3, at(380, 107)}}},
         {"the window manager repeats the last place during a drag",
          {{Step::Report, at(349, 107), 0, at(349, 107)},

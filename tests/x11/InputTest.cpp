@@ -37,9 +37,9 @@ TEST(X11Input, ButtonsAndHeldMasks) {
 
 TEST(X11Input, VirtualKeys) {
     const std::pair<KeySym, unsigned> cases[] = {
-        {XK_a, 'A'}, {XK_Z, 'Z'}, {XK_7, '7'}, {XK_Tab, 9}, {XK_ISO_Left_Tab, 9}, {XK_Return, 13},
-        {XK_KP_Enter, 13}, {XK_Escape, 27}, {XK_space, 32}, {XK_Left, 37}, {XK_Down, 40}, {XK_F1, 0x70},
-        {XK_F12, 0x7B}, {XK_Shift_R, 0x10}, {XK_dead_acute, 0},
+        {XK_a, 'A'},     {XK_Z, 'Z'},       {XK_7, '7'},     {XK_Tab, 9},        {XK_ISO_Left_Tab, 9},
+        {XK_Return, 13}, {XK_KP_Enter, 13}, {XK_Escape, 27}, {XK_space, 32},     {XK_Left, 37},
+        {XK_Down, 40},   {XK_F1, 0x70},     {XK_F12, 0x7B},  {XK_Shift_R, 0x10}, {XK_dead_acute, 0},
     };
     for (const auto& [keysym, expected] : cases) EXPECT_EQ(virtualKeyFromKeysym(keysym), expected) << keysym;
 }

@@ -68,8 +68,7 @@ TEST_F(LoopTest, EndingSignalsArriveAsTheEndOfTheSession) {
         const int before = sink_.endings;
         ASSERT_EQ(::kill(::getpid(), ending), 0);
         const Millis deadline = backend_->now() + 5000;
-        while (sink_.endings == before && backend_->waitEvents(deadline) == WaitResult::Events) {
-        }
+        while (sink_.endings == before && backend_->waitEvents(deadline) == WaitResult::Events) {}
         EXPECT_EQ(sink_.endings, before + 1);
     }
     backend_.reset();
@@ -83,12 +82,12 @@ TEST_F(LoopTest, ShowingAPopupAsksForItsContent) {
     const WindowId popup = backend_->createWindow({WindowKind::Popup, "menu", bounds, true, false, false});
     backend_->show(popup, false);
     const Millis deadline = backend_->now() + 2000;
-    while (sink_.exposed.empty() && backend_->waitEvents(deadline) == WaitResult::Events) {
-    }
+    while (sink_.exposed.empty() && backend_->waitEvents(deadline) == WaitResult::Events) {}
     ASSERT_FALSE(sink_.exposed.empty());
     EXPECT_EQ(sink_.exposed.front().first, popup);
     const Rect area = sink_.exposed.front().second;
-    EXPECT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= 100 && area.bottom <= 20) << "window coordinates";
+    EXPECT_TRUE(area.left >= 0 && area.top >= 0 && area.right <= 100 && area.bottom <= 20)
+        << "window coordinates";
 }
 
 // The top-level window of another connection with this title.
@@ -112,13 +111,13 @@ Window FindByTitle(Display* display, const char* title) {
 // Its own moves are no news to the program; a move by another client is, and so is a window
 // manager's synthetic notification.
 TEST_F(LoopTest, MovesBySomeoneElseAreReported) {
-    const WindowId window = backend_->createWindow({WindowKind::Normal, "moved", {40, 30, 140, 80}, true, false, false});
+    const WindowId window =
+        backend_->createWindow({WindowKind::Normal, "moved", {40, 30, 140, 80}, true, false, false});
     backend_->show(window, false);
     backend_->setBounds(window, {60, 50, 160, 100});
     const auto pump = [this](std::size_t until) {
         const Millis deadline = backend_->now() + 1000;
-        while (sink_.moved.size() < until && backend_->waitEvents(deadline) == WaitResult::Events) {
-        }
+        while (sink_.moved.size() < until && backend_->waitEvents(deadline) == WaitResult::Events) {}
     };
     pump(1);
     EXPECT_TRUE(sink_.moved.empty());
@@ -183,7 +182,8 @@ TEST_F(LoopTest, DoubleClickTimeComesFromTheSettingsDaemon) {
 }
 
 TEST_F(LoopTest, LosingTheServerIsReportedOnceAndNothingBreaksAfterwards) {
-    const WindowId window = backend_->createWindow({WindowKind::Normal, "Quorvel", {0, 0, 50, 50}, true, false, false});
+    const WindowId window =
+        backend_->createWindow({WindowKind::Normal, "Quorvel", {0, 0, 50, 50}, true, false, false});
     backend_->show(window, false);
     server_.kill();
 

@@ -21,8 +21,8 @@ protected:
         ASSERT_NE(display_, nullptr);
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
-        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, 0,
+                                CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
         XMapWindow(display_, window_);
         XSync(display_, False);
     }
@@ -31,7 +31,8 @@ protected:
     }
 
     Presenter makePresenter(bool sharedMemory) {
-        return Presenter(display_, window_, DefaultVisual(display_, 0), DefaultDepth(display_, 0), sharedMemory);
+        return Presenter(display_, window_, DefaultVisual(display_, 0), DefaultDepth(display_, 0),
+                         sharedMemory);
     }
 
     // The window's pixels as 0x00RRGGBB.
@@ -147,7 +148,9 @@ TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
     Presenter presenter = makePresenter(true);
     Frame frame;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) frame.pixels[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint32_t>((x % 256) << 16 | y);
+        for (int x = 0; x < kWidth; ++x)
+            frame.pixels[static_cast<std::size_t>(y * kWidth + x)] =
+                static_cast<std::uint32_t>((x % 256) << 16 | y);
     // Two puts in a row: the second waits for the server to finish reading the segment.
     presenter.present(frame.view(), {0, 0, kWidth, kHeight});
     presenter.flush();

@@ -19,7 +19,8 @@ TEST(SdBus, BindsEveryEntryPointOfTheInstalledLibrary) {
 #undef QUORVEL_EXPECT_BOUND
     // A call through the table reaches the library: D-Bus's InvalidArgs is EINVAL.
     sd_bus_error busError{};
-    EXPECT_EQ(api->error_set_const(&busError, "org.freedesktop.DBus.Error.InvalidArgs", "no such row"), -EINVAL);
+    EXPECT_EQ(api->error_set_const(&busError, "org.freedesktop.DBus.Error.InvalidArgs", "no such row"),
+              -EINVAL);
     EXPECT_STREQ(busError.name, "org.freedesktop.DBus.Error.InvalidArgs");
     EXPECT_STREQ(busError.message, "no such row");
 }

@@ -104,7 +104,8 @@ TEST(XSettings, MalformedDataGivesNothing) {
     badOrder[0] = 5;
     EXPECT_EQ(xsettingsInteger(badOrder, "Net/DoubleClickTime"), std::nullopt);
     // Nothing after a setting of unknown type can be found: its size is unknown.
-    const std::string unknown = SettingsBlob(false).unknownType("X").integer("Net/DoubleClickTime", 250).bytes();
+    const std::string unknown =
+        SettingsBlob(false).unknownType("X").integer("Net/DoubleClickTime", 250).bytes();
     EXPECT_EQ(xsettingsInteger(unknown, "Net/DoubleClickTime"), std::nullopt);
 }
 

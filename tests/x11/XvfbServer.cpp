@@ -14,7 +14,8 @@ XvfbServer::XvfbServer() {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return;
     const std::string fd = std::to_string(pipeFds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd,          "-screen",
+                                     "0",    "640x480x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -67,9 +67,9 @@ WaitResult HeadlessBackend::waitEvents(std::optional<Millis> deadline) {
 }
 
 void HeadlessBackend::queue(Input input, Millis time) {
-    const auto after = std::upper_bound(
-        pending_.begin(), pending_.end(), time,
-        [](Millis t, const detail::Pending& pending) { return t < pending.time; });
+    const auto after =
+        std::upper_bound(pending_.begin(), pending_.end(), time,
+                         [](Millis t, const detail::Pending& pending) { return t < pending.time; });
     pending_.insert(after, detail::Pending{time, std::move(input)});
 }
 
@@ -81,9 +81,9 @@ void HeadlessBackend::script(Input input) {
 // Delivers the events that are due now. Events the sink causes while handling them (focus
 // changes, exposures) wait for the next call, as they would on a real connection.
 void HeadlessBackend::deliverDue() {
-    const auto due = static_cast<std::size_t>(std::count_if(
-        pending_.begin(), pending_.end(),
-        [this](const detail::Pending& pending) { return pending.time <= now_; }));
+    const auto due = static_cast<std::size_t>(
+        std::count_if(pending_.begin(), pending_.end(),
+                      [this](const detail::Pending& pending) { return pending.time <= now_; }));
     for (std::size_t i = 0; i < due; ++i) {
         const Input input = std::move(pending_.front().input);
         pending_.pop_front();
@@ -109,8 +109,7 @@ void HeadlessBackend::dispatch(const Input& input) {
     } else if (const auto* message = std::get_if<MessageInput>(&input)) {
         dispatchMessage(*message);
     } else if (const auto* tray = std::get_if<TrayInput>(&input)) {
-        if (trayIcons_.count(tray->icon) != 0 && sink_ != nullptr)
-            sink_->inputTray(tray->icon, tray->event);
+        if (trayIcons_.count(tray->icon) != 0 && sink_ != nullptr) sink_->inputTray(tray->icon, tray->event);
     } else if (const auto* choice = std::get_if<TrayMenuChoice>(&input)) {
         dispatchTrayMenu(*choice);
     } else if (const auto* close = std::get_if<CloseRequest>(&input)) {
@@ -134,8 +133,7 @@ void HeadlessBackend::dispatchMessage(const detail::MessageInput& message) {
     }
     // The handlers may create or destroy windows; the broadcast reaches those that existed.
     for (const WindowId id : windowIds()) {
-        if (find(id) != nullptr)
-            sink_->inputMessage(id, message.message, message.wParam, message.lParam);
+        if (find(id) != nullptr) sink_->inputMessage(id, message.message, message.wParam, message.lParam);
     }
 }
 

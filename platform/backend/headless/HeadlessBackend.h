@@ -33,7 +33,7 @@ struct HeadlessWindow {
     std::vector<std::uint32_t> framebuffer;
     int presentCount = 0;
     std::int64_t presentedPixels = 0;
-    Rect lastPresented;  // the dirty rect of the last present, clipped to the window
+    Rect lastPresented;             // the dirty rect of the last present, clipped to the window
     std::uint64_t stackSerial = 0;  // higher is nearer the top of its band
 };
 
@@ -96,8 +96,8 @@ struct WindowManagerMove {
     Rect bounds;
 };
 struct SessionEnd {};
-using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, TrayMenuChoice,
-                           CloseRequest, WindowManagerMove, SessionEnd>;
+using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput,
+                           TrayMenuChoice, CloseRequest, WindowManagerMove, SessionEnd>;
 struct Pending {
     Millis time = 0;
     Input input;
@@ -143,8 +143,7 @@ public:
     int dotsPerInch() override;
 
     std::uint32_t registerMessage(std::string_view name) override;
-    void broadcastMessage(std::uint32_t message, std::uintptr_t wParam,
-                          std::intptr_t lParam) override;
+    void broadcastMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     TrayId addTrayIcon(const TrayIconSpec& spec) override;
     void modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) override;
@@ -186,8 +185,7 @@ public:
     // a row the icon's menu does not hold (or holds disabled or hidden) cannot be chosen.
     void trayMenuChoose(TrayId icon, std::uint32_t item);
     // A message posted by another process to one window of ours.
-    void injectMessage(WindowId window, std::uint32_t message, std::uintptr_t wParam,
-                       std::intptr_t lParam);
+    void injectMessage(WindowId window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // The window manager's close button or shortcut on a window.
     void requestClose(WindowId window);
     // The window manager moves or sizes a window on its own (the user's Alt+drag, a tiling

@@ -42,8 +42,7 @@ std::vector<std::uint32_t> HeadlessBackend::composeScreen() const {
         const int width = w.bounds.width();
         const Rect shown = intersect(w.bounds, Rect{0, 0, screen_.width, screen_.height});
         for (int y = shown.top; y < shown.bottom; ++y) {
-            const auto row = w.framebuffer.begin() +
-                             static_cast<std::ptrdiff_t>(y - w.bounds.top) * width +
+            const auto row = w.framebuffer.begin() + static_cast<std::ptrdiff_t>(y - w.bounds.top) * width +
                              (shown.left - w.bounds.left);
             std::copy(row, row + shown.width(),
                       screen.begin() + static_cast<std::ptrdiff_t>(y) * screen_.width + shown.left);
@@ -54,8 +53,8 @@ std::vector<std::uint32_t> HeadlessBackend::composeScreen() const {
 
 bool HeadlessBackend::screenshot(const std::string& path, std::string* error) const {
     const std::vector<std::uint32_t> screen = composeScreen();
-    return quorvel::png::writePng(path, PixelView{screen.data(), screen_.width, screen_.height, screen_.width},
-                         error);
+    return quorvel::png::writePng(
+        path, PixelView{screen.data(), screen_.width, screen_.height, screen_.width}, error);
 }
 
 }  // namespace quorvel::backend::headless

@@ -26,8 +26,7 @@ std::uint32_t HeadlessBackend::registerMessage(std::string_view name) {
 }
 
 // Our own windows never receive our broadcast; tests read what was sent.
-void HeadlessBackend::broadcastMessage(std::uint32_t message, std::uintptr_t wParam,
-                                       std::intptr_t lParam) {
+void HeadlessBackend::broadcastMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     broadcasts_.push_back(BroadcastRecord{message, wParam, lParam});
 }
 
@@ -36,8 +35,7 @@ void HeadlessBackend::injectMessage(WindowId window, std::uint32_t message, std:
     script(detail::MessageInput{window, message, wParam, lParam});
 }
 
-void HeadlessBackend::injectBroadcast(std::uint32_t message, std::uintptr_t wParam,
-                                      std::intptr_t lParam) {
+void HeadlessBackend::injectBroadcast(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     script(detail::MessageInput{0, message, wParam, lParam});
 }
 

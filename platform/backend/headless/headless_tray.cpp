@@ -35,8 +35,8 @@ std::vector<HeadlessTrayIcon> HeadlessBackend::trayIcons() const {
     int slot = 0;
     for (const auto& entry : trayIcons_) {
         HeadlessTrayIcon icon = entry.second;
-        icon.position = Point{screen_.width - kTraySlot * slot - kTraySlot / 2,
-                              screen_.height - kTraySlot / 2};
+        icon.position =
+            Point{screen_.width - kTraySlot * slot - kTraySlot / 2, screen_.height - kTraySlot / 2};
         icons.push_back(std::move(icon));
         ++slot;
     }

@@ -18,8 +18,7 @@ std::vector<std::uint32_t> resized(const std::vector<std::uint32_t>& old, Size f
     const int height = std::min(from.height, to.height);
     for (int y = 0; y < height; ++y) {
         const auto source = old.begin() + static_cast<std::ptrdiff_t>(y) * from.width;
-        std::copy(source, source + width,
-                  pixels.begin() + static_cast<std::ptrdiff_t>(y) * to.width);
+        std::copy(source, source + width, pixels.begin() + static_cast<std::ptrdiff_t>(y) * to.width);
     }
     return pixels;
 }
@@ -171,8 +170,8 @@ void HeadlessBackend::present(WindowId window, const PixelView& frame, Rect dirt
     if (w == nullptr) return;
     ++w->presentCount;
     const Size size = sizeOf(w->bounds);
-    const Rect area = intersect(
-        dirty, Rect{0, 0, std::min(size.width, frame.width), std::min(size.height, frame.height)});
+    const Rect area =
+        intersect(dirty, Rect{0, 0, std::min(size.width, frame.width), std::min(size.height, frame.height)});
     if (area.empty()) {
         w->lastPresented = Rect{};
         return;
@@ -225,8 +224,7 @@ WindowId HeadlessBackend::windowAt(Point point) const {
         const HeadlessWindow* w = find(*it);
         if (w == nullptr) continue;
         const Rect& b = w->bounds;
-        if (point.x >= b.left && point.x < b.right && point.y >= b.top && point.y < b.bottom)
-            return *it;
+        if (point.x >= b.left && point.x < b.right && point.y >= b.top && point.y < b.bottom) return *it;
     }
     return 0;
 }

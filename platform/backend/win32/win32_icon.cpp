@@ -22,8 +22,8 @@ HICON iconFromImage(const Image& image, int size) {
     header.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                     nullptr, 0);
+    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<const BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
     if (color == nullptr) return nullptr;
     // 0xAARRGGBB in memory is B, G, R, A: the DIB's own order, so the rows copy as they are.

@@ -34,7 +34,8 @@ WaitResult Win32Backend::waitEvents(std::optional<Millis> deadline) {
             timeout = static_cast<DWORD>(std::min<Millis>(left, INFINITE - 1));
         }
         // Sleeps until a message arrives, wake() is called or the deadline comes: no polling.
-        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &wakeEvent_, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const DWORD woken =
+            MsgWaitForMultipleObjectsEx(1, &wakeEvent_, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woken == WAIT_OBJECT_0) return WaitResult::Events;
         if (woken == WAIT_TIMEOUT) return WaitResult::Timeout;
         if (woken == WAIT_FAILED) return WaitResult::Timeout;

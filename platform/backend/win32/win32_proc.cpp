@@ -16,18 +16,26 @@ unsigned buttonsHeld(WPARAM keys) {
 
 MouseButton buttonOf(UINT message) {
     switch (message) {
-        case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return MouseButton::Left;
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return MouseButton::Right;
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return MouseButton::Middle;
-        default: return MouseButton::None;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: return MouseButton::Left;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK: return MouseButton::Right;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK: return MouseButton::Middle;
+    default: return MouseButton::None;
     }
 }
 
 MouseAction actionOf(UINT message) {
     switch (message) {
-        case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: return MouseAction::Release;
-        case WM_MOUSEMOVE: return MouseAction::Move;
-        default: return MouseAction::Press;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: return MouseAction::Release;
+    case WM_MOUSEMOVE: return MouseAction::Move;
+    default: return MouseAction::Press;
     }
 }
 
@@ -44,28 +52,33 @@ LRESULT Win32Backend::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     Win32Window* window = findHandle(hwnd);
     if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN: case WM_LBUTTONUP:
-        case WM_RBUTTONDOWN: case WM_RBUTTONUP:
-        case WM_MBUTTONDOWN: case WM_MBUTTONUP: return onMouse(*window, message, wParam, lParam);
-        case WM_KEYDOWN: case WM_KEYUP:
-        case WM_SYSKEYDOWN: case WM_SYSKEYUP: return onKey(*window, message, wParam);
-        case WM_SETFOCUS: return onFocus(*window, true);
-        case WM_KILLFOCUS: return onFocus(*window, false);
-        case WM_MOUSEACTIVATE: return onMouseActivate(*window);
-        // The frame covers every pixel; erasing first would flash the background.
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: return onPaint(*window);
-        case WM_SETCURSOR:
-            if (LOWORD(lParam) == HTCLIENT && onSetCursor(*window, lParam)) return TRUE;
-            break;
-        // No WM_MOVE or WM_SIZE: the toolkit hears of both through inputBounds.
-        case WM_WINDOWPOSCHANGED: return onPositionChanged(*window);
-        // The program decides; DefWindowProc would destroy the window.
-        case WM_CLOSE: return onClose(*window);
-        case WM_QUERYENDSESSION: return TRUE;
-        case WM_ENDSESSION: return onEndSession(wParam);
-        default: break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: return onMouse(*window, message, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: return onKey(*window, message, wParam);
+    case WM_SETFOCUS: return onFocus(*window, true);
+    case WM_KILLFOCUS: return onFocus(*window, false);
+    case WM_MOUSEACTIVATE: return onMouseActivate(*window);
+    // The frame covers every pixel; erasing first would flash the background.
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: return onPaint(*window);
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT && onSetCursor(*window, lParam)) return TRUE;
+        break;
+    // No WM_MOVE or WM_SIZE: the toolkit hears of both through inputBounds.
+    case WM_WINDOWPOSCHANGED: return onPositionChanged(*window);
+    // The program decides; DefWindowProc would destroy the window.
+    case WM_CLOSE: return onClose(*window);
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION: return onEndSession(wParam);
+    default: break;
     }
     if (registered_.contains(message)) return onRegisteredMessage(*window, message, wParam, lParam);
     return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -65,15 +65,39 @@ void Win32Backend::onTrayCallback(WPARAM wParam, LPARAM lParam) {
     if (!trayIcons_.contains(id)) return;
     TrayMouseEvent event;
     switch (static_cast<UINT>(lParam)) {
-        case WM_MOUSEMOVE: event.action = MouseAction::Move; event.button = MouseButton::None; break;
-        // The toolkit makes double clicks itself: a double click is the second press.
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: event.action = MouseAction::Press; event.button = MouseButton::Left; break;
-        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: event.action = MouseAction::Press; event.button = MouseButton::Right; break;
-        case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: event.action = MouseAction::Press; event.button = MouseButton::Middle; break;
-        case WM_LBUTTONUP: event.action = MouseAction::Release; event.button = MouseButton::Left; break;
-        case WM_RBUTTONUP: event.action = MouseAction::Release; event.button = MouseButton::Right; break;
-        case WM_MBUTTONUP: event.action = MouseAction::Release; event.button = MouseButton::Middle; break;
-        default: return;
+    case WM_MOUSEMOVE:
+        event.action = MouseAction::Move;
+        event.button = MouseButton::None;
+        break;
+    // The toolkit makes double clicks itself: a double click is the second press.
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        event.action = MouseAction::Press;
+        event.button = MouseButton::Left;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        event.action = MouseAction::Press;
+        event.button = MouseButton::Right;
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        event.action = MouseAction::Press;
+        event.button = MouseButton::Middle;
+        break;
+    case WM_LBUTTONUP:
+        event.action = MouseAction::Release;
+        event.button = MouseButton::Left;
+        break;
+    case WM_RBUTTONUP:
+        event.action = MouseAction::Release;
+        event.button = MouseButton::Right;
+        break;
+    case WM_MBUTTONUP:
+        event.action = MouseAction::Release;
+        event.button = MouseButton::Middle;
+        break;
+    default: return;
     }
     const DWORD position = GetMessagePos();
     event.root = Point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};

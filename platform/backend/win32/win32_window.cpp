@@ -14,14 +14,13 @@ namespace {
 // Borderless popups throughout: the toolkit draws every pixel, title row included.
 DWORD extendedStyle(WindowKind kind, const WindowSpec& spec) {
     switch (kind) {
-        case WindowKind::Popup:
-            // Menus and tips: above everything, never in the taskbar, never focused.
-            return WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-        case WindowKind::Hidden:
-            // Never shown; a top-level window still, since only those hear broadcasts.
-            return WS_EX_TOOLWINDOW;
-        case WindowKind::Normal:
-            break;
+    case WindowKind::Popup:
+        // Menus and tips: above everything, never in the taskbar, never focused.
+        return WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    case WindowKind::Hidden:
+        // Never shown; a top-level window still, since only those hear broadcasts.
+        return WS_EX_TOOLWINDOW;
+    case WindowKind::Normal: break;
     }
     DWORD style = spec.taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
     if (spec.stayOnTop) style |= WS_EX_TOPMOST;
@@ -41,17 +40,18 @@ void blit(HDC dc, const PixelView& frame, const Rect& area) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     const std::uint32_t* rows = frame.pixels + static_cast<std::size_t>(area.top) * frame.stride;
-    SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.width()), static_cast<DWORD>(area.height()),
-                      area.left, 0, 0, static_cast<UINT>(area.height()), rows, &info, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.width()),
+                      static_cast<DWORD>(area.height()), area.left, 0, 0, static_cast<UINT>(area.height()),
+                      rows, &info, DIB_RGB_COLORS);
 }
 
 }  // namespace
 
 HWND Win32Backend::createNative(WindowKind kind, const WindowSpec& spec) {
     const std::wstring title = utf16(spec.title);
-    HWND hwnd = CreateWindowExW(extendedStyle(kind, spec), kWindowClass, title.c_str(), WS_POPUP, spec.bounds.left,
-                                spec.bounds.top, spec.bounds.width(), spec.bounds.height(), nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(extendedStyle(kind, spec), kWindowClass, title.c_str(), WS_POPUP,
+                                spec.bounds.left, spec.bounds.top, spec.bounds.width(), spec.bounds.height(),
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     return hwnd;
 }
 
@@ -102,12 +102,14 @@ void Win32Backend::setStayOnTop(WindowId id, bool stayOnTop) {
 
 void Win32Backend::setTaskbar(WindowId id, bool taskbar) {
     Win32Window* window = find(id);
-    if (window == nullptr || window->spec.kind != WindowKind::Normal || window->spec.taskbar == taskbar) return;
+    if (window == nullptr || window->spec.kind != WindowKind::Normal || window->spec.taskbar == taskbar)
+        return;
     window->spec.taskbar = taskbar;
     // The taskbar looks at the style only when a window is shown: a shown window is shown again.
     const bool visible = IsWindowVisible(window->hwnd) != FALSE;
     if (visible) ShowWindow(window->hwnd, SW_HIDE);
-    SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(extendedStyle(WindowKind::Normal, window->spec)));
+    SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE,
+                      static_cast<LONG_PTR>(extendedStyle(WindowKind::Normal, window->spec)));
     if (visible) ShowWindow(window->hwnd, SW_SHOWNOACTIVATE);
 }
 
@@ -129,7 +131,8 @@ void Win32Backend::show(WindowId id, bool activate) {
     if (window == nullptr || window->spec.kind == WindowKind::Hidden) return;
     // Back to the style it was made with, should a foreground request have changed it.
     if (!IsWindowVisible(window->hwnd))
-        SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(extendedStyle(window->spec.kind, window->spec)));
+        SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE,
+                          static_cast<LONG_PTR>(extendedStyle(window->spec.kind, window->spec)));
     ShowWindow(window->hwnd, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
     if (activate) SetForegroundWindow(window->hwnd);
 }
@@ -147,11 +150,13 @@ void Win32Backend::raise(WindowId id) {
 
 void Win32Backend::activate(WindowId id) {
     Win32Window* window = find(id);
-    if (window == nullptr || window->spec.kind != WindowKind::Normal || !IsWindowVisible(window->hwnd)) return;
+    if (window == nullptr || window->spec.kind != WindowKind::Normal || !IsWindowVisible(window->hwnd))
+        return;
     // A foreground request is for a window that is to have the keys now, whatever its creation
     // said: one that never activates could not come forward. The next show puts its style back.
     const LONG_PTR style = GetWindowLongPtrW(window->hwnd, GWL_EXSTYLE);
-    if (style & WS_EX_NOACTIVATE) SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, style & ~LONG_PTR{WS_EX_NOACTIVATE});
+    if (style & WS_EX_NOACTIVATE)
+        SetWindowLongPtrW(window->hwnd, GWL_EXSTYLE, style & ~LONG_PTR{WS_EX_NOACTIVATE});
     raise(id);
     SetForegroundWindow(window->hwnd);
 }
@@ -170,7 +175,8 @@ void Win32Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
     if (window == nullptr || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
     // A new size takes the whole frame at once: WM_PAINT may ask for any part of it.
     const PixelView held = window->shown.pixels();
-    if (held.width != frame.width || held.height != frame.height) dirty = Rect{0, 0, frame.width, frame.height};
+    if (held.width != frame.width || held.height != frame.height)
+        dirty = Rect{0, 0, frame.width, frame.height};
     const std::vector<Rect> changed = window->shown.take(frame, dirty);
     if (changed.empty()) return;
     // Only what differs from the screen, straight to it: nothing is erased or drawn twice.
@@ -185,8 +191,9 @@ LRESULT Win32Backend::onPaint(Win32Window& window) {
     PAINTSTRUCT paint{};
     HDC dc = BeginPaint(window.hwnd, &paint);
     const PixelView held = window.shown.pixels();
-    const Rect area = intersect(Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom},
-                                Rect{0, 0, held.width, held.height});
+    const Rect area =
+        intersect(Rect{paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom},
+                  Rect{0, 0, held.width, held.height});
     if (dc != nullptr) blit(dc, held, area);
     EndPaint(window.hwnd, &paint);
     const RECT& r = paint.rcPaint;

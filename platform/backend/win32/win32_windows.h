@@ -9,4 +9,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+// After <windows.h>, whose types it uses.
 #include <shellapi.h>

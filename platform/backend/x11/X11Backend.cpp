@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "platform/backend/x11/x11_backend.h"
-#include "platform/backend/x11/x11_props.h"
 #include "platform/backend/x11/x11_dpi.h"
+#include "platform/backend/x11/x11_props.h"
 #include "platform/backend/x11/x11_xsettings.h"
 
 namespace quorvel::backend {
@@ -59,7 +59,8 @@ X11Backend::~X11Backend() {
 // the icon folders), which a start that shows no cursor of its own need not wait for.
 ::Cursor X11Backend::cursorFor(Cursor shape) {
     ::Cursor& slot = shape == Cursor::Cross ? crossCursor_ : arrowCursor_;
-    if (slot == None) slot = XCreateFontCursor(display_.get(), shape == Cursor::Cross ? XC_crosshair : XC_left_ptr);
+    if (slot == None)
+        slot = XCreateFontCursor(display_.get(), shape == Cursor::Cross ? XC_crosshair : XC_left_ptr);
     return slot;
 }
 
@@ -85,7 +86,8 @@ Point X11Backend::pointerPosition() {
 }
 
 Size X11Backend::screenSize() {
-    return {DisplayWidth(display_.get(), display_.screen()), DisplayHeight(display_.get(), display_.screen())};
+    return {DisplayWidth(display_.get(), display_.screen()),
+            DisplayHeight(display_.get(), display_.screen())};
 }
 
 // The settings daemon's Net/DoubleClickTime when one runs, else the usual 500 ms.
@@ -129,8 +131,7 @@ void X11Backend::wake() {
 
 void X11Backend::drainWakeups() {
     std::uint64_t count = 0;
-    while (read(wakeFd_, &count, sizeof count) > 0) {
-    }
+    while (read(wakeFd_, &count, sizeof count) > 0) {}
 }
 
 }  // namespace x11

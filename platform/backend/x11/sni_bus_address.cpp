@@ -23,7 +23,8 @@ std::string socketPathOf(std::string_view address) {
     std::string path;
     while (!address.empty()) {
         const std::size_t comma = address.find(',');
-        if (const std::string_view pair = address.substr(0, comma); pair.starts_with("path=")) path = pair.substr(5);
+        if (const std::string_view pair = address.substr(0, comma); pair.starts_with("path="))
+            path = pair.substr(5);
         address = comma == std::string_view::npos ? std::string_view() : address.substr(comma + 1);
     }
     return path.find('%') == std::string::npos ? path : std::string();
@@ -48,9 +49,9 @@ bool sessionBusMayRun(const char* address, const std::string& runtimeDir) {
 
 bool sessionBusMayRun() {
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    return sessionBusMayRun(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
-                            runtimeDir && *runtimeDir ? std::string(runtimeDir)
-                                                      : "/run/user/" + std::to_string(::getuid()));
+    return sessionBusMayRun(
+        std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+        runtimeDir && *runtimeDir ? std::string(runtimeDir) : "/run/user/" + std::to_string(::getuid()));
 }
 
 }  // namespace quorvel::backend::x11

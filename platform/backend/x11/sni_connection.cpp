@@ -12,10 +12,11 @@ namespace {
 // The bus daemon answers at once; one that does not must not hold up the start for long.
 constexpr std::uint64_t kStartCallTimeoutUsec = 1000 * 1000;
 
-const std::string kWatcherMatch = std::string("type='signal',sender='org.freedesktop.DBus',"
-                                             "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
-                                             "member='NameOwnerChanged',arg0='") +
-                                 sni::kWatcherName + "'";
+const std::string kWatcherMatch = std::string(
+                                      "type='signal',sender='org.freedesktop.DBus',"
+                                      "path='/org/freedesktop/DBus',interface='org.freedesktop.DBus',"
+                                      "member='NameOwnerChanged',arg0='") +
+                                  sni::kWatcherName + "'";
 
 int onNameOwnerChanged(sd_bus_message* message, void* connection, sd_bus_error*) {
     const char* name = nullptr;
@@ -38,8 +39,8 @@ std::unique_ptr<SniConnection> SniConnection::open() {
     std::unique_ptr<SniConnection> connection(new SniConnection(bus));
     // The watch first, then the question: the bus daemon handles them in order, so a watcher
     // that starts in between is seen either way.
-    if (sdbus().add_match_async(bus, &connection->matchSlot_, kWatcherMatch.c_str(), &onNameOwnerChanged, nullptr,
-                                connection.get()) < 0) {
+    if (sdbus().add_match_async(bus, &connection->matchSlot_, kWatcherMatch.c_str(), &onNameOwnerChanged,
+                                nullptr, connection.get()) < 0) {
         return nullptr;
     }
     sd_bus_message* call = nullptr;
@@ -54,8 +55,12 @@ std::unique_ptr<SniConnection> SniConnection::open() {
     sdbus().message_unref(reply);
     if (r < 0) return nullptr;
     connection->watcher_ = hasOwner != 0;
-    connection->handlers_.find = [c = connection.get()](std::string_view destination) { return c->find(destination); };
-    connection->handlers_.clicked = [c = connection.get()](const SniClick& click) { c->news_.clicks.push_back(click); };
+    connection->handlers_.find = [c = connection.get()](std::string_view destination) {
+        return c->find(destination);
+    };
+    connection->handlers_.clicked = [c = connection.get()](const SniClick& click) {
+        c->news_.clicks.push_back(click);
+    };
     connection->objectSlot_ = exportSniObject(bus, &connection->handlers_);
     if (!connection->objectSlot_) return nullptr;
     connection->menuHandlers_.find = connection->handlers_.find;
@@ -83,8 +88,9 @@ const SniItem* SniConnection::find(std::string_view destination) const {
     for (const auto& [id, item] : items_) {
         if (item->name() == destination) return item.get();
     }
-    return !destination.empty() && destination.front() == ':' && !items_.empty() ? items_.begin()->second.get()
-                                                                                  : nullptr;
+    return !destination.empty() && destination.front() == ':' && !items_.empty()
+               ? items_.begin()->second.get()
+               : nullptr;
 }
 
 void SniConnection::add(TrayId icon, const TrayIconSpec& spec) {
@@ -122,8 +128,7 @@ void SniConnection::watcherChanged(bool present) {
 
 SniNews SniConnection::process() {
     int r = 0;
-    while ((r = sdbus().process(bus_, nullptr)) > 0) {
-    }
+    while ((r = sdbus().process(bus_, nullptr)) > 0) {}
     if (r < 0) {
         news_.lost = true;
         watcher_ = false;

@@ -34,8 +34,9 @@ SniItem::~SniItem() {
 
 void SniItem::registerWithWatcher() {
     registerSlot_ = sdbus().slot_unref(registerSlot_);
-    sdbus().call_method_async(bus_, &registerSlot_, sni::kWatcherName, sni::kWatcherPath, sni::kWatcherInterface,
-                              "RegisterStatusNotifierItem", &onRegistered, this, "s", name_.c_str());
+    sdbus().call_method_async(bus_, &registerSlot_, sni::kWatcherName, sni::kWatcherPath,
+                              sni::kWatcherInterface, "RegisterStatusNotifierItem", &onRegistered, this, "s",
+                              name_.c_str());
 }
 
 void SniItem::registrationAnswered(bool refused) {
@@ -55,7 +56,8 @@ void SniItem::update(const TrayIconSpec& spec) {
     }
     if (newMenu) {
         ++menuRevision_;
-        sdbus().emit_signal(bus_, sni::kMenuPath, sni::kMenuInterface, "LayoutUpdated", "ui", menuRevision_, 0);
+        sdbus().emit_signal(bus_, sni::kMenuPath, sni::kMenuInterface, "LayoutUpdated", "ui", menuRevision_,
+                            0);
     }
 }
 

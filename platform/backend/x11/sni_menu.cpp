@@ -34,8 +34,10 @@ std::string sniMenuLabel(std::string_view caption) {
 std::vector<Property> propertiesOf(const TrayMenuItem* row) {
     if (!row) return {{"children-display", std::string("submenu")}};
     std::vector<Property> properties;
-    if (row->separator) properties.push_back({"type", std::string("separator")});
-    else properties.push_back({"label", sniMenuLabel(row->label)});
+    if (row->separator)
+        properties.push_back({"type", std::string("separator")});
+    else
+        properties.push_back({"label", sniMenuLabel(row->label)});
     properties.push_back({"enabled", row->enabled});
     properties.push_back({"visible", row->visible});
     return properties;
@@ -70,8 +72,9 @@ const SniItem* itemFor(sd_bus_message* message, void* userdata, sd_bus_error* er
 
 const TrayMenuItem* rowOf(const SniItem& item, std::int32_t id) {
     const auto& menu = item.spec().menu;
-    const auto it = std::find_if(menu.begin(), menu.end(),
-                                 [&](const TrayMenuItem& row) { return static_cast<std::int32_t>(row.id) == id; });
+    const auto it = std::find_if(menu.begin(), menu.end(), [&](const TrayMenuItem& row) {
+        return static_cast<std::int32_t>(row.id) == id;
+    });
     return it == menu.end() ? nullptr : &*it;
 }
 
@@ -99,7 +102,8 @@ int appendProperties(sd_bus_message* reply, const TrayMenuItem* row, const Wante
 }
 
 // One level of rows under the menu; `depth` -1 means all of them, 0 none.
-int appendLayout(sd_bus_message* reply, const SniItem& item, std::int32_t id, int depth, const Wanted& wanted) {
+int appendLayout(sd_bus_message* reply, const SniItem& item, std::int32_t id, int depth,
+                 const Wanted& wanted) {
     int r = sdbus().message_open_container(reply, 'r', "ia{sv}av");
     if (r >= 0) r = sdbus().message_append(reply, "i", id);
     if (r >= 0) r = appendProperties(reply, id == kRootId ? nullptr : rowOf(item, id), wanted);
@@ -170,7 +174,8 @@ int onGetGroupProperties(sd_bus_message* message, void* userdata, sd_bus_error* 
             if (!exists(*item, id)) continue;
             appended = sdbus().message_open_container(reply, 'r', "ia{sv}");
             if (appended >= 0) appended = sdbus().message_append(reply, "i", id);
-            if (appended >= 0) appended = appendProperties(reply, id == kRootId ? nullptr : rowOf(*item, id), wanted);
+            if (appended >= 0)
+                appended = appendProperties(reply, id == kRootId ? nullptr : rowOf(*item, id), wanted);
             if (appended >= 0) appended = sdbus().message_close_container(reply);
         }
         return appended < 0 ? appended : sdbus().message_close_container(reply);
@@ -228,15 +233,19 @@ int onEventGroup(sd_bus_message* message, void* userdata, sd_bus_error* error) {
         if (r >= 0) r = sdbus().message_skip(message, "vu");
         if (r >= 0) r = sdbus().message_exit_container(message);
         if (r < 0) break;
-        if (exists(*item, id)) events.emplace_back(id, event);
-        else unknown.push_back(id);
+        if (exists(*item, id))
+            events.emplace_back(id, event);
+        else
+            unknown.push_back(id);
     }
     if (r >= 0) r = sdbus().message_exit_container(message);
     if (r < 0) return r;
     r = replyWith(message, [&](sd_bus_message* reply) {
-        return sdbus().message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(std::int32_t));
+        return sdbus().message_append_array(reply, 'i', unknown.data(),
+                                            unknown.size() * sizeof(std::int32_t));
     });
-    for (const auto& [id, event] : events) takeEvent(*item, id, event, *static_cast<SniMenuHandlers*>(userdata));
+    for (const auto& [id, event] : events)
+        takeEvent(*item, id, event, *static_cast<SniMenuHandlers*>(userdata));
     return r;
 }
 
@@ -266,7 +275,8 @@ int onAboutToShowGroup(sd_bus_message* message, void* userdata, sd_bus_error* er
     return replyWith(message, [&](sd_bus_message* reply) {
         int appended = sdbus().message_append_array(reply, 'i', nullptr, 0);
         if (appended >= 0)
-            appended = sdbus().message_append_array(reply, 'i', unknown.data(), unknown.size() * sizeof(std::int32_t));
+            appended = sdbus().message_append_array(reply, 'i', unknown.data(),
+                                                    unknown.size() * sizeof(std::int32_t));
         return appended;
     });
 }
@@ -289,7 +299,8 @@ sd_bus_vtable kMenuVtable[] = {
     SD_BUS_PROPERTY("Status", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("IconThemePath", "as", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_METHOD("GetLayout", "iias", "u(ia{sv}av)", onGetLayout, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("GetGroupProperties", "aias", "a(ia{sv})", onGetGroupProperties, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("GetGroupProperties", "aias", "a(ia{sv})", onGetGroupProperties,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("GetProperty", "is", "v", onGetProperty, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Event", "isvu", "", onEvent, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("EventGroup", "a(isvu)", "ai", onEventGroup, SD_BUS_VTABLE_UNPRIVILEGED),

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/backend/x11/sni_names.h"
-#include "platform/backend/x11/sni_sdbus.h"
 #include "platform/backend/x11/sni_pixmaps.h"
+#include "platform/backend/x11/sni_sdbus.h"
 
 namespace quorvel::backend::x11 {
 namespace {
@@ -43,8 +43,8 @@ int appendToolTip(sd_bus_message* reply, const TrayIconSpec& spec) {
     return r < 0 ? r : sdbus().message_close_container(reply);
 }
 
-int getProperty(sd_bus* bus, const char*, const char*, const char* property, sd_bus_message* reply, void* userdata,
-                sd_bus_error* error) {
+int getProperty(sd_bus* bus, const char*, const char*, const char* property, sd_bus_message* reply,
+                void* userdata, sd_bus_error* error) {
     const SniItem* item = itemFor(bus, userdata, error);
     if (!item) return -ENOENT;
     const TrayIconSpec& spec = item->spec();
@@ -86,7 +86,9 @@ int onClick(sd_bus_message* message, void* userdata, sd_bus_error* error) {
 }
 
 // The wheel over the icon means nothing to the program.
-int onScroll(sd_bus_message* message, void*, sd_bus_error*) { return sdbus().reply_method_return(message, ""); }
+int onScroll(sd_bus_message* message, void*, sd_bus_error*) {
+    return sdbus().reply_method_return(message, "");
+}
 
 constexpr auto kChanges = 0;  // told by the protocol's own New* signals, not PropertiesChanged
 

@@ -19,7 +19,8 @@ std::vector<SniPixmap> sniPixmaps(const Image& icon) {
         SniPixmap pixmap{scaled.width, scaled.height, {}};
         pixmap.bytes.reserve(scaled.argb.size() * 4);
         for (const std::uint32_t pixel : scaled.argb) {
-            for (const int shift : {24, 16, 8, 0}) pixmap.bytes.push_back(static_cast<std::uint8_t>(pixel >> shift));
+            for (const int shift : {24, 16, 8, 0})
+                pixmap.bytes.push_back(static_cast<std::uint8_t>(pixel >> shift));
         }
         pixmaps.push_back(std::move(pixmap));
     }

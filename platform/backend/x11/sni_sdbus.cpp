@@ -46,6 +46,8 @@ const SdBus* openSdBus() {
 
 const SdBus& sdbus() { return *bound; }
 
-void markVtable(sd_bus_vtable* vtable) { vtable[0].x.start.vtable_format_reference = sdbus().object_vtable_format; }
+void markVtable(sd_bus_vtable* vtable) {
+    vtable[0].x.start.vtable_format_reference = sdbus().object_vtable_format;
+}
 
 }  // namespace quorvel::backend::x11

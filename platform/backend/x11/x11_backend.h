@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/x11/sni_connection.h"
 #include "platform/backend/x11/x11_atoms.h"
 #include "platform/backend/x11/x11_display.h"
 #include "platform/backend/x11/x11_geometry.h"
@@ -18,7 +19,6 @@
 #include "platform/backend/x11/x11_server_clock.h"
 #include "platform/backend/x11/x11_session_signals.h"
 #include "platform/backend/x11/x11_tray.h"
-#include "platform/backend/x11/sni_connection.h"
 
 namespace quorvel::backend::x11 {
 

@@ -22,8 +22,7 @@ DisplayConnection::DisplayConnection(const char* name) {
     display_ = XOpenDisplay(name);
     if (!display_) {
         const char* shown = name ? name : XDisplayName(nullptr);
-        throw std::runtime_error(std::string("X11: cannot open display \"") + (shown ? shown : "") +
-                                 "\"");
+        throw std::runtime_error(std::string("X11: cannot open display \"") + (shown ? shown : "") + "\"");
     }
     screen_ = DefaultScreen(display_);
     root_ = RootWindow(display_, screen_);

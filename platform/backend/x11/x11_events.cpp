@@ -97,10 +97,8 @@ bool X11Backend::dispatch(XEvent& event) {
     case ButtonRelease:
     case MotionNotify:
     case EnterNotify:
-    case LeaveNotify:
-        return dispatchMouse(event);
-    default:
-        break;
+    case LeaveNotify: return dispatchMouse(event);
+    default: break;
     }
     if (tray_->handleEvent(event, now())) return false;
 
@@ -166,7 +164,8 @@ bool X11Backend::clientMessage(X11Window& window, const XClientMessageEvent& eve
     }
     if (event.format != 32 || !registered_.contains(event.message_type)) return false;
     sink_->inputMessage(window.id, kMessageBase + static_cast<std::uint32_t>(event.message_type),
-                        static_cast<std::uintptr_t>(event.data.l[0]), static_cast<std::intptr_t>(event.data.l[1]));
+                        static_cast<std::uintptr_t>(event.data.l[0]),
+                        static_cast<std::intptr_t>(event.data.l[1]));
     return true;
 }
 
@@ -178,7 +177,8 @@ bool X11Backend::configured(X11Window& window, const XConfigureEvent& event) {
     if (!event.send_event && window.reparented) {
         int x = 0, y = 0;
         Window child = None;
-        if (!XTranslateCoordinates(display_.get(), window.xid, display_.root(), 0, 0, &x, &y, &child)) return false;
+        if (!XTranslateCoordinates(display_.get(), window.xid, display_.root(), 0, 0, &x, &y, &child))
+            return false;
         bounds = {x, y, x + event.width, y + event.height};
     }
     const std::optional<Rect> follow = window.geometry.configured(bounds, now());
@@ -218,7 +218,8 @@ bool X11Backend::buttonEvent(const XButtonEvent& event) {
     if (button == kNoButton) return false;  // the wheel
     const MouseAction action = event.type == ButtonPress ? MouseAction::Press : MouseAction::Release;
     if (action == MouseAction::Press) lastUserTime_ = event.time;
-    return pointerEvent({event.window, action, button, {event.x_root, event.y_root}, event.time, event.state});
+    return pointerEvent(
+        {event.window, action, button, {event.x_root, event.y_root}, event.time, event.state});
 }
 
 bool X11Backend::motionEvent(XEvent& event) {

@@ -30,7 +30,7 @@ private:
         Rect bounds;
         Millis time = 0;
     };
-    std::deque<Request> pending_;  // oldest first
+    std::deque<Request> pending_;    // oldest first
     std::optional<Rect> confirmed_;  // the last geometry the server reported
 };
 

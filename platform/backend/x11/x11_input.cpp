@@ -57,8 +57,6 @@ unsigned virtualKeyFromKeysym(KeySym keysym) {
     }
 }
 
-Rect clipToWindow(Rect area, int width, int height) {
-    return intersect(area, {0, 0, width, height});
-}
+Rect clipToWindow(Rect area, int width, int height) { return intersect(area, {0, 0, width, height}); }
 
 }  // namespace quorvel::backend::x11

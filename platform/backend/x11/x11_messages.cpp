@@ -34,8 +34,9 @@ void X11Backend::collectTopLevels(Window window, int depth, std::set<Window>& ta
     if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count)) return;
     for (unsigned i = 0; i < count; ++i) {
         const Window child = children[i];
-        const bool client = readLongs(display, child, atoms_.WM_STATE, AnyPropertyType).has_value() ||
-                            (depth == 0 && readLongs(display, child, atoms_._NET_WM_PID, XA_CARDINAL).has_value());
+        const bool client =
+            readLongs(display, child, atoms_.WM_STATE, AnyPropertyType).has_value() ||
+            (depth == 0 && readLongs(display, child, atoms_._NET_WM_PID, XA_CARDINAL).has_value());
         if (client) {
             targets.insert(child);
         } else if (depth < kMaxFrameDepth) {

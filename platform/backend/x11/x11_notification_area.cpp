@@ -11,8 +11,10 @@ TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
     if (!usable()) return 0;
     const TrayId id = nextTrayId_++;
     trayIcons_[id] = spec;
-    if (sni_ && sni_->watcherPresent()) sni_->add(id, spec);
-    else if (!busOpenBy_) tray_->add(id, spec, now());
+    if (sni_ && sni_->watcherPresent())
+        sni_->add(id, spec);
+    else if (!busOpenBy_)
+        tray_->add(id, spec, now());
     XFlush(display_.get());
     return id;
 }
@@ -24,8 +26,10 @@ void X11Backend::modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) {
     // An XEmbed icon has no menu of its own to show: a new menu alone changes nothing there.
     const bool shownChanged = spec.icon != it->second.icon || spec.tip != it->second.tip;
     it->second = spec;
-    if (sni_ && sni_->has(icon)) sni_->modify(icon, spec);
-    else if (shownChanged) tray_->modify(icon, spec);
+    if (sni_ && sni_->has(icon))
+        sni_->modify(icon, spec);
+    else if (shownChanged)
+        tray_->modify(icon, spec);
     XFlush(display_.get());
 }
 
@@ -53,8 +57,8 @@ void X11Backend::placeTrayIcons() {
 
 bool X11Backend::sessionBusDue(Millis current) const {
     if (!busOpenBy_) return false;
-    return *busOpenBy_ <= current ||
-           std::none_of(windows_.begin(), windows_.end(), [](const auto& entry) { return entry.second->shown; });
+    return *busOpenBy_ <= current || std::none_of(windows_.begin(), windows_.end(),
+                                                  [](const auto& entry) { return entry.second->shown; });
 }
 
 // Opened once the window is on the screen: loading sd-bus and the round trips to the bus daemon

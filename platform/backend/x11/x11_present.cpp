@@ -96,10 +96,12 @@ void Presenter::putPlain(const PixelView& frame, Rect dirty) {
         return;
     }
     converted_.assign(static_cast<std::size_t>(dirty.width()) * static_cast<std::size_t>(dirty.height()), 0);
-    XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(dirty.width()), static_cast<unsigned>(dirty.height()), 32, 0);
+    XImage* image =
+        XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                     static_cast<unsigned>(dirty.width()), static_cast<unsigned>(dirty.height()), 32, 0);
     if (!image) return;
-    std::vector<char> storage(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(dirty.height()));
+    std::vector<char> storage(static_cast<std::size_t>(image->bytes_per_line) *
+                              static_cast<std::size_t>(dirty.height()));
     image->data = storage.data();
     convertRows(frame, dirty, image, 0, 0);
     XPutImage(display_, window_, gc_, image, 0, 0, dirty.left, dirty.top,
@@ -113,7 +115,8 @@ void Presenter::convertRows(const PixelView& frame, Rect dirty, XImage* image, i
     for (int y = dirty.top; y < dirty.bottom; ++y) {
         const std::uint32_t* row = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride;
         for (int x = dirty.left; x < dirty.right; ++x) {
-            XPutPixel(image, imageLeft + x - dirty.left, imageTop + y - dirty.top, toVisualPixel(row[x], *visual_));
+            XPutPixel(image, imageLeft + x - dirty.left, imageTop + y - dirty.top,
+                      toVisualPixel(row[x], *visual_));
         }
     }
 }
@@ -125,9 +128,10 @@ bool Presenter::putShared(const PixelView& frame, Rect dirty) {
     if (shmBusy_) XSync(display_, False);
     if (directPixels_) {
         for (int y = dirty.top; y < dirty.bottom; ++y) {
-            std::memcpy(shmImage_->data + static_cast<std::ptrdiff_t>(y) * shmImage_->bytes_per_line + dirty.left * 4,
-                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride + dirty.left,
-                        static_cast<std::size_t>(dirty.width()) * 4);
+            std::memcpy(
+                shmImage_->data + static_cast<std::ptrdiff_t>(y) * shmImage_->bytes_per_line + dirty.left * 4,
+                frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride + dirty.left,
+                static_cast<std::size_t>(dirty.width()) * 4);
         }
     } else {
         convertRows(frame, dirty, shmImage_, dirty.left, dirty.top);
@@ -147,8 +151,9 @@ bool Presenter::ensureShmImage(int width, int height) {
         shmAllowed_ = false;
         return false;
     }
-    shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(shmImage_->bytes_per_line) * static_cast<std::size_t>(height),
-                        IPC_CREAT | 0600);
+    shm_.shmid = shmget(
+        IPC_PRIVATE, static_cast<std::size_t>(shmImage_->bytes_per_line) * static_cast<std::size_t>(height),
+        IPC_CREAT | 0600);
     if (shm_.shmid < 0) {
         XDestroyImage(shmImage_);
         shmImage_ = nullptr;

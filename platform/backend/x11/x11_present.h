@@ -3,8 +3,8 @@
 // region is large.
 #pragma once
 
-#include "platform/backend/x11/x11_xlib.h"
 #include <X11/extensions/XShm.h>
+#include "platform/backend/x11/x11_xlib.h"
 
 #include <vector>
 

@@ -13,8 +13,7 @@ void setUtf8Property(Display* display, Window window, Atom property, Atom utf8, 
 
 void setCardinals(Display* display, Window window, Atom property, const std::vector<long>& values) {
     XChangeProperty(display, window, property, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(values.data()),
-                    static_cast<int>(values.size()));
+                    reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
 }
 
 void setAtoms(Display* display, Window window, Atom property, const std::vector<Atom>& atoms) {
@@ -29,8 +28,8 @@ std::optional<std::vector<unsigned long>> readLongs(Display* display, Window win
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
-                           &count, &remaining, &data) != Success) {
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count,
+                           &remaining, &data) != Success) {
         return std::nullopt;
     }
     std::optional<std::vector<unsigned long>> result;

@@ -14,9 +14,9 @@ public:
 
 private:
     bool started_ = false;
-    std::uint32_t last_ = 0;      // the last timestamp seen, to follow the 49-day wrap
-    std::int64_t extended_ = 0;   // the server time without the wrap
-    std::int64_t offset_ = 0;     // local minus server time, smallest seen
+    std::uint32_t last_ = 0;     // the last timestamp seen, to follow the 49-day wrap
+    std::int64_t extended_ = 0;  // the server time without the wrap
+    std::int64_t offset_ = 0;    // local minus server time, smallest seen
 };
 
 }  // namespace quorvel::backend::x11

@@ -41,7 +41,7 @@ private:
     Window window_ = None;
     GC gc_ = nullptr;
     XFontStruct* font_ = nullptr;
-    std::string text_;  // Latin-1, as core fonts want it
+    std::string text_;                    // Latin-1, as core fonts want it
     std::vector<std::uint32_t> picture_;  // 0x00RRGGBB; empty: the text is drawn
     Size pictureSize_;
     std::unique_ptr<Presenter> presenter_;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/backend/x11/x11_display.h"
 #include "platform/backend/IconScaling.h"
+#include "platform/backend/x11/x11_display.h"
 #include "platform/backend/x11/x11_present.h"
 #include "platform/backend/x11/x11_props.h"
 #include "platform/backend/x11/x11_visual_pixels.h"
@@ -29,7 +29,7 @@ int scaled(int size, const TrayIconSpec& spec) { return size * std::max(spec.sca
 constexpr std::uint32_t kFallbackBackground = 0xD4D0C8;
 
 constexpr long kIconEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                               LeaveWindowMask | ExposureMask | StructureNotifyMask;
+                                LeaveWindowMask | ExposureMask | StructureNotifyMask;
 
 std::string_view titleOf(const TrayIconSpec& spec) {
     return spec.tip.empty() ? std::string_view("quorvel") : std::string_view(spec.tip);
@@ -49,7 +49,8 @@ void drawIconOver(const Image& icon, Size size, std::vector<std::uint32_t>& pixe
 
 // The icon scaled to fit `size`, premultiplied as a 32-bit visual wants it, transparent around it.
 std::vector<std::uint32_t> premultipliedIcon(const Image& icon, Size size) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
+    std::vector<std::uint32_t> pixels(
+        static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), 0);
     const Rect place = fitIcon({icon.width, icon.height}, size);
     if (place.empty()) return pixels;
     const Image scaled = scaleImage(icon, place.width(), place.height());
@@ -158,7 +159,8 @@ void TrayManager::dock(Icon& icon, Millis now) {
     createEmbedded(icon);
     ErrorTrap trap(display_);
     sendClientMessage(display_, host_, host_, atoms_._NET_SYSTEM_TRAY_OPCODE,
-                      {CurrentTime, kSystemTrayRequestDock, static_cast<long>(icon.embedded), 0, 0}, NoEventMask);
+                      {CurrentTime, kSystemTrayRequestDock, static_cast<long>(icon.embedded), 0, 0},
+                      NoEventMask);
     if (trap.failed()) {
         // The host went away between the lookup and the request; its DestroyNotify follows.
         destroyEmbedded(icon);
@@ -189,8 +191,9 @@ void TrayManager::createEmbedded(Icon& icon) {
         mask |= CWBackPixmap;
     }
     const int initial = scaled(kInitialEmbeddedSize, icon.spec);
-    icon.embedded = XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(initial), static_cast<unsigned>(initial),
-                                  0, depth, InputOutput, visual, mask, &attributes);
+    icon.embedded =
+        XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(initial), static_cast<unsigned>(initial),
+                      0, depth, InputOutput, visual, mask, &attributes);
     icon.embeddedArgb = hostVisual_ != nullptr;
     icon.embeddedSize = {initial, initial};
     icon.docked = false;
@@ -229,9 +232,8 @@ void TrayManager::showStandalone(Icon& icon) {
         attributes.event_mask = kIconEventMask;
         attributes.background_pixel = kFallbackBackground;
         icon.standalone = XCreateWindow(display_, root_, bounds.left, bounds.top, static_cast<unsigned>(side),
-                                        static_cast<unsigned>(side),
-                                        0, CopyFromParent, InputOutput, CopyFromParent,
-                                        CWEventMask | CWBackPixel, &attributes);
+                                        static_cast<unsigned>(side), 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWEventMask | CWBackPixel, &attributes);
         setIdentity(display_, atoms_, icon.standalone, titleOf(icon.spec));
         setRole(display_, atoms_, icon.standalone);
         setWindowIcon(display_, atoms_, icon.standalone, icon.spec.icon);
@@ -276,15 +278,16 @@ void TrayManager::paintEmbedded(const Icon& icon) {
 }
 
 void TrayManager::presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Size size) {
-    Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_), false);
+    Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_),
+                        false);
     presenter.present({pixels.data(), size.width, size.height, size.width}, {0, 0, size.width, size.height});
     presenter.flush();
 }
 
 void TrayManager::putArgb(Window window, std::vector<std::uint32_t> pixels, Size size) {
-    XImage* image = XCreateImage(display_, hostVisual_, 32, ZPixmap, 0, reinterpret_cast<char*>(pixels.data()),
-                                 static_cast<unsigned>(size.width), static_cast<unsigned>(size.height), 32,
-                                 size.width * 4);
+    XImage* image = XCreateImage(display_, hostVisual_, 32, ZPixmap, 0,
+                                 reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(size.width),
+                                 static_cast<unsigned>(size.height), 32, size.width * 4);
     if (!image) return;
     // A GC made for the default depth does not fit a 32-bit window.
     GC gc = XCreateGC(display_, window, 0, nullptr);
@@ -298,8 +301,8 @@ void TrayManager::putArgb(Window window, std::vector<std::uint32_t> pixels, Size
 // What the ParentRelative background shows through our window, as 0x00RRGGBB; the fallback colour
 // where the server will not say.
 std::vector<std::uint32_t> TrayManager::hostBackground(Window window, Size size) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
-                                      kFallbackBackground);
+    std::vector<std::uint32_t> pixels(
+        static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), kFallbackBackground);
     XClearWindow(display_, window);
     ErrorTrap trap(display_);
     XImage* background = XGetImage(display_, window, 0, 0, static_cast<unsigned>(size.width),
@@ -416,8 +419,10 @@ bool TrayManager::handleExpose(const XExposeEvent& event) {
     const Icon* icon = findByWindow(event.window);
     if (!icon) return false;
     if (event.count == 0) {
-        if (icon->embedded == event.window) paintEmbedded(*icon);
-        else paint(*icon, icon->standalone);
+        if (icon->embedded == event.window)
+            paintEmbedded(*icon);
+        else
+            paint(*icon, icon->standalone);
     }
     return true;
 }

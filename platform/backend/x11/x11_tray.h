@@ -49,11 +49,11 @@ public:
 private:
     struct Icon {
         TrayIconSpec spec;
-        Window embedded = None;    // the XEmbed window offered to the current host
-        bool embeddedArgb = false; // created with the host's 32-bit visual
+        Window embedded = None;     // the XEmbed window offered to the current host
+        bool embeddedArgb = false;  // created with the host's 32-bit visual
         Colormap colormap = None;
-        bool docked = false;       // the host has reparented it
-        Millis dockDeadline = 0;   // 0: no docking pending
+        bool docked = false;      // the host has reparented it
+        Millis dockDeadline = 0;  // 0: no docking pending
         Size embeddedSize{};
         Window standalone = None;
         bool standaloneShown = false;

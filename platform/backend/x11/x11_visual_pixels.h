@@ -26,7 +26,8 @@ inline unsigned long fromVisualChannel(unsigned long pixel, unsigned long mask) 
 
 inline unsigned long toVisualPixel(std::uint32_t rgb, const Visual& visual) {
     return toVisualChannel((rgb >> 16) & 0xFF, visual.red_mask) |
-           toVisualChannel((rgb >> 8) & 0xFF, visual.green_mask) | toVisualChannel(rgb & 0xFF, visual.blue_mask);
+           toVisualChannel((rgb >> 8) & 0xFF, visual.green_mask) |
+           toVisualChannel(rgb & 0xFF, visual.blue_mask);
 }
 
 inline std::uint32_t fromVisualPixel(unsigned long pixel, const Visual& visual) {

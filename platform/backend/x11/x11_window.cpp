@@ -13,8 +13,8 @@ namespace quorvel::backend::x11 {
 namespace {
 
 constexpr long kWindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                 KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
-                                 VisibilityChangeMask;
+                                  KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask |
+                                  VisibilityChangeMask;
 // A pager's request: both window managers we know raise and focus on it without applying their
 // focus-stealing rules, which would otherwise refuse a request from a background program.
 constexpr long kActiveWindowSourcePager = 2;
@@ -58,16 +58,17 @@ Window X11Backend::createXWindow(const WindowSpec& spec) {
         attributes.save_under = True;
         attributes.event_mask = kWindowEventMask;
         attributes.bit_gravity = NorthWestGravity;
-        xid = XCreateWindow(display, display_.root(), b.left, b.top, dimension(b.width()), dimension(b.height()), 0,
-                            CopyFromParent, InputOutput, CopyFromParent,
+        xid = XCreateWindow(display, display_.root(), b.left, b.top, dimension(b.width()),
+                            dimension(b.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                             CWOverrideRedirect | CWSaveUnder | CWEventMask | CWBitGravity, &attributes);
         setAtoms(display, xid, atoms_._NET_WM_WINDOW_TYPE, {atoms_._NET_WM_WINDOW_TYPE_POPUP_MENU});
         break;
     case WindowKind::Normal:
         attributes.event_mask = kWindowEventMask;
         attributes.bit_gravity = NorthWestGravity;
-        xid = XCreateWindow(display, display_.root(), b.left, b.top, dimension(b.width()), dimension(b.height()), 0,
-                            CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBitGravity, &attributes);
+        xid = XCreateWindow(display, display_.root(), b.left, b.top, dimension(b.width()),
+                            dimension(b.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWEventMask | CWBitGravity, &attributes);
         setPreMapHints(display, atoms_, xid, managedHints(spec, false));
         break;
     }
@@ -86,8 +87,9 @@ WindowId X11Backend::createWindow(const WindowSpec& spec) {
     window->xid = xid;
     window->spec = spec;
     if (spec.kind != WindowKind::Hidden) {
-        window->presenter = std::make_unique<Presenter>(display, xid, DefaultVisual(display, display_.screen()),
-                                                        DefaultDepth(display, display_.screen()), sharedMemory_);
+        window->presenter =
+            std::make_unique<Presenter>(display, xid, DefaultVisual(display, display_.screen()),
+                                        DefaultDepth(display, display_.screen()), sharedMemory_);
     }
     const WindowId id = window->id;
     windows_.emplace(id, std::move(window));
@@ -125,7 +127,8 @@ void X11Backend::setTitle(WindowId id, std::string_view title) {
 void X11Backend::setBounds(WindowId id, Rect bounds) {
     X11Window* window = find(id);
     if (!window || !usable() || window->spec.bounds == bounds) return;
-    const bool resized = window->spec.bounds.width() != bounds.width() || window->spec.bounds.height() != bounds.height();
+    const bool resized =
+        window->spec.bounds.width() != bounds.width() || window->spec.bounds.height() != bounds.height();
     window->spec.bounds = bounds;
     if (window->spec.kind == WindowKind::Hidden) return;
     // The size is fixed for the window manager: it must know the new one before the request.
@@ -143,8 +146,8 @@ void X11Backend::setStayOnTop(WindowId id, bool stayOnTop) {
     window->spec.stayOnTop = stayOnTop;
     if (window->spec.kind != WindowKind::Normal) return;
     if (window->shown) {
-        requestWmState(display_.get(), atoms_, display_.root(), window->xid, stayOnTop, atoms_._NET_WM_STATE_ABOVE,
-                       None);
+        requestWmState(display_.get(), atoms_, display_.root(), window->xid, stayOnTop,
+                       atoms_._NET_WM_STATE_ABOVE, None);
     } else {
         setPreMapHints(display_.get(), atoms_, window->xid, managedHints(window->spec, false));
     }
@@ -173,11 +176,13 @@ void X11Backend::show(WindowId id, bool activateIt) {
     if (!window->shown) {
         window->geometry.requested(b, now());
         if (window->spec.kind == WindowKind::Popup) {
-            XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()), dimension(b.height()));
+            XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()),
+                              dimension(b.height()));
             XMapRaised(display, window->xid);
         } else {
             setPreMapHints(display, atoms_, window->xid, managedHints(window->spec, activateIt));
-            XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()), dimension(b.height()));
+            XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()),
+                              dimension(b.height()));
             XMapWindow(display, window->xid);
             window->placing = true;
             window->placedBy = 0;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/x11/x11_display.h"
 #include "platform/backend/IconScaling.h"
+#include "platform/backend/x11/x11_display.h"
 #include "platform/backend/x11/x11_props.h"
 
 namespace quorvel::backend::x11 {
@@ -49,7 +49,8 @@ void setIdentity(Display* display, const Atoms& atoms, Window window, std::strin
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) {
         XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::string(host).size()));
+                        reinterpret_cast<const unsigned char*>(host),
+                        static_cast<int>(std::string(host).size()));
     }
     setCardinals(display, window, atoms._NET_WM_PID, {static_cast<long>(getpid())});
     // A close from the window manager is a request the program answers, never a killed connection.
@@ -118,8 +119,8 @@ void setWindowIcon(Display* display, const Atoms& atoms, Window window, const Im
     setCardinals(display, window, atoms._NET_WM_ICON, data);
 }
 
-void requestWmState(Display* display, const Atoms& atoms, Window root, Window window, bool add,
-                    Atom first, Atom second) {
+void requestWmState(Display* display, const Atoms& atoms, Window root, Window window, bool add, Atom first,
+                    Atom second) {
     sendClientMessage(display, root, window, atoms._NET_WM_STATE,
                       {add ? kNetWmStateAdd : kNetWmStateRemove, static_cast<long>(first),
                        static_cast<long>(second), kSourceApplication, 0},
@@ -131,8 +132,8 @@ bool ewmhWindowManagerRuns(Display* display, const Atoms& atoms, Window root) {
     if (!check || check->empty()) return false;
     // A stale property from a window manager that has gone names a window that no longer exists.
     ErrorTrap trap(display);
-    const auto self = readLongs(display, static_cast<Window>(check->front()), atoms._NET_SUPPORTING_WM_CHECK,
-                                XA_WINDOW);
+    const auto self =
+        readLongs(display, static_cast<Window>(check->front()), atoms._NET_SUPPORTING_WM_CHECK, XA_WINDOW);
     if (trap.failed() || !self || self->empty()) return false;
     return self->front() == check->front();
 }

@@ -34,8 +34,8 @@ void setSizeHints(Display* display, Window window, Rect bounds);
 void setWindowIcon(Display* display, const Atoms& atoms, Window window, const Image& icon);
 
 // Adds or removes up to two _NET_WM_STATE atoms of a mapped window through the window manager.
-void requestWmState(Display* display, const Atoms& atoms, Window root, Window window, bool add,
-                    Atom first, Atom second);
+void requestWmState(Display* display, const Atoms& atoms, Window root, Window window, bool add, Atom first,
+                    Atom second);
 
 // Whether an EWMH window manager runs (so that _NET_WM_STATE and _NET_ACTIVE_WINDOW requests are
 // understood).

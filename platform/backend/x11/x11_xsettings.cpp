@@ -49,7 +49,7 @@ std::optional<int> xsettingsInteger(std::string_view data, std::string_view name
     const char order = data[0];
     if (order != 0 && order != 1) return std::nullopt;
     Reader reader(data, order == 1);
-    reader.skip(4);                       // byte order and padding
+    reader.skip(4);                            // byte order and padding
     if (!reader.read(4)) return std::nullopt;  // serial
     const auto count = reader.read(4);
     if (!count) return std::nullopt;
@@ -80,8 +80,7 @@ std::optional<int> xsettingsInteger(std::string_view data, std::string_view name
             if (!reader.skip(8)) return std::nullopt;
             if (*settingName == name) return std::nullopt;
             break;
-        default:
-            return std::nullopt;  // the size of an unknown type is unknown: nothing after it can be read
+        default: return std::nullopt;  // the size of an unknown type is unknown: nothing after it can be read
         }
     }
     return std::nullopt;

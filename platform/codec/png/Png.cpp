@@ -68,7 +68,7 @@ bool readHeader(png_structp png, png_infop info, std::FILE* file) {
     png_set_sig_bytes(png, 8);
     png_set_user_limits(png, kMaxDimension, kMaxDimension);
     png_read_info(png, info);
-    png_set_expand(png);      // palette to RGB, small grey depths to 8 bits, tRNS to alpha
+    png_set_expand(png);  // palette to RGB, small grey depths to 8 bits, tRNS to alpha
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // only where the picture has no alpha
@@ -89,8 +89,7 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const quorvel::
                bool alpha, png_bytep row) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(view.width),
-                 static_cast<png_uint_32>(view.height), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(view.width), static_cast<png_uint_32>(view.height), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -110,29 +109,29 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const quorvel::
 }
 
 // libpng's rows of R, G, B, A bytes as the backend's 0xAARRGGBB picture.
-quorvel::backend::Image imageFromRgba(png_uint_32 width, png_uint_32 height, const std::vector<png_byte>& rgba) {
+quorvel::backend::Image imageFromRgba(png_uint_32 width, png_uint_32 height,
+                                      const std::vector<png_byte>& rgba) {
     quorvel::backend::Image image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
     image.argb.resize(static_cast<std::size_t>(width) * height);
     for (std::size_t i = 0; i < image.argb.size(); ++i) {
         const png_byte* p = &rgba[4 * i];
-        image.argb[i] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 |
-                        std::uint32_t{p[1]} << 8 | p[2];
+        image.argb[i] =
+            std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
     }
     return image;
 }
 
-bool writeFile(const std::string& path, const quorvel::backend::PixelView& pixels, bool alpha, std::string* error) {
+bool writeFile(const std::string& path, const quorvel::backend::PixelView& pixels, bool alpha,
+               std::string* error) {
     if (pixels.width <= 0 || pixels.height <= 0) return fail(error, "empty picture");
-    if (pixels.pixels == nullptr || pixels.stride < pixels.width)
-        return fail(error, "invalid pixel view");
+    if (pixels.pixels == nullptr || pixels.stride < pixels.width) return fail(error, "invalid pixel view");
 
     // Written aside and renamed, so a reader polling for the file never sees half of it.
     const std::string partial = path + ".part";
     File file(std::fopen(partial.c_str(), "wb"));
-    if (file.handle == nullptr)
-        return fail(error, "cannot create " + partial + ": " + std::strerror(errno));
+    if (file.handle == nullptr) return fail(error, "cannot create " + partial + ": " + std::strerror(errno));
 
     Failure failure;
     WriteStructs structs;
@@ -163,7 +162,8 @@ bool writePng(const std::string& path, const quorvel::backend::PixelView& pixels
     return writeFile(path, pixels, false, error);
 }
 
-bool writePngWithAlpha(const std::string& path, const quorvel::backend::PixelView& pixels, std::string* error) {
+bool writePngWithAlpha(const std::string& path, const quorvel::backend::PixelView& pixels,
+                       std::string* error) {
     return writeFile(path, pixels, true, error);
 }
 

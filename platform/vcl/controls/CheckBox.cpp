@@ -121,7 +121,8 @@ void TCheckBox::Paint() {
         canvas.TextRect(client, x, y, text);
     }
     if (Focused() && Enabled()) {
-        const TRect around = Rect(x - 1, y - 1, x + canvas.TextWidth(text) + 1, y + canvas.TextHeight(text) + 1);
+        const TRect around =
+            Rect(x - 1, y - 1, x + canvas.TextWidth(text) + 1, y + canvas.TextHeight(text) + 1);
         DrawFocusRect(canvas, IntersectRect(around, client));
     }
 }

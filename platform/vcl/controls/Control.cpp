@@ -195,8 +195,8 @@ TRect TControl::PrepareCanvas(TCanvas& canvas, const TSurface& surface, const TR
     const TPoint origin = OriginInForm();
     const TRect area = IntersectRect(clip, Bounds(origin.X, origin.Y, width_, height_));
     if (!area.IsEmpty()) {
-        canvas.SetSurface(
-            TSurface{surface.pixels, surface.width, surface.height, surface.stride, origin, area, surface.scale});
+        canvas.SetSurface(TSurface{surface.pixels, surface.width, surface.height, surface.stride, origin,
+                                   area, surface.scale});
         CountPaint();
     }
     return area;

@@ -11,7 +11,10 @@ TWinControl::~TWinControl() {
     controls_.clear();
 }
 
-void TWinControl::InsertControl(TControl* control) { controls_.push_back(control); AlignControls(); }
+void TWinControl::InsertControl(TControl* control) {
+    controls_.push_back(control);
+    AlignControls();
+}
 
 void TWinControl::RemoveControl(TControl* control) {
     std::erase(controls_, control);
@@ -41,27 +44,24 @@ void TWinControl::AlignControls() {
             const int w = c->Width();
             const int h = c->Height();
             switch (kind) {
-                case alTop:
-                    c->SetBounds(r.Left, r.Top, r.Width(), h);
-                    r.Top += h;
-                    break;
-                case alBottom:
-                    c->SetBounds(r.Left, r.Bottom - h, r.Width(), h);
-                    r.Bottom -= h;
-                    break;
-                case alLeft:
-                    c->SetBounds(r.Left, r.Top, w, r.Height());
-                    r.Left += w;
-                    break;
-                case alRight:
-                    c->SetBounds(r.Right - w, r.Top, w, r.Height());
-                    r.Right -= w;
-                    break;
-                case alClient:
-                    c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-                    break;
-                case alNone:
-                    break;
+            case alTop:
+                c->SetBounds(r.Left, r.Top, r.Width(), h);
+                r.Top += h;
+                break;
+            case alBottom:
+                c->SetBounds(r.Left, r.Bottom - h, r.Width(), h);
+                r.Bottom -= h;
+                break;
+            case alLeft:
+                c->SetBounds(r.Left, r.Top, w, r.Height());
+                r.Left += w;
+                break;
+            case alRight:
+                c->SetBounds(r.Right - w, r.Top, w, r.Height());
+                r.Right -= w;
+                break;
+            case alClient: c->SetBounds(r.Left, r.Top, r.Width(), r.Height()); break;
+            case alNone: break;
             }
         }
     };
@@ -103,9 +103,7 @@ void TWinControl::KeyPress(char&) {}
 
 void TWinControl::FocusChanged(bool) { Invalidate(); }
 
-void TWinControl::ParentFontChanged() {
-    TControl::ParentFontChanged();
-}
+void TWinControl::ParentFontChanged() { TControl::ParentFontChanged(); }
 
 void TWinControl::FontChanged() {
     TControl::FontChanged();

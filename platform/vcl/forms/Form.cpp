@@ -17,16 +17,13 @@ TShiftState ShiftFromKeys(WPARAM keys) {
 
 TMouseButton ButtonOf(UINT message) {
     switch (message) {
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_RBUTTONDBLCLK:
-            return mbRight;
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-        case WM_MBUTTONDBLCLK:
-            return mbMiddle;
-        default:
-            return mbLeft;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK: return mbRight;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK: return mbMiddle;
+    default: return mbLeft;
     }
 }
 
@@ -121,7 +118,8 @@ void TCustomForm::FollowWindow() {
 
 void TCustomForm::ResizeFramebuffer() {
     frameScale_ = GetDisplayScale();
-    const std::size_t size = static_cast<std::size_t>(std::max(Width(), 0)) * static_cast<std::size_t>(std::max(Height(), 0));
+    const std::size_t size =
+        static_cast<std::size_t>(std::max(Width(), 0)) * static_cast<std::size_t>(std::max(Height(), 0));
     framebuffer_.assign(size * static_cast<std::size_t>(frameScale_ * frameScale_), 0);
 }
 
@@ -251,7 +249,8 @@ void TCustomForm::InvalidateFormRect(const TRect& rect) {
 void TCustomForm::PaintControlNow(TControl* control) {
     if (!handle_) return;
     const TPoint origin = control->OriginInForm();
-    const TRect area = IntersectRect(Bounds(origin.X, origin.Y, control->Width(), control->Height()), ClientRect());
+    const TRect area =
+        IntersectRect(Bounds(origin.X, origin.Y, control->Width(), control->Height()), ClientRect());
     if (area.IsEmpty()) return;
     if (control->ControlStyle & csOpaque) {
         // An opaque control covers its bounds: paint it alone, straight into the window.
@@ -281,49 +280,40 @@ LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return m.Result;
     }
     switch (message) {
-        case WM_PAINT: {
-            RECT update;
-            if (GetUpdateRect(handle_, &update, FALSE)) {
-                ValidateRect(handle_, nullptr);
-                PaintArea(TRect{update.left, update.top, update.right, update.bottom});
-            }
-            return 0;
+    case WM_PAINT: {
+        RECT update;
+        if (GetUpdateRect(handle_, &update, FALSE)) {
+            ValidateRect(handle_, nullptr);
+            PaintArea(TRect{update.left, update.top, update.right, update.bottom});
         }
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-        case WM_MBUTTONDBLCLK:
-            MouseMessage(message, wParam, lParam);
-            return 0;
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-            KeyMessage(message, wParam, lParam);
-            return 0;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            windowFocused_ = message == WM_SETFOCUS;
-            if (windowFocused_ && !activeControl_) SelectNext(true);
-            if (activeControl_) activeControl_->FocusChanged(windowFocused_);
-            return 0;
-        case WM_CLOSE:
-            Close();
-            return 0;
-        case WM_MOVE:
-        case WM_SIZE:
-            FollowWindow();
-            return 0;
-        case WM_CANCELMODE:
-            captureControl_ = nullptr;
-            clickedControl_ = nullptr;
-            return 0;
-        default:
-            return DefWindowProcA(handle_, message, wParam, lParam);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK: MouseMessage(message, wParam, lParam); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP: KeyMessage(message, wParam, lParam); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        windowFocused_ = message == WM_SETFOCUS;
+        if (windowFocused_ && !activeControl_) SelectNext(true);
+        if (activeControl_) activeControl_->FocusChanged(windowFocused_);
+        return 0;
+    case WM_CLOSE: Close(); return 0;
+    case WM_MOVE:
+    case WM_SIZE: FollowWindow(); return 0;
+    case WM_CANCELMODE:
+        captureControl_ = nullptr;
+        clickedControl_ = nullptr;
+        return 0;
+    default: return DefWindowProcA(handle_, message, wParam, lParam);
     }
 }
 
@@ -337,35 +327,35 @@ void TCustomForm::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     TShiftState shift = ShiftFromKeys(wParam);
     const TMouseButton button = ButtonOf(message);
     switch (message) {
-        case WM_MOUSEMOVE:
-            UpdateCursor(target);
-            target->MouseMove(shift, x, y);
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            if (target->ControlStyle & csCaptureMouse) captureControl_ = target;
-            // A click needs a left press and a left release on the same control.
-            clickedControl_ = (button == mbLeft && (target->ControlStyle & csClickEvents)) ? target : nullptr;
-            target->MouseDown(button, shift, x, y);
-            break;
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDBLCLK:
-            if (target->ControlStyle & csCaptureMouse) captureControl_ = target;
-            clickedControl_ = nullptr;
-            if (button == mbLeft && (target->ControlStyle & csDoubleClicks)) target->DblClick();
-            target->MouseDown(button, shift | ssDouble, x, y);
-            break;
-        default: {  // a release
-            const bool clicked = button == mbLeft && clickedControl_ == target &&
-                                 target->ClientRect().Contains(TPoint{x, y});
-            if (button == mbLeft) clickedControl_ = nullptr;
-            if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) captureControl_ = nullptr;
-            if (clicked) target->Click();
-            target->MouseUp(button, shift, x, y);
-            break;
-        }
+    case WM_MOUSEMOVE:
+        UpdateCursor(target);
+        target->MouseMove(shift, x, y);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (target->ControlStyle & csCaptureMouse) captureControl_ = target;
+        // A click needs a left press and a left release on the same control.
+        clickedControl_ = (button == mbLeft && (target->ControlStyle & csClickEvents)) ? target : nullptr;
+        target->MouseDown(button, shift, x, y);
+        break;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        if (target->ControlStyle & csCaptureMouse) captureControl_ = target;
+        clickedControl_ = nullptr;
+        if (button == mbLeft && (target->ControlStyle & csDoubleClicks)) target->DblClick();
+        target->MouseDown(button, shift | ssDouble, x, y);
+        break;
+    default: {  // a release
+        const bool clicked =
+            button == mbLeft && clickedControl_ == target && target->ClientRect().Contains(TPoint{x, y});
+        if (button == mbLeft) clickedControl_ = nullptr;
+        if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) captureControl_ = nullptr;
+        if (clicked) target->Click();
+        target->MouseUp(button, shift, x, y);
+        break;
+    }
     }
 }
 

@@ -8,6 +8,8 @@ bool SaveFormImage(TCustomForm& form, const std::string& path, std::string* erro
         return false;
     }
     const int s = form.FrameScale();
-    return quorvel::png::writePng(path, quorvel::backend::PixelView{pixels.data(), form.Width() * s, form.Height() * s, form.Width() * s},
-                         error);
+    return quorvel::png::writePng(
+        path,
+        quorvel::backend::PixelView{pixels.data(), form.Width() * s, form.Height() * s, form.Width() * s},
+        error);
 }

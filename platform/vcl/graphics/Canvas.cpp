@@ -11,7 +11,8 @@ TCanvas::~TCanvas() = default;
 
 void TCanvas::FillRect(const TRect& rect) {
     if (brush_.Style == bsClear) return;
-    quorvel::raster::FillArea(surface_, quorvel::raster::CanvasToSurface(surface_, rect), ColorToPixel(brush_.Color));
+    quorvel::raster::FillArea(surface_, quorvel::raster::CanvasToSurface(surface_, rect),
+                              ColorToPixel(brush_.Color));
 }
 
 namespace {
@@ -24,9 +25,12 @@ void FrameSides(const TSurface& s, const TRect& rect, std::uint32_t pixel) {
     const i64 right = i64{rect.Right} + s.origin.X;
     const i64 bottom = i64{rect.Bottom} + s.origin.Y;
     quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, left, top, right, top + 1), pixel);
-    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, left, bottom - 1, right, bottom), pixel);
-    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, left, top, left + 1, bottom), pixel);
-    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, right - 1, top, right, bottom), pixel);
+    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, left, bottom - 1, right, bottom),
+                              pixel);
+    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, left, top, left + 1, bottom),
+                              pixel);
+    quorvel::raster::FillArea(s, quorvel::raster::ScaledClipRect(s, area, right - 1, top, right, bottom),
+                              pixel);
 }
 
 }  // namespace
@@ -42,12 +46,12 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (brush_.Style != bsClear) {
         // 64-bit: the interior of a box at the int limits must not overflow.
         const TRect area = quorvel::raster::WritableArea(surface_);
-        quorvel::raster::FillArea(surface_,
-                         quorvel::raster::ScaledClipRect(surface_, area, i64{box.Left} + 1 + surface_.origin.X,
-                                          i64{box.Top} + 1 + surface_.origin.Y,
-                                          i64{box.Right} - 1 + surface_.origin.X,
-                                          i64{box.Bottom} - 1 + surface_.origin.Y),
-                         ColorToPixel(brush_.Color));
+        quorvel::raster::FillArea(
+            surface_,
+            quorvel::raster::ScaledClipRect(
+                surface_, area, i64{box.Left} + 1 + surface_.origin.X, i64{box.Top} + 1 + surface_.origin.Y,
+                i64{box.Right} - 1 + surface_.origin.X, i64{box.Bottom} - 1 + surface_.origin.Y),
+            ColorToPixel(brush_.Color));
     }
     FrameSides(surface_, box, ColorToPixel(pen_.Color));
 }
@@ -59,8 +63,8 @@ void TCanvas::LineTo(int x, int y) {
     penPos_ = TPoint{x, y};
     const i64 ox = surface_.origin.X;
     const i64 oy = surface_.origin.Y;
-    quorvel::raster::DrawLine(surface_, quorvel::raster::WritableArea(surface_), from.X + ox, from.Y + oy, x + ox, y + oy,
-                     ColorToPixel(pen_.Color), false);
+    quorvel::raster::DrawLine(surface_, quorvel::raster::WritableArea(surface_), from.X + ox, from.Y + oy,
+                              x + ox, y + oy, ColorToPixel(pen_.Color), false);
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
@@ -73,7 +77,7 @@ TColor TCanvas::Pixel(int x, int y) const {
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
     quorvel::raster::Plot(surface_, quorvel::raster::WritableArea(surface_), i64{x} + surface_.origin.X,
-                 i64{y} + surface_.origin.Y, ColorToPixel(color));
+                          i64{y} + surface_.origin.Y, ColorToPixel(color));
 }
 
 namespace {
@@ -85,7 +89,9 @@ struct SourceView {
     const std::uint32_t* base = nullptr;
     std::ptrdiff_t stride = 0;
     std::vector<std::uint32_t> copy;
-    const std::uint32_t& At(i64 x, i64 y) const { return base[(y - bounds.Top) * stride + (x - bounds.Left)]; }
+    const std::uint32_t& At(i64 x, i64 y) const {
+        return base[(y - bounds.Top) * stride + (x - bounds.Left)];
+    }
     bool Contains(i64 x, i64 y) const {
         return x >= bounds.Left && x < bounds.Right && y >= bounds.Top && y < bounds.Bottom;
     }
@@ -127,13 +133,15 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     const i64 srcTop = (i64{sourceRect.Top} + from.origin.Y) * fromScale;
     SourceView block;
     ViewSource(block, from, from.pixels == surface_.pixels, srcLeft, srcTop,
-               (i64{sourceRect.Right} + from.origin.X) * fromScale, (i64{sourceRect.Bottom} + from.origin.Y) * fromScale);
+               (i64{sourceRect.Right} + from.origin.X) * fromScale,
+               (i64{sourceRect.Bottom} + from.origin.Y) * fromScale);
     if (block.base == nullptr) return;
 
     // Destination pixel -> source pixel, stretching by nearest neighbour when the sizes differ.
     const i64 destLeft = (i64{dest.Left} + surface_.origin.X) * toScale;
     const i64 destTop = (i64{dest.Top} + surface_.origin.Y) * toScale;
-    const i64 destW = (i64{dest.Right} - dest.Left) * toScale, destH = (i64{dest.Bottom} - dest.Top) * toScale;
+    const i64 destW = (i64{dest.Right} - dest.Left) * toScale,
+              destH = (i64{dest.Bottom} - dest.Top) * toScale;
     const i64 srcW = (i64{sourceRect.Right} - sourceRect.Left) * fromScale;
     const i64 srcH = (i64{sourceRect.Bottom} - sourceRect.Top) * fromScale;
     const bool invert = copyMode_ == cmSrcInvert;

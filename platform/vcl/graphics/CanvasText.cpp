@@ -33,8 +33,9 @@ void DrawGlyph(const TSurface& s, const TRect& clip, const quorvel::fonts::Glyph
 // glyphs come from `font`, resolved for the surface's scale; each one starts where the unscaled
 // `layout` font puts it, times the scale, so a text takes the room TextWidth gave it at any scale
 // (the rounded advances of the larger font would add up to a different width).
-void DrawText(const TSurface& s, const TRect& clip, const quorvel::fonts::ResolvedFont& layout, const quorvel::fonts::ResolvedFont& font,
-              TFontStyles style, i64 x, i64 y, const std::u32string& text, std::uint32_t pixel) {
+void DrawText(const TSurface& s, const TRect& clip, const quorvel::fonts::ResolvedFont& layout,
+              const quorvel::fonts::ResolvedFont& font, TFontStyles style, i64 x, i64 y,
+              const std::u32string& text, std::uint32_t pixel) {
     if (clip.IsEmpty()) return;
     const i64 baseline = y + font.ascent;
     const i64 thickness = s.scale;
@@ -50,16 +51,21 @@ void DrawText(const TSurface& s, const TRect& clip, const quorvel::fonts::Resolv
     // Decorations one surface pixel thick: underline just below the baseline, strike-out through
     // the middle of the lower-case letters.
     if ((style & fsUnderline) != 0)
-        quorvel::raster::FillArea(s, quorvel::raster::ClipRect(clip, x, baseline + thickness, pen, baseline + 2 * thickness), pixel);
+        quorvel::raster::FillArea(
+            s, quorvel::raster::ClipRect(clip, x, baseline + thickness, pen, baseline + 2 * thickness),
+            pixel);
     if ((style & fsStrikeOut) != 0) {
         const i64 middle = baseline - font.ascent / 3;
-        quorvel::raster::FillArea(s, quorvel::raster::ClipRect(clip, x, middle, pen, middle + thickness), pixel);
+        quorvel::raster::FillArea(s, quorvel::raster::ClipRect(clip, x, middle, pen, middle + thickness),
+                                  pixel);
     }
 }
 
 }  // namespace
 
-int TCanvas::TextWidth(const std::string& text) { return MeasureText(quorvel::fonts::Resolve(font_), quorvel::fonts::DecodeUtf8(text)); }
+int TCanvas::TextWidth(const std::string& text) {
+    return MeasureText(quorvel::fonts::Resolve(font_), quorvel::fonts::DecodeUtf8(text));
+}
 
 int TCanvas::TextHeight(const std::string&) { return quorvel::fonts::Resolve(font_).cellHeight; }
 
@@ -73,11 +79,13 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     const i64 left = i64{x} + surface_.origin.X;
     const i64 top = i64{y} + surface_.origin.Y;
     if (brush_.Style != bsClear)
-        quorvel::raster::FillArea(surface_, quorvel::raster::ScaledClipRect(surface_, area, left, top, left + width, top + font.cellHeight),
-                         ColorToPixel(brush_.Color));
+        quorvel::raster::FillArea(
+            surface_,
+            quorvel::raster::ScaledClipRect(surface_, area, left, top, left + width, top + font.cellHeight),
+            ColorToPixel(brush_.Color));
     const i64 scale = surface_.scale;
-    DrawText(surface_, area, font, quorvel::fonts::Resolve(font_, surface_.scale), font_.Style(), left * scale, top * scale,
-             chars, ColorToPixel(font_.Color()));
+    DrawText(surface_, area, font, quorvel::fonts::Resolve(font_, surface_.scale), font_.Style(),
+             left * scale, top * scale, chars, ColorToPixel(font_.Color()));
     penPos_ = TPoint{static_cast<int>(std::min<i64>(i64{x} + width, std::numeric_limits<int>::max())), y};
 }
 
@@ -86,7 +94,7 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text)
     if (clip.IsEmpty()) return;
     if (brush_.Style != bsClear) quorvel::raster::FillArea(surface_, clip, ColorToPixel(brush_.Color));
     const i64 scale = surface_.scale;
-    DrawText(surface_, clip, quorvel::fonts::Resolve(font_), quorvel::fonts::Resolve(font_, surface_.scale), font_.Style(),
-             (i64{x} + surface_.origin.X) * scale, (i64{y} + surface_.origin.Y) * scale, quorvel::fonts::DecodeUtf8(text),
-             ColorToPixel(font_.Color()));
+    DrawText(surface_, clip, quorvel::fonts::Resolve(font_), quorvel::fonts::Resolve(font_, surface_.scale),
+             font_.Style(), (i64{x} + surface_.origin.X) * scale, (i64{y} + surface_.origin.Y) * scale,
+             quorvel::fonts::DecodeUtf8(text), ColorToPixel(font_.Color()));
 }

@@ -26,11 +26,13 @@ const DesignWidths* DesignWidthsOf(std::string_view family) {
 }
 
 int SampleRoom(const DesignWidths& design, const SampleWidth& sample, int pixelHeight, bool bold) {
-    const long scaled = (static_cast<long>(sample.pixels) * pixelHeight + design.cellHeight / 2) / design.cellHeight;
+    const long scaled =
+        (static_cast<long>(sample.pixels) * pixelHeight + design.cellHeight / 2) / design.cellHeight;
     return static_cast<int>(scaled) + (bold ? static_cast<int>(sample.text.size()) : 0);
 }
 
-std::optional<int> WidthExcess(const DesignWidths& design, int pixelHeight, bool bold, const MeasureText& measure) {
+std::optional<int> WidthExcess(const DesignWidths& design, int pixelHeight, bool bold,
+                               const MeasureText& measure) {
     std::optional<int> worst;
     for (const SampleWidth& sample : design.samples) {
         const std::optional<int> width = measure(sample.text);

@@ -39,7 +39,8 @@ using MeasureText = std::function<std::optional<int>(std::u32string_view)>;
 
 // By how many pixels the widest overshoot of a sample exceeds its room (0 or less: the face
 // fits); nothing when the face cannot draw a sample at all.
-std::optional<int> WidthExcess(const DesignWidths& design, int pixelHeight, bool bold, const MeasureText& measure);
+std::optional<int> WidthExcess(const DesignWidths& design, int pixelHeight, bool bold,
+                               const MeasureText& measure);
 
 // Picks among candidates listed best-looking first: the first that fits, else the one that
 // overshoots least (the earlier one on a tie); nothing when none can draw the samples.

@@ -69,7 +69,8 @@ unsigned long ReadAt(FT_Stream stream, unsigned long offset, unsigned char* buff
     if (count == 0) return offset <= stream->size ? 0 : 1;
     unsigned long done = 0;
     while (done < count) {
-        const ssize_t got = ::pread(DescriptorOf(stream), buffer + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(DescriptorOf(stream), buffer + done, count - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<unsigned long>(got);
@@ -116,8 +117,8 @@ std::unique_ptr<FaceInstance> FaceInstance::Open(FT_Library library, const std::
     return std::unique_ptr<FaceInstance>(new FaceInstance(face, embolden && scalable));
 }
 
-std::unique_ptr<FaceInstance> FaceInstance::Open(const std::function<FT_Library()>& library, GlyphCache& cache,
-                                                 const FaceKey& key) {
+std::unique_ptr<FaceInstance> FaceInstance::Open(const std::function<FT_Library()>& library,
+                                                 GlyphCache& cache, const FaceKey& key) {
     std::unique_ptr<FaceInstance> instance(new FaceInstance);
     instance->library_ = library;
     instance->key_ = key;
@@ -235,7 +236,8 @@ bool FaceInstance::Render(unsigned index, Glyph& glyph) {
     if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
     if (embolden_) FT_GlyphSlot_Embolden(slot);
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
     CopyCoverage(slot->bitmap, glyph);
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;

@@ -13,10 +13,10 @@ std::string Lower(std::string text) {
 
 char32_t SymbolToUnicode(char32_t ch) {
     switch (ch) {
-        case U'J': return 0x263A;   // smiling face
-        case U'K': return 0x1F610;  // neutral face
-        case U'L': return 0x2639;   // frowning face
-        default: return ch;
+    case U'J': return 0x263A;   // smiling face
+    case U'K': return 0x1F610;  // neutral face
+    case U'L': return 0x2639;   // frowning face
+    default: return ch;
     }
 }
 

@@ -14,8 +14,8 @@
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/graphics/DesignWidths.h"
-#include "platform/vcl/graphics/FaceNames.h"
 #include "platform/vcl/graphics/FaceInstance.h"
+#include "platform/vcl/graphics/FaceNames.h"
 #include "platform/vcl/graphics/FontEngineTesting.h"
 #include "platform/vcl/graphics/FontconfigMatcher.h"
 #include "platform/vcl/graphics/GlyphCache.h"
@@ -29,7 +29,8 @@ constexpr const char* kNoFontMessage = "no usable font: install fonts-dejavu-cor
 // address of one of its functions, which loads nothing and runs none of its code.
 PathStamp RendererStamp() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&FT_Init_FreeType), &info) == 0 || info.dli_fname == nullptr) return {};
+    if (dladdr(reinterpret_cast<void*>(&FT_Init_FreeType), &info) == 0 || info.dli_fname == nullptr)
+        return {};
     return StampOf(info.dli_fname);
 }
 
@@ -139,19 +140,22 @@ MatchAnswer Engine::Match(const MatchRequest& request) {
 // or the narrowest when none does; the face itself, when installed, is always taken.
 MatchAnswer Engine::WithDesignWidths(const MatchRequest& request, MatchAnswer answer) {
     const DesignWidths* design = DesignWidthsOf(request.family);
-    if (design == nullptr || !answer.found || request.needed != 0 || Lower(answer.face.family) == Lower(request.family))
+    if (design == nullptr || !answer.found || request.needed != 0 ||
+        Lower(answer.face.family) == Lower(request.family))
         return answer;
     const std::vector<FaceFile> candidates = fontconfig_.LookAlikes(request, kMaxLookAlikes);
     std::vector<std::optional<int>> excess;
     for (const FaceFile& face : candidates) {
         // Opened for measuring only: faces that lose keep no file open.
         const FT_Library library = Library();
-        const auto probe = library != nullptr ? FaceInstance::Open(library, face.path, face.index, request.pixelHeight,
-                                                                   request.bold && !face.bold)
-                                              : nullptr;
-        excess.push_back(probe == nullptr ? std::nullopt
-                                          : WidthExcess(*design, request.pixelHeight, request.bold,
-                                                        [&](std::u32string_view text) { return Advance(*probe, text); }));
+        const auto probe = library != nullptr
+                               ? FaceInstance::Open(library, face.path, face.index, request.pixelHeight,
+                                                    request.bold && !face.bold)
+                               : nullptr;
+        excess.push_back(probe == nullptr
+                             ? std::nullopt
+                             : WidthExcess(*design, request.pixelHeight, request.bold,
+                                           [&](std::u32string_view text) { return Advance(*probe, text); }));
         if (excess.back() && *excess.back() <= 0) break;  // the best-looking of those that fit
     }
     if (const std::optional<std::size_t> pick = PickByWidths(excess)) answer.face = candidates[*pick];
@@ -167,7 +171,8 @@ FaceInstance* Engine::Instance(const FaceFile& file, int pixelHeight, bool bold)
             glyphsLoaded_ = true;
             glyphs_.Load();
         }
-        slot = FaceInstance::Open([this] { return Library(); }, glyphs_, {file.path, file.index, pixelHeight, embolden});
+        slot = FaceInstance::Open([this] { return Library(); }, glyphs_,
+                                  {file.path, file.index, pixelHeight, embolden});
     }
     return slot.get();
 }
@@ -270,7 +275,9 @@ void Engine::AddApplicationFont(const std::string& path) {
 
 const ResolvedFont& Resolve(const TFont& font) { return Engine::Instance().Resolve(font); }
 
-const ResolvedFont& Resolve(const TFont& font, int scale) { return Engine::Instance().ResolveScaled(font, scale); }
+const ResolvedFont& Resolve(const TFont& font, int scale) {
+    return Engine::Instance().ResolveScaled(font, scale);
+}
 
 const Glyph* GlyphFor(const ResolvedFont& resolved, char32_t ch) {
     const ResolvedFont& font = resolved;

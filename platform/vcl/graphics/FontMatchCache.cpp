@@ -35,12 +35,23 @@ constexpr std::size_t kMaxRecords = 8192;
 
 // The environment fontconfig reads its configuration and the default language from.
 constexpr const char* kEnvironment[] = {
-    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-    "FC_LANG",         "LANGUAGE",        "LC_ALL",             "LC_CTYPE", "LANG",
+    "FONTCONFIG_FILE",
+    "FONTCONFIG_PATH",
+    "FONTCONFIG_SYSROOT",
+    "HOME",
+    "XDG_CONFIG_HOME",
+    "XDG_DATA_HOME",
+    "FC_LANG",
+    "LANGUAGE",
+    "LC_ALL",
+    "LC_CTYPE",
+    "LANG",
 };
 
 // Tabs and line ends would break the record; NUL would cut the path short.
-bool Storable(std::string_view text) { return text.find_first_of(std::string_view("\t\n\r\0", 4)) == std::string_view::npos; }
+bool Storable(std::string_view text) {
+    return text.find_first_of(std::string_view("\t\n\r\0", 4)) == std::string_view::npos;
+}
 
 std::vector<std::string_view> SplitTabs(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -170,7 +181,8 @@ bool MatchCache::Parse(const std::string& text, const MatchSettings& settings) {
             seen.emplace_back(std::string(field[1]), std::string(field[2]));
         } else if (field[0] == "input" && field.size() == 4) {
             PathStamp stamp;
-            if (!ParseStamp(field[1], field[2], field[3], stamp) || StampOf(stamp.path) != stamp) return false;
+            if (!ParseStamp(field[1], field[2], field[3], stamp) || StampOf(stamp.path) != stamp)
+                return false;
             inputs_.push_back(stamp);
         } else if (field[0] == "answer" && field.size() == 13) {
             MatchRequest request;
@@ -234,11 +246,11 @@ bool MatchCache::Save() const {
     }
     for (const auto& [request, entry] : entries_) {
         const FaceFile& face = entry.answer.face;
-        text += "answer\t" + request.family + "\t" + (request.bold ? "1" : "0") + "\t" + (request.italic ? "1" : "0") +
-                "\t" + std::to_string(request.pixelHeight) + "\t" +
+        text += "answer\t" + request.family + "\t" + (request.bold ? "1" : "0") + "\t" +
+                (request.italic ? "1" : "0") + "\t" + std::to_string(request.pixelHeight) + "\t" +
                 std::to_string(static_cast<std::uint32_t>(request.needed)) + "\t" +
-                (entry.answer.found ? "1" : "0") + "\t" + face.path + "\t" + std::to_string(face.index) + "\t" +
-                face.family + "\t" + (face.bold ? "1" : "0") + "\t" + StampFields(entry.file) + "\n";
+                (entry.answer.found ? "1" : "0") + "\t" + face.path + "\t" + std::to_string(face.index) +
+                "\t" + face.family + "\t" + (face.bold ? "1" : "0") + "\t" + StampFields(entry.file) + "\n";
     }
     text += "end\n";
     return ReplaceCacheFile(path_, text);

@@ -18,7 +18,7 @@ struct FaceFile {
     std::string path;
     int index = 0;
     std::string family;
-    bool bold = false;    // the face itself is bold
+    bool bold = false;  // the face itself is bold
     bool italic = false;
 };
 

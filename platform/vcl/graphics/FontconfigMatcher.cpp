@@ -56,7 +56,8 @@ bool Bind(void* library, const char* name, Function& out) {
 
 bool BindAll(void* library, FontconfigMatcher::Api& fc) {
     return Bind(library, "FcInit", fc.Init) && Bind(library, "FcFini", fc.Fini) &&
-           Bind(library, "FcPatternCreate", fc.PatternCreate) && Bind(library, "FcPatternDestroy", fc.PatternDestroy) &&
+           Bind(library, "FcPatternCreate", fc.PatternCreate) &&
+           Bind(library, "FcPatternDestroy", fc.PatternDestroy) &&
            Bind(library, "FcPatternAddString", fc.PatternAddString) &&
            Bind(library, "FcPatternAddInteger", fc.PatternAddInteger) &&
            Bind(library, "FcPatternAddDouble", fc.PatternAddDouble) &&
@@ -64,22 +65,26 @@ bool BindAll(void* library, FontconfigMatcher::Api& fc) {
            Bind(library, "FcPatternGetString", fc.PatternGetString) &&
            Bind(library, "FcPatternGetInteger", fc.PatternGetInteger) &&
            Bind(library, "FcPatternGetCharSet", fc.PatternGetCharSet) &&
-           Bind(library, "FcCharSetCreate", fc.CharSetCreate) && Bind(library, "FcCharSetAddChar", fc.CharSetAddChar) &&
-           Bind(library, "FcCharSetHasChar", fc.CharSetHasChar) && Bind(library, "FcCharSetDestroy", fc.CharSetDestroy) &&
+           Bind(library, "FcCharSetCreate", fc.CharSetCreate) &&
+           Bind(library, "FcCharSetAddChar", fc.CharSetAddChar) &&
+           Bind(library, "FcCharSetHasChar", fc.CharSetHasChar) &&
+           Bind(library, "FcCharSetDestroy", fc.CharSetDestroy) &&
            Bind(library, "FcConfigSubstitute", fc.ConfigSubstitute) &&
-           Bind(library, "FcDefaultSubstitute", fc.DefaultSubstitute) && Bind(library, "FcFontMatch", fc.FontMatch) &&
-           Bind(library, "FcFontSort", fc.FontSort) && Bind(library, "FcFontSetDestroy", fc.FontSetDestroy) &&
+           Bind(library, "FcDefaultSubstitute", fc.DefaultSubstitute) &&
+           Bind(library, "FcFontMatch", fc.FontMatch) && Bind(library, "FcFontSort", fc.FontSort) &&
+           Bind(library, "FcFontSetDestroy", fc.FontSetDestroy) &&
            Bind(library, "FcConfigAppFontAddFile", fc.ConfigAppFontAddFile) &&
            Bind(library, "FcConfigGetConfigFiles", fc.ConfigGetConfigFiles) &&
            Bind(library, "FcConfigGetConfigDirs", fc.ConfigGetConfigDirs) &&
-           Bind(library, "FcConfigGetFontDirs", fc.ConfigGetFontDirs) && Bind(library, "FcStrListNext", fc.StrListNext) &&
-           Bind(library, "FcStrListDone", fc.StrListDone);
+           Bind(library, "FcConfigGetFontDirs", fc.ConfigGetFontDirs) &&
+           Bind(library, "FcStrListNext", fc.StrListNext) && Bind(library, "FcStrListDone", fc.StrListDone);
 }
 
 // The file the library was loaded from: a new fontconfig may answer differently.
 std::string LibraryFile(void* library) {
     link_map* map = nullptr;
-    if (::dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr) return kLibraryName;
+    if (::dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
+        return kLibraryName;
     return map->l_name;
 }
 
@@ -87,7 +92,8 @@ const FcChar8* Text(const std::string& text) { return reinterpret_cast<const FcC
 
 void AppendStamps(const FontconfigMatcher::Api& fc, FcStrList* list, std::vector<PathStamp>& out) {
     if (list == nullptr) return;
-    while (const FcChar8* path = fc.StrListNext(list)) out.push_back(StampOf(reinterpret_cast<const char*>(path)));
+    while (const FcChar8* path = fc.StrListNext(list))
+        out.push_back(StampOf(reinterpret_cast<const char*>(path)));
     fc.StrListDone(list);
 }
 
@@ -96,7 +102,8 @@ void AppendStamps(const FontconfigMatcher::Api& fc, FcStrList* list, std::vector
 std::vector<std::string> UserConfigPlaces() {
     using quorvel::os::HomeSource;
     std::vector<std::string> places;
-    if (const std::string config = quorvel::os::BaseFolder("XDG_CONFIG_HOME", ".config", HomeSource::Environment);
+    if (const std::string config =
+            quorvel::os::BaseFolder("XDG_CONFIG_HOME", ".config", HomeSource::Environment);
         !config.empty())
         places.push_back(config + "/fontconfig");
     if (const std::string home = quorvel::os::HomeFolder(HomeSource::Environment); !home.empty()) {
@@ -132,7 +139,8 @@ bool Describe(const FontconfigMatcher::Api& fc, const FcPattern* font, FaceFile&
     face.path = reinterpret_cast<const char*>(file);
     fc.PatternGetInteger(font, FC_INDEX, 0, &face.index);
     FcChar8* name = nullptr;
-    if (fc.PatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch) face.family = reinterpret_cast<const char*>(name);
+    if (fc.PatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch)
+        face.family = reinterpret_cast<const char*>(name);
     int weight = FC_WEIGHT_REGULAR;
     fc.PatternGetInteger(font, FC_WEIGHT, 0, &weight);
     face.bold = weight >= FC_WEIGHT_DEMIBOLD;
@@ -177,8 +185,9 @@ MatchAnswer FontconfigMatcher::Match(const MatchRequest& request) {
     FaceFile face;
     if (Describe(*fc_, match, face)) {
         FcCharSet* has = nullptr;
-        answer.found = request.needed == 0 || (fc_->PatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
-                                               fc_->CharSetHasChar(has, request.needed));
+        answer.found =
+            request.needed == 0 || (fc_->PatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                                    fc_->CharSetHasChar(has, request.needed));
     }
     if (answer.found) answer.face = face;
     fc_->PatternDestroy(match);
@@ -202,7 +211,8 @@ std::vector<FaceFile> FontconfigMatcher::LookAlikes(const MatchRequest& request,
     for (int i = 0; i < sorted->nfont && faces.size() < limit; ++i) {
         const FcPattern* font = sorted->fonts[i];
         FaceFile face;
-        if (!Describe(*fc_, font, face) || face.bold != request.bold || face.italic != request.italic) continue;
+        if (!Describe(*fc_, font, face) || face.bold != request.bold || face.italic != request.italic)
+            continue;
         int weight = FC_WEIGHT_REGULAR;
         fc_->PatternGetInteger(font, FC_WEIGHT, 0, &weight);
         // A light face is not the regular one, however narrow.
@@ -212,7 +222,8 @@ std::vector<FaceFile> FontconfigMatcher::LookAlikes(const MatchRequest& request,
         if (spacing != FC_PROPORTIONAL) continue;
         bool named = false;
         for (int k = 0; !named && fc_->PatternGetString(font, FC_FAMILY, k, &name) == FcResultMatch; ++k)
-            named = std::find(alike.begin(), alike.end(), Lower(reinterpret_cast<const char*>(name))) != alike.end();
+            named = std::find(alike.begin(), alike.end(), Lower(reinterpret_cast<const char*>(name))) !=
+                    alike.end();
         if (named) faces.push_back(face);
     }
     fc_->FontSetDestroy(sorted);

@@ -14,7 +14,8 @@ constexpr int kMaxGlyphSide = 4096;
 class Writer {
 public:
     void Int(std::int64_t value) {
-        for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF));
     }
     void Text(const std::string& text) {
         Int(static_cast<std::int64_t>(text.size()));
@@ -35,7 +36,8 @@ public:
     bool Int(std::int64_t& value) {
         if (rest_.size() < 8) return false;
         std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(rest_[i])) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(rest_[i])) << (8 * i);
         rest_.remove_prefix(8);
         value = static_cast<std::int64_t>(v);
         return true;
@@ -112,7 +114,8 @@ bool GlyphCache::Parse(const std::string& bytes) {
             if (!in.Int(glyph.left, -kIntMax, kIntMax) || !in.Int(glyph.top, -kIntMax, kIntMax) ||
                 !in.Int(glyph.width, 0, kMaxGlyphSide) || !in.Int(glyph.rows, 0, kMaxGlyphSide) ||
                 !in.Int(glyph.advance, -kIntMax, kIntMax) ||
-                !in.Bytes(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows), coverage))
+                !in.Bytes(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows),
+                          coverage))
                 return false;
             glyph.coverage.assign(coverage.begin(), coverage.end());
             slot = std::move(glyph);

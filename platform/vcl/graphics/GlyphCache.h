@@ -36,7 +36,8 @@ std::string DefaultGlyphCachePath();
 class GlyphCache {
 public:
     // `renderer` stands for the code that renders: a new one draws differently.
-    GlyphCache(std::string path, PathStamp renderer) : path_(std::move(path)), renderer_(std::move(renderer)) {}
+    GlyphCache(std::string path, PathStamp renderer)
+        : path_(std::move(path)), renderer_(std::move(renderer)) {}
 
     // Reads the file; a file that is not ours, not whole or made by another renderer counts as empty.
     bool Load();

@@ -47,8 +47,8 @@ void TIcon::DrawOn(TCanvas& canvas, int x, int y) {
     const quorvel::raster::i64 scale = s.scale;
     const quorvel::raster::i64 left = (quorvel::raster::i64{x} + s.origin.X) * scale;
     const quorvel::raster::i64 top = (quorvel::raster::i64{y} + s.origin.Y) * scale;
-    const TRect visible = quorvel::raster::ClipRect(quorvel::raster::WritableArea(s), left, top, left + image->width * scale,
-                                           top + image->height * scale);
+    const TRect visible = quorvel::raster::ClipRect(quorvel::raster::WritableArea(s), left, top,
+                                                    left + image->width * scale, top + image->height * scale);
     for (int row = visible.Top; row < visible.Bottom; ++row) {
         const std::uint32_t* from = image->argb.data() + (row - top) / scale * image->width;
         std::uint32_t* to = quorvel::raster::PixelAt(s, 0, row);

@@ -27,16 +27,17 @@ inline i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
 inline TRect WritableArea(const TSurface& s) {
     if (s.pixels == nullptr || s.width <= 0 || s.height <= 0) return {};
     const TRect clip = s.scale == 1 ? s.clip
-                                    : TRect{s.clip.Left * s.scale, s.clip.Top * s.scale, s.clip.Right * s.scale,
-                                            s.clip.Bottom * s.scale};
+                                    : TRect{s.clip.Left * s.scale, s.clip.Top * s.scale,
+                                            s.clip.Right * s.scale, s.clip.Bottom * s.scale};
     return IntersectRect(clip, TRect{0, 0, s.width, s.height});
 }
 
 // The surface pixels that touch a device area.
 inline TRect SurfaceArea(const TSurface& s, const TRect& device) {
     if (s.scale == 1 || device.IsEmpty()) return device;
-    return TRect{static_cast<int>(FloorDiv(device.Left, s.scale)), static_cast<int>(FloorDiv(device.Top, s.scale)),
-                 static_cast<int>(CeilDiv(device.Right, s.scale)), static_cast<int>(CeilDiv(device.Bottom, s.scale))};
+    return TRect{
+        static_cast<int>(FloorDiv(device.Left, s.scale)), static_cast<int>(FloorDiv(device.Top, s.scale)),
+        static_cast<int>(CeilDiv(device.Right, s.scale)), static_cast<int>(CeilDiv(device.Bottom, s.scale))};
 }
 
 inline std::uint32_t* PixelAt(const TSurface& s, int x, int y) {
@@ -61,8 +62,8 @@ inline TRect ScaledClipRect(const TSurface& s, const TRect& area, i64 left, i64 
 inline TRect CanvasToSurface(const TSurface& s, const TRect& r) {
     const TRect area = WritableArea(s);
     if (area.IsEmpty()) return {};
-    return ScaledClipRect(s, area, i64{r.Left} + s.origin.X, i64{r.Top} + s.origin.Y, i64{r.Right} + s.origin.X,
-                          i64{r.Bottom} + s.origin.Y);
+    return ScaledClipRect(s, area, i64{r.Left} + s.origin.X, i64{r.Top} + s.origin.Y,
+                          i64{r.Right} + s.origin.X, i64{r.Bottom} + s.origin.Y);
 }
 
 inline void FillArea(const TSurface& s, const TRect& clipped, std::uint32_t pixel) {

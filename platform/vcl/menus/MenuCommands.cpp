@@ -43,6 +43,7 @@ void RemoveCommand(UINT command) { Table().items.erase(command); }
 // A fresh set of window services (a new display) has none of the old windows: make it again.
 HWND PopupListWindow() {
     quorvel::menus::CommandTable& table = quorvel::menus::Table();
-    if (!table.window || !IsWindow(table.window)) table.window = AllocateHWnd(&quorvel::menus::CommandMessage);
+    if (!table.window || !IsWindow(table.window))
+        table.window = AllocateHWnd(&quorvel::menus::CommandMessage);
     return table.window;
 }

@@ -1,6 +1,6 @@
 // The nested message loop of an open menu.
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/menus/MenuTracking.h"
+#include "platform/vcl/Forms.h"
 
 namespace quorvel::menus {
 namespace {

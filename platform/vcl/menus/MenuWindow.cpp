@@ -25,20 +25,19 @@ void DrawPicture(TCanvas& canvas, TBitmap& picture, int left, int top) {
 
 bool IsPressMessage(UINT message) {
     switch (message) {
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONDBLCLK:
-            return true;
-        default:
-            return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: return true;
+    default: return false;
     }
 }
 
 Extent MenuSize(int rows, int widestCaption) {
-    return Extent{2 * kBorder + kTextLeft + widestCaption + kTextRightMargin, 2 * kBorder + rows * kRowHeight};
+    return Extent{2 * kBorder + kTextLeft + widestCaption + kTextRightMargin,
+                  2 * kBorder + rows * kRowHeight};
 }
 
 TPoint MenuPlacement(TPoint at, Extent size, Extent screen) {
@@ -50,13 +49,15 @@ TPoint MenuPlacement(TPoint at, Extent size, Extent screen) {
 }
 
 TRect RowRect(int index, int menuWidth) {
-    return Rect(kBorder, kBorder + index * kRowHeight, menuWidth - kBorder, kBorder + (index + 1) * kRowHeight);
+    return Rect(kBorder, kBorder + index * kRowHeight, menuWidth - kBorder,
+                kBorder + (index + 1) * kRowHeight);
 }
 
 MenuWindow::MenuWindow(std::vector<TMenuItem*> items, TPoint at) : items_(std::move(items)) {
     TCanvas measure;
     int widest = 0;
-    for (TMenuItem* item : items_) widest = std::max(widest, measure.TextWidth(DisplayCaption(item->Caption)));
+    for (TMenuItem* item : items_)
+        widest = std::max(widest, measure.TextWidth(DisplayCaption(item->Caption)));
     const Extent size = MenuSize(static_cast<int>(items_.size()), widest);
     const TPoint place =
         MenuPlacement(at, size, Extent{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
@@ -149,8 +150,8 @@ void MenuWindow::Paint() {
     const int width = bounds_.Width();
     const int height = bounds_.Height();
     TCanvas canvas;
-    canvas.SetSurface(
-        TSurface{pixels_.data(), width * scale_, height * scale_, width * scale_, TPoint{}, Rect(0, 0, width, height), scale_});
+    canvas.SetSurface(TSurface{pixels_.data(), width * scale_, height * scale_, width * scale_, TPoint{},
+                               Rect(0, 0, width, height), scale_});
     canvas.Brush()->Color = clMenu;
     canvas.FillRect(Rect(0, 0, width, height));
     TRect frame = Rect(0, 0, width, height);
@@ -164,7 +165,8 @@ void MenuWindow::Paint() {
             canvas.Brush()->Color = clHighlight;
             canvas.FillRect(area);
         }
-        DrawPicture(canvas, *item->Bitmap(), area.Left + kPictureLeft, area.Top + (kRowHeight - kPictureSize) / 2);
+        DrawPicture(canvas, *item->Bitmap(), area.Left + kPictureLeft,
+                    area.Top + (kRowHeight - kPictureSize) / 2);
         const std::string text = DisplayCaption(item->Caption);
         canvas.Font()->SetColor(!item->Enabled ? clGrayText : hot ? clHighlightText : clMenuText);
         canvas.Brush()->Style = bsClear;

@@ -1,7 +1,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/menus/MenuTracking.h"
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), items_(std::make_unique<TMenuItem>(nullptr)) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner)
+    : TComponent(AOwner), items_(std::make_unique<TMenuItem>(nullptr)) {}
 
 TPopupMenu::~TPopupMenu() = default;
 

@@ -58,8 +58,8 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate) {
         status = RegOpenKeyExA(base, subKey.c_str(), 0, Access, &opened);
     } else {
         DWORD disposition = 0;
-        status = RegCreateKeyExA(base, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, Access, nullptr, &opened,
-                                 &disposition);
+        status = RegCreateKeyExA(base, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, Access, nullptr,
+                                 &opened, &disposition);
     }
     if (status != ERROR_SUCCESS) return false;
     const std::string path = relative && currentKey_ != 0 ? currentPath_ + "\\" + subKey : subKey;
@@ -108,10 +108,11 @@ bool TRegistry::Fetch(const std::string& Name, StoredValue& value) const {
     }
     DWORD type = REG_NONE;
     DWORD size = 0;
-    if (RegQueryValueExA(currentKey_, Name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+    if (RegQueryValueExA(currentKey_, Name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return false;
     std::string data(size, '\0');
-    if (RegQueryValueExA(currentKey_, Name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
-        ERROR_SUCCESS) {
+    if (RegQueryValueExA(currentKey_, Name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size) != ERROR_SUCCESS) {
         return false;
     }
     data.resize(size);
@@ -126,7 +127,8 @@ bool TRegistry::ValueExists(const std::string& Name) const {
 
 void TRegistry::PutData(const std::string& Name, const void* Buffer, DWORD BufSize, DWORD DataType) {
     if (currentKey_ != 0 && LazyWrite) {
-        pending_.push_back(StoredValue{Name, DataType, std::string(static_cast<const char*>(Buffer), BufSize)});
+        pending_.push_back(
+            StoredValue{Name, DataType, std::string(static_cast<const char*>(Buffer), BufSize)});
         return;
     }
     if (RegSetValueExA(currentKey_, Name.c_str(), 0, DataType, static_cast<const BYTE*>(Buffer), BufSize) !=
@@ -141,7 +143,8 @@ int TRegistry::ReadInteger(const std::string& Name) const {
     if (!Fetch(Name, value) || value.data.size() > 4) RaiseGetDataFailed(Name);
     if (value.type != REG_DWORD) RaiseInvalidDataType(Name);
     std::uint32_t bits = 0;
-    for (std::size_t i = value.data.size(); i-- > 0;) bits = bits << 8 | static_cast<std::uint8_t>(value.data[i]);
+    for (std::size_t i = value.data.size(); i-- > 0;)
+        bits = bits << 8 | static_cast<std::uint8_t>(value.data[i]);
     return static_cast<int>(bits);
 }
 
@@ -159,7 +162,8 @@ void TRegistry::WriteBool(const std::string& Name, bool Value) { WriteInteger(Na
 void TRegistry::WriteInteger(const std::string& Name, int Value) {
     const auto bits = static_cast<std::uint32_t>(Value);
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                   static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+                                   static_cast<std::uint8_t>(bits >> 16),
+                                   static_cast<std::uint8_t>(bits >> 24)};
     PutData(Name, bytes, sizeof bytes, REG_DWORD);
 }
 

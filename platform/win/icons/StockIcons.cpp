@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kSize = 32;
 constexpr std::uint32_t kTransparent = 0x00000000;
-constexpr std::uint32_t kBody = 0xFF008000;      // green, like the monitor's window
+constexpr std::uint32_t kBody = 0xFF008000;  // green, like the monitor's window
 constexpr std::uint32_t kEdge = 0xFF003000;
 constexpr std::uint32_t kTrack = 0xFF000000;
 constexpr std::uint32_t kFill = 0xFF00FF00;

@@ -27,10 +27,13 @@ std::string BaseName(std::string_view path) {
 
 std::string DirName(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos || slash == 0 ? std::string_view("/") : path.substr(0, slash));
+    return std::string(slash == std::string_view::npos || slash == 0 ? std::string_view("/")
+                                                                     : path.substr(0, slash));
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // The first line of a small sysfs attribute; "" when missing.
 std::string ReadAttribute(const std::string& path) {
@@ -68,9 +71,11 @@ PartitionRole RoleOf(const std::string& devicePath) {
         rest.remove_prefix(std::min(end + 1, rest.size()));
         if (!StartsWith(line, kKey)) continue;
         std::string type(line.substr(kKey.size()));
-        std::transform(type.begin(), type.end(), type.begin(),
-                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-        return type == kEfiSystemGuid || type == kEfiSystemMbrType ? PartitionRole::EfiSystem : PartitionRole::Other;
+        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        });
+        return type == kEfiSystemGuid || type == kEfiSystemMbrType ? PartitionRole::EfiSystem
+                                                                   : PartitionRole::Other;
     }
     return PartitionRole::Other;
 }

@@ -37,11 +37,13 @@ bool IsOpticalFileSystem(std::string_view fsType) { return IsOneOf(fsType, {"iso
 // kubelet; also rootless and snap-packaged). Mounts below them come and go with containers and
 // are no drives of the machine's user.
 constexpr std::string_view kContainerStorage[] = {
-    "/var/lib/docker/",  "/var/snap/docker/common/var-lib-docker/", "/var/lib/containerd/",
-    "/run/containerd/",  "/var/lib/containers/",                    "/run/containers/",
+    "/var/lib/docker/",     "/var/snap/docker/common/var-lib-docker/",
+    "/var/lib/containerd/", "/run/containerd/",
+    "/var/lib/containers/", "/run/containers/",
     "/var/lib/kubelet/",
 };
-constexpr std::string_view kRootlessContainerStorage[] = {"/.local/share/docker/", "/.local/share/containers/"};
+constexpr std::string_view kRootlessContainerStorage[] = {"/.local/share/docker/",
+                                                          "/.local/share/containers/"};
 
 bool IsContainerStorage(std::string_view mountPoint) {
     for (const std::string_view folder : kContainerStorage) {
@@ -116,7 +118,8 @@ DriveEntry MakeEntry(char letter, const Candidate& candidate) {
     entry.FsType = mount.FsType;
     entry.Source = mount.Source;
     entry.DeviceName = candidate.DeviceName;
-    if (candidate.Type != DRIVE_REMOTE && mount.Source.starts_with("/dev/")) entry.QuotaDevice = UnderRoot(mount.Source);
+    if (candidate.Type != DRIVE_REMOTE && mount.Source.starts_with("/dev/"))
+        entry.QuotaDevice = UnderRoot(mount.Source);
     if (candidate.Type == DRIVE_FIXED) {
         struct statvfs info {};
         if (Calls().StatVfs(entry.Path.c_str(), &info) == 0 && info.f_fsid != 0) {
@@ -148,12 +151,14 @@ std::vector<DriveEntry> BuildDriveLetters(std::string_view mountInfoText) {
         std::optional<Candidate> candidate = CandidateOf(*mount, blockDevices, devices);
         if (!candidate) continue;
         auto [slot, inserted] = byKey.emplace(candidate->Key, *candidate);
-        if (!inserted && MountPointBefore(mount->MountPoint, slot->second.Mount->MountPoint)) slot->second = *candidate;
+        if (!inserted && MountPointBefore(mount->MountPoint, slot->second.Mount->MountPoint))
+            slot->second = *candidate;
     }
 
     std::vector<Candidate> fixed;
     std::vector<Candidate> others;
-    for (auto& [key, candidate] : byKey) (candidate.Type == DRIVE_FIXED ? fixed : others).push_back(candidate);
+    for (auto& [key, candidate] : byKey)
+        (candidate.Type == DRIVE_FIXED ? fixed : others).push_back(candidate);
     // "/" is a prefix of every other mount point, so it sorts first and gets C:.
     const auto byMountPoint = [](const Candidate& a, const Candidate& b) {
         return a.Mount->MountPoint < b.Mount->MountPoint;

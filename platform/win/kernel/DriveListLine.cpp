@@ -36,10 +36,10 @@ std::string Escaped(std::string_view text) {
 
 }  // namespace
 
-void WriteDriveLine(std::ostream& out, char letter, UINT type, std::string_view mountPoint, std::string_view fsType,
-                    std::string_view label) {
-    out << letter << ":\t" << TypeName(type) << '\t' << Escaped(mountPoint) << '\t' << Escaped(fsType) << "\t["
-        << Escaped(label) << "]\n";
+void WriteDriveLine(std::ostream& out, char letter, UINT type, std::string_view mountPoint,
+                    std::string_view fsType, std::string_view label) {
+    out << letter << ":\t" << TypeName(type) << '\t' << Escaped(mountPoint) << '\t' << Escaped(fsType)
+        << "\t[" << Escaped(label) << "]\n";
 }
 
 }  // namespace quorvel::kernel

@@ -9,7 +9,7 @@
 
 namespace quorvel::kernel {
 
-void WriteDriveLine(std::ostream& out, char letter, UINT type, std::string_view mountPoint, std::string_view fsType,
-                    std::string_view label);
+void WriteDriveLine(std::ostream& out, char letter, UINT type, std::string_view mountPoint,
+                    std::string_view fsType, std::string_view label);
 
 }  // namespace quorvel::kernel

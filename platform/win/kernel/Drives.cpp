@@ -74,7 +74,8 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, ULARGE_INTEGER* lpFreeByte
     const ULONGLONG blockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
     const ULONGLONG available = std::min(SaturatingProduct(info.f_bavail, blockSize), RemainingQuota(*drive));
     if (lpFreeBytesAvailableToCaller != nullptr) lpFreeBytesAvailableToCaller->QuadPart = available;
-    if (lpTotalNumberOfBytes != nullptr) lpTotalNumberOfBytes->QuadPart = SaturatingProduct(info.f_blocks, blockSize);
+    if (lpTotalNumberOfBytes != nullptr)
+        lpTotalNumberOfBytes->QuadPart = SaturatingProduct(info.f_blocks, blockSize);
     if (lpTotalNumberOfFreeBytes != nullptr) {
         lpTotalNumberOfFreeBytes->QuadPart = SaturatingProduct(info.f_bfree, blockSize);
     }
@@ -83,7 +84,8 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, ULARGE_INTEGER* lpFreeByte
 
 BOOL GetVolumeInformationA(const char* lpRootPathName, char* lpVolumeNameBuffer, DWORD nVolumeNameSize,
                            DWORD* lpVolumeSerialNumber, DWORD* lpMaximumComponentLength,
-                           DWORD* lpFileSystemFlags, char* lpFileSystemNameBuffer, DWORD nFileSystemNameSize) {
+                           DWORD* lpFileSystemFlags, char* lpFileSystemNameBuffer,
+                           DWORD nFileSystemNameSize) {
     const DriveEntry* drive = FindDrive(lpRootPathName);
     if (drive == nullptr) {
         SetLastError(ERROR_PATH_NOT_FOUND);

@@ -49,7 +49,8 @@ void ForgetUserLocale() { CachedSeparators().reset(); }
 }  // namespace quorvel::kernel
 
 int GetLocaleInfoA(LCID Locale, LCTYPE LCType, char* lpLCData, int cchData) {
-    if (Locale != LOCALE_USER_DEFAULT || cchData < 0 || (LCType != LOCALE_SDECIMAL && LCType != LOCALE_STHOUSAND)) {
+    if (Locale != LOCALE_USER_DEFAULT || cchData < 0 ||
+        (LCType != LOCALE_SDECIMAL && LCType != LOCALE_STHOUSAND)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

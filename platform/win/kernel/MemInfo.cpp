@@ -104,8 +104,8 @@ MemInfo MemInfoReader::Finish() {
 }
 
 bool HasEveryField(const MemInfo& info) {
-    return info.MemTotal && info.MemFree && info.MemAvailable && info.Buffers && info.Cached && info.SwapTotal &&
-           info.SwapFree;
+    return info.MemTotal && info.MemFree && info.MemAvailable && info.Buffers && info.Cached &&
+           info.SwapTotal && info.SwapFree;
 }
 
 MEMORYSTATUSEX MemoryStatusFromMemInfo(const MemInfo& info) {

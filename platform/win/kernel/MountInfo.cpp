@@ -58,7 +58,8 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
         text.remove_prefix(std::min(end + 1, text.size()));
 
         // id parent maj:min root mount-point options [optional...] - fstype source super-options
-        const auto separator = std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
+        const auto separator =
+            std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
         if (fields.size() < 6 || separator == fields.end() || fields.end() - separator < 3) continue;
         MountEntry entry;
         if (!ParseDeviceNumber(fields[2], entry.Major, entry.Minor)) continue;

@@ -13,7 +13,7 @@ struct MountEntry {
     std::string Root;        // the directory of the file system mounted here ("/" for all of it)
     std::string MountPoint;  // absolute, escapes decoded
     std::string FsType;
-    std::string Source;      // "/dev/sda1", "server:/export", "tmpfs", ...
+    std::string Source;  // "/dev/sda1", "server:/export", "tmpfs", ...
 };
 
 // One entry per well-formed line, in the order of the text (later mounts hide earlier ones on

@@ -63,7 +63,8 @@ std::optional<std::string> AbsoluteEnvironmentPath(const char* name) {
 // $XDG_RUNTIME_DIR, else a 0700 directory of the user's own under $TMPDIR or /tmp. A directory
 // there that another user made, or that others may enter, is refused rather than trusted.
 std::optional<std::string> LockDirectory() {
-    if (const auto runtime = AbsoluteEnvironmentPath("XDG_RUNTIME_DIR"); runtime && IsPrivateDirectory(*runtime)) {
+    if (const auto runtime = AbsoluteEnvironmentPath("XDG_RUNTIME_DIR");
+        runtime && IsPrivateDirectory(*runtime)) {
         return runtime;
     }
     const std::string directory =
@@ -76,8 +77,8 @@ std::optional<std::string> LockDirectory() {
 // Every byte outside [A-Za-z0-9 ._-] written as %XX.
 void AppendEscaped(std::string& file, std::string_view name) {
     for (const char c : name) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
-                           c == '.' || c == '_' || c == '-';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == ' ' || c == '.' || c == '_' || c == '-';
         if (plain) {
             file.push_back(c);
         } else {

@@ -47,7 +47,8 @@ std::string VolumeLabelOfDevice(const std::string& deviceName) {
             // fixture tree needs no device nodes.
             const std::string target = ReadLinkText(directory + "/" + name);
             const std::size_t slash = target.rfind('/');
-            if (target.substr(slash == std::string::npos ? 0 : slash + 1) == deviceName) matches.push_back(name);
+            if (target.substr(slash == std::string::npos ? 0 : slash + 1) == deviceName)
+                matches.push_back(name);
         }
         ::closedir(dir);
     }

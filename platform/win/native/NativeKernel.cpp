@@ -45,8 +45,9 @@ bool DiskFreeSpace(const char* directory, std::uint64_t* availableToCaller, std:
     return true;
 }
 
-bool VolumeInformation(const char* root, char* volumeName, std::uint32_t volumeNameSize, std::uint32_t* serial,
-                       std::uint32_t* maximumComponentLength, std::uint32_t* fileSystemFlags, char* fileSystemName,
+bool VolumeInformation(const char* root, char* volumeName, std::uint32_t volumeNameSize,
+                       std::uint32_t* serial, std::uint32_t* maximumComponentLength,
+                       std::uint32_t* fileSystemFlags, char* fileSystemName,
                        std::uint32_t fileSystemNameSize) {
     // DWORD is unsigned long here, a different type from std::uint32_t of the same size.
     DWORD serialNumber = 0, componentLength = 0, flags = 0;

@@ -30,8 +30,9 @@ std::uint32_t DriveType(const char* root);
 // Null out pointers are passed on as null.
 bool DiskFreeSpace(const char* directory, std::uint64_t* availableToCaller, std::uint64_t* total,
                    std::uint64_t* totalFree);
-bool VolumeInformation(const char* root, char* volumeName, std::uint32_t volumeNameSize, std::uint32_t* serial,
-                       std::uint32_t* maximumComponentLength, std::uint32_t* fileSystemFlags, char* fileSystemName,
+bool VolumeInformation(const char* root, char* volumeName, std::uint32_t volumeNameSize,
+                       std::uint32_t* serial, std::uint32_t* maximumComponentLength,
+                       std::uint32_t* fileSystemFlags, char* fileSystemName,
                        std::uint32_t fileSystemNameSize);
 
 std::uint32_t SetErrorMode(std::uint32_t mode);

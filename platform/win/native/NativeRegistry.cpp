@@ -14,7 +14,7 @@ std::uintptr_t FromKey(HKEY key) { return reinterpret_cast<std::uintptr_t>(key);
 std::uintptr_t CurrentUserKey() { return FromKey(HKEY_CURRENT_USER); }
 
 long CreateKey(std::uintptr_t key, const char* subKey, std::uint32_t options, std::uint32_t access,
-                  std::uintptr_t* result, std::uint32_t* disposition) {
+               std::uintptr_t* result, std::uint32_t* disposition) {
     HKEY opened = nullptr;
     DWORD how = 0;
     const LSTATUS status =
@@ -25,7 +25,7 @@ long CreateKey(std::uintptr_t key, const char* subKey, std::uint32_t options, st
 }
 
 long OpenKey(std::uintptr_t key, const char* subKey, std::uint32_t options, std::uint32_t access,
-                std::uintptr_t* result) {
+             std::uintptr_t* result) {
     HKEY opened = nullptr;
     const LSTATUS status = ::RegOpenKeyExA(ToKey(key), subKey, options, access, &opened);
     if (result) *result = status == ERROR_SUCCESS ? FromKey(opened) : 0;
@@ -37,19 +37,19 @@ long CloseKey(std::uintptr_t key) { return ::RegCloseKey(ToKey(key)); }
 long FlushKey(std::uintptr_t key) { return ::RegFlushKey(ToKey(key)); }
 
 long QueryValue(std::uintptr_t key, const char* name, std::uint32_t* type, std::uint8_t* data,
-                   std::uint32_t* size) {
+                std::uint32_t* size) {
     // DWORD is unsigned long here, a different type from std::uint32_t of the same size.
     DWORD valueType = 0;
     DWORD valueSize = size ? *size : 0;
-    const LSTATUS status =
-        ::RegQueryValueExA(ToKey(key), name, nullptr, type ? &valueType : nullptr, data, size ? &valueSize : nullptr);
+    const LSTATUS status = ::RegQueryValueExA(ToKey(key), name, nullptr, type ? &valueType : nullptr, data,
+                                              size ? &valueSize : nullptr);
     if (type && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA)) *type = valueType;
     if (size && (status == ERROR_SUCCESS || status == ERROR_MORE_DATA)) *size = valueSize;
     return status;
 }
 
 long SetValue(std::uintptr_t key, const char* name, std::uint32_t type, const std::uint8_t* data,
-                 std::uint32_t size) {
+              std::uint32_t size) {
     return ::RegSetValueExA(ToKey(key), name, 0, type, data, size);
 }
 

@@ -71,7 +71,8 @@ LSTATUS ReadWholeFile(HiveContents& hive) {
 
 void SayKeptAside(const HiveContents& hive, const std::string& kept) {
     if (hive.tooLarge) {
-        std::fprintf(stderr, "registry: %s is larger than %zu KiB and was not read; the old file is kept as %s\n",
+        std::fprintf(stderr,
+                     "registry: %s is larger than %zu KiB and was not read; the old file is kept as %s\n",
                      hive.path.c_str(), kMaxHiveSize / 1024, kept.c_str());
     } else {
         std::fprintf(stderr, "registry: %s could not be read in full; the old file is kept as %s\n",

@@ -108,9 +108,9 @@ LSTATUS ReplaceFile(const HiveContents& old, const File& folderFile, std::string
     std::string temporary = FolderOf(old.path) + "/." + kHiveFileName + "." + kTemporarySuffix;
     File file = File::CreateTemporary(temporary);
     if (!file.IsOpen()) return ERROR_ACCESS_DENIED;
-    const bool written = ::fchmod(file.Descriptor(), 0600) == 0 && GiveOwner(file.Descriptor(), old, folderFile) &&
-                         file.WriteAll(text) && file.Sync() && file.Close() &&
-                         ::rename(temporary.c_str(), old.path.c_str()) == 0;
+    const bool written = ::fchmod(file.Descriptor(), 0600) == 0 &&
+                         GiveOwner(file.Descriptor(), old, folderFile) && file.WriteAll(text) &&
+                         file.Sync() && file.Close() && ::rename(temporary.c_str(), old.path.c_str()) == 0;
     if (!written) {
         ::unlink(temporary.c_str());
         return ERROR_WRITE_FAULT;

@@ -224,8 +224,9 @@ RegDocument RegDocument::Parse(std::string_view text) {
             if (kind == LineKind::kBad) {
                 doc.badLines_.push_back(number);
             } else {
-                entries.push_back(RegEntry{std::move(raw),
-                                           kind == LineKind::kValue ? std::optional(std::move(value)) : std::nullopt});
+                entries.push_back(RegEntry{std::move(raw), kind == LineKind::kValue
+                                                               ? std::optional(std::move(value))
+                                                               : std::nullopt});
             }
         }
     }

@@ -95,8 +95,8 @@ LSTATUS OpenOrCreate(HKEY hKey, const char* lpSubKey, REGSAM samDesired, bool cr
     quorvel::registry::HiveContents hive;
     if (const LSTATUS read = quorvel::registry::ReadHive(hive); read != ERROR_SUCCESS) return read;
     const std::string hivePath = quorvel::registry::HivePath();
-    const bool exists =
-        path == kRootName || CreatedInMemory(hivePath, path) || quorvel::registry::RegDocument::Parse(hive.text).HasKey(path);
+    const bool exists = path == kRootName || CreatedInMemory(hivePath, path) ||
+                        quorvel::registry::RegDocument::Parse(hive.text).HasKey(path);
     if (!exists && !create) return ERROR_FILE_NOT_FOUND;
     if (!exists) CreatedKeys().push_back(CreatedKey{hivePath, path});
     if (lpdwDisposition) *lpdwDisposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
@@ -112,8 +112,8 @@ const OpenKeyRecord* FindOpenKey(HKEY hKey) {
 
 }  // namespace
 
-LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD, char*, DWORD, REGSAM samDesired, void*, HKEY* phkResult,
-                        DWORD* lpdwDisposition) {
+LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD, char*, DWORD, REGSAM samDesired, void*,
+                        HKEY* phkResult, DWORD* lpdwDisposition) {
     return OpenOrCreate(hKey, lpSubKey, samDesired, true, phkResult, lpdwDisposition);
 }
 
@@ -125,7 +125,8 @@ LSTATUS RegCloseKey(HKEY hKey) { return OpenKeys().erase(hKey) == 1 ? ERROR_SUCC
 
 LSTATUS RegFlushKey(HKEY hKey) { return FindOpenKey(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
 
-LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
+LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpType, BYTE* lpData,
+                         DWORD* lpcbData) {
     const OpenKeyRecord* key = FindOpenKey(hKey);
     if (!key) return ERROR_INVALID_HANDLE;
     if ((key->access & KEY_QUERY_VALUE) == 0) return ERROR_ACCESS_DENIED;
@@ -146,7 +147,8 @@ LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpTy
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
+LSTATUS RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
+                       DWORD cbData) {
     const REG_VALUE_ENTRY value{lpValueName, dwType, lpData, cbData};
     return RegSetMultipleValuesA(hKey, &value, 1);
 }
@@ -163,7 +165,8 @@ LSTATUS RegSetMultipleValuesA(HKEY hKey, const REG_VALUE_ENTRY* lpValues, DWORD 
         if (!Storable(name) || (entry.cbData > 0 && !entry.lpData)) return ERROR_INVALID_PARAMETER;
         values.push_back(quorvel::registry::RegValue{
             name, entry.dwType,
-            entry.cbData > 0 ? std::string(reinterpret_cast<const char*>(entry.lpData), entry.cbData) : std::string()});
+            entry.cbData > 0 ? std::string(reinterpret_cast<const char*>(entry.lpData), entry.cbData)
+                             : std::string()});
     }
     const std::string path = key->path;
     return quorvel::registry::UpdateHive([&](quorvel::registry::RegDocument& document) {

@@ -12,7 +12,8 @@ std::array<std::uint8_t, kMarkerSize> SlotMarker() {
 
 bool IsRecordedDigest(const Sha256Digest& digest) {
     bool equal = true;
-    for (std::size_t i = 0; i < digest.size(); ++i) equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
+    for (std::size_t i = 0; i < digest.size(); ++i)
+        equal = equal && digest[i] == quorvel_image_digest_slot.digest[i];
     return equal;
 }
 

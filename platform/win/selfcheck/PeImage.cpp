@@ -25,9 +25,11 @@ bool ReadU32(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint
 // Where "PE\0\0" starts, when the file has it where the DOS header points.
 std::optional<std::uint64_t> SignatureOffset(std::span<const std::uint8_t> file) {
     std::uint32_t newHeader = 0;
-    if (file.size() < 2 || file[0] != 'M' || file[1] != 'Z' || !ReadU32(file, 0x3C, newHeader)) return std::nullopt;
+    if (file.size() < 2 || file[0] != 'M' || file[1] != 'Z' || !ReadU32(file, 0x3C, newHeader))
+        return std::nullopt;
     if (newHeader > file.size() || file.size() - newHeader < 4) return std::nullopt;
-    if (file[newHeader] != 'P' || file[newHeader + 1] != 'E' || file[newHeader + 2] != 0 || file[newHeader + 3] != 0)
+    if (file[newHeader] != 'P' || file[newHeader + 1] != 'E' || file[newHeader + 2] != 0 ||
+        file[newHeader + 3] != 0)
         return std::nullopt;
     return newHeader;
 }
@@ -72,14 +74,15 @@ std::vector<SegmentImage> PeReadOnlySegments(std::span<const std::uint8_t> file,
                                              const std::vector<PeSection>& sections) {
     std::vector<SegmentImage> segments;
     for (const PeSection& section : sections) {
-        if (section.characteristics & (kSectionWritable | kSectionDiscardable) || section.rawSize == 0) continue;
+        if (section.characteristics & (kSectionWritable | kSectionDiscardable) || section.rawSize == 0)
+            continue;
         segments.push_back(SegmentImage{file.data() + section.rawOffset, section.rawOffset, section.rawSize});
     }
     return segments;
 }
 
-std::optional<std::uint64_t> PeFileOffsetOf(const std::vector<PeSection>& sections, std::uint64_t relativeAddress,
-                                            std::uint64_t size) {
+std::optional<std::uint64_t> PeFileOffsetOf(const std::vector<PeSection>& sections,
+                                            std::uint64_t relativeAddress, std::uint64_t size) {
     for (const PeSection& section : sections) {
         if (relativeAddress < section.virtualAddress) continue;
         const std::uint64_t within = relativeAddress - section.virtualAddress;
@@ -88,6 +91,8 @@ std::optional<std::uint64_t> PeFileOffsetOf(const std::vector<PeSection>& sectio
     return std::nullopt;
 }
 
-std::vector<FileRange> PeZeroedRanges(std::uint64_t digestOffset) { return {FileRange{digestOffset, kDigestSize}}; }
+std::vector<FileRange> PeZeroedRanges(std::uint64_t digestOffset) {
+    return {FileRange{digestOffset, kDigestSize}};
+}
 
 }  // namespace quorvel::selfcheck

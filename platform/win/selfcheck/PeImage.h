@@ -32,8 +32,8 @@ std::vector<SegmentImage> PeReadOnlySegments(std::span<const std::uint8_t> file,
                                              const std::vector<PeSection>& sections);
 
 // The file offset of an address relative to the image base, when the file holds its bytes.
-std::optional<std::uint64_t> PeFileOffsetOf(const std::vector<PeSection>& sections, std::uint64_t relativeAddress,
-                                            std::uint64_t size);
+std::optional<std::uint64_t> PeFileOffsetOf(const std::vector<PeSection>& sections,
+                                            std::uint64_t relativeAddress, std::uint64_t size);
 
 // The ranges counted as zero in a PE file: the digest only.
 std::vector<FileRange> PeZeroedRanges(std::uint64_t digestOffset);

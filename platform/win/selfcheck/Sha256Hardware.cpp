@@ -21,8 +21,8 @@ bool ProcessorHasSha() {
 }
 
 __attribute__((target("sha,sse4.1,ssse3"))) void BlocksWithShaInstructions(Sha256State& state,
-                                                                            const std::uint8_t* data,
-                                                                            std::size_t count) {
+                                                                           const std::uint8_t* data,
+                                                                           std::size_t count) {
     // Big-endian words from the message bytes.
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
     __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&state[0]));
@@ -37,7 +37,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void BlocksWithShaInstructions(Sha25
         const __m128i cdghBefore = cdgh;
         __m128i w[4];
         for (int i = 0; i < 4; ++i)
-            w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteSwap);
+            w[i] =
+                _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteSwap);
         // Group g runs rounds 4g to 4g+3 on words w[g % 4] and extends the schedule ahead.
         for (int g = 0; g < 16; ++g) {
             const __m128i current = w[g % 4];

@@ -96,7 +96,9 @@ std::string AutostartEntryText(const std::string& program) {
            "Type=Application\n"
            "Name=Quorvel\n"
            "Comment=Free memory, swap and disk space in a small always-on-top window\n"
-           "Exec=" + ExecArgument(program) + "\n"
+           "Exec=" +
+           ExecArgument(program) +
+           "\n"
            "Icon=quorvel\n"
            "Terminal=false\n";
 }

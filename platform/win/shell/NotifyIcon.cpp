@@ -54,7 +54,8 @@ NotifyIcon* FindIcon(HWND window, UINT id) {
 
 NotifyIcon* FindTray(quorvel::backend::TrayId tray) {
     auto& icons = Area().icons;
-    const auto it = std::find_if(icons.begin(), icons.end(), [&](const NotifyIcon& i) { return i.tray == tray; });
+    const auto it =
+        std::find_if(icons.begin(), icons.end(), [&](const NotifyIcon& i) { return i.tray == tray; });
     return it == icons.end() ? nullptr : &*it;
 }
 
@@ -71,16 +72,20 @@ std::string WholeCharacters(std::string text) {
     if (start == 0) return text;
     const auto lead = static_cast<unsigned char>(text[start - 1]);
     std::size_t length = 1;
-    if ((lead & 0xE0u) == 0xC0u) length = 2;
-    else if ((lead & 0xF0u) == 0xE0u) length = 3;
-    else if ((lead & 0xF8u) == 0xF0u) length = 4;
+    if ((lead & 0xE0u) == 0xC0u)
+        length = 2;
+    else if ((lead & 0xF0u) == 0xE0u)
+        length = 3;
+    else if ((lead & 0xF8u) == 0xF0u)
+        length = 4;
     if (length > 1 && end - (start - 1) < length) text.resize(start - 1);
     return text;
 }
 
 quorvel::backend::TrayIconSpec SpecOf(const NotifyIcon& icon) {
     quorvel::backend::TrayIconSpec spec;
-    if (const IconImage* image = IconImageOf(icon.icon)) spec.icon = quorvel::backend::Image{image->width, image->height, image->argb};
+    if (const IconImage* image = IconImageOf(icon.icon))
+        spec.icon = quorvel::backend::Image{image->width, image->height, image->argb};
     spec.tip = WholeCharacters(icon.tip);
     spec.menu = icon.menu;
     spec.scale = GetDisplayScale();
@@ -145,8 +150,8 @@ void BindToServices(quorvel::user::WindowServices& services) {
 }
 
 quorvel::backend::TrayMenuItem MenuItemOf(const NOTIFYICONMENUROW& row) {
-    return quorvel::backend::TrayMenuItem{row.command, row.caption, row.enabled != FALSE, row.visible != FALSE,
-                                 row.separator != FALSE};
+    return quorvel::backend::TrayMenuItem{row.command, row.caption, row.enabled != FALSE,
+                                          row.visible != FALSE, row.separator != FALSE};
 }
 
 }  // namespace
@@ -165,35 +170,35 @@ BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA* data) {
     quorvel::backend::Backend& display = services.Display();
     NotifyIcon* icon = FindIcon(data->hWnd, data->uID);
     switch (message) {
-        case NIM_ADD: {
-            if (icon) return FALSE;
-            NotifyIcon added;
-            added.window = data->hWnd;
-            added.id = data->uID;
-            TakeFields(added, *data);
-            added.tray = display.addTrayIcon(SpecOf(added));
-            Area().icons.push_back(std::move(added));
-            return TRUE;
-        }
-        case NIM_MODIFY:
-            if (!icon) return FALSE;
-            TakeFields(*icon, *data);
-            display.modifyTrayIcon(icon->tray, SpecOf(*icon));
-            return TRUE;
-        case NIM_DELETE: {
-            if (!icon) return FALSE;
-            const quorvel::backend::TrayId tray = icon->tray;
-            std::erase_if(Area().icons, [&](const NotifyIcon& i) { return i.tray == tray; });
-            display.removeTrayIcon(tray);
-            if (Area().lastPress.icon == tray) Area().lastPress = {};
-            return TRUE;
-        }
-        default:
-            return FALSE;
+    case NIM_ADD: {
+        if (icon) return FALSE;
+        NotifyIcon added;
+        added.window = data->hWnd;
+        added.id = data->uID;
+        TakeFields(added, *data);
+        added.tray = display.addTrayIcon(SpecOf(added));
+        Area().icons.push_back(std::move(added));
+        return TRUE;
+    }
+    case NIM_MODIFY:
+        if (!icon) return FALSE;
+        TakeFields(*icon, *data);
+        display.modifyTrayIcon(icon->tray, SpecOf(*icon));
+        return TRUE;
+    case NIM_DELETE: {
+        if (!icon) return FALSE;
+        const quorvel::backend::TrayId tray = icon->tray;
+        std::erase_if(Area().icons, [&](const NotifyIcon& i) { return i.tray == tray; });
+        display.removeTrayIcon(tray);
+        if (Area().lastPress.icon == tray) Area().lastPress = {};
+        return TRUE;
+    }
+    default: return FALSE;
     }
 }
 
-BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow, const std::vector<NOTIFYICONMENUROW>& rows) {
+BOOL Shell_NotifyIconMenu(HWND hWnd, UINT uID, HWND commandWindow,
+                          const std::vector<NOTIFYICONMENUROW>& rows) {
     quorvel::user::WindowServices& services = quorvel::user::Services();
     if (services.DisplayLost()) return FALSE;
     BindToServices(services);

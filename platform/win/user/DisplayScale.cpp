@@ -9,7 +9,7 @@ int CeilDiv(int a, int b) { return -FloorDiv(-a, b); }
 
 quorvel::backend::Rect DeviceBounds(const RECT& bounds, quorvel::backend::Point phase, int scale) {
     return quorvel::backend::Rect{bounds.left * scale + phase.x, bounds.top * scale + phase.y,
-                         bounds.right * scale + phase.x, bounds.bottom * scale + phase.y};
+                                  bounds.right * scale + phase.x, bounds.bottom * scale + phase.y};
 }
 
 RECT WindowBounds(const quorvel::backend::Rect& device, quorvel::backend::Point& phase, int scale) {
@@ -20,7 +20,8 @@ RECT WindowBounds(const quorvel::backend::Rect& device, quorvel::backend::Point&
 }
 
 quorvel::backend::Rect DeviceArea(const RECT& area, int scale) {
-    return quorvel::backend::Rect{area.left * scale, area.top * scale, area.right * scale, area.bottom * scale};
+    return quorvel::backend::Rect{area.left * scale, area.top * scale, area.right * scale,
+                                  area.bottom * scale};
 }
 
 RECT AreaCovering(const quorvel::backend::Rect& device, int scale) {

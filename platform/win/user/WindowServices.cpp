@@ -46,7 +46,8 @@ WindowServices& Services() {
     auto& current = Instance();
     assert(current && "the window services are started once the backend is installed");
     // Their table names windows of the backend they were started for, and no other.
-    assert(&current->Display() == &quorvel::backend::currentBackend() && "the backend was replaced under the window services");
+    assert(&current->Display() == &quorvel::backend::currentBackend() &&
+           "the backend was replaced under the window services");
     return *current;
 }
 
@@ -55,7 +56,8 @@ WindowServices::WindowServices(quorvel::backend::Backend& display) : display_(di
 }
 
 WindowServices::~WindowServices() {
-    if (quorvel::backend::hasBackend() && &quorvel::backend::currentBackend() == &display_) display_.setEventSink(nullptr);
+    if (quorvel::backend::hasBackend() && &quorvel::backend::currentBackend() == &display_)
+        display_.setEventSink(nullptr);
 }
 
 WindowRecord* WindowServices::Find(HWND window) {
@@ -212,8 +214,9 @@ bool WindowServices::KillTimer(HWND window, UINT_PTR id) {
 }
 
 void WindowServices::Invalidate(WindowRecord& record, const RECT* rect) {
-    RECT area = rect ? *rect : RECT{0, 0, record.bounds.right - record.bounds.left,
-                                    record.bounds.bottom - record.bounds.top};
+    RECT area =
+        rect ? *rect
+             : RECT{0, 0, record.bounds.right - record.bounds.left, record.bounds.bottom - record.bounds.top};
     if (area.right <= area.left || area.bottom <= area.top) return;
     if (!record.hasUpdate) {
         record.update = area;
@@ -242,10 +245,11 @@ UINT WindowServices::MouseMessage(HWND window, const quorvel::backend::MouseEven
                                                                            : kLeftButton;
     if (event.action != MouseAction::Press) return messages.up;
     const int distance = kDoubleClickDistance * GetDisplayScale();
-    const bool twice = lastPress_.window == window && lastPress_.button == event.button &&
-                       event.time - lastPress_.time <= static_cast<quorvel::backend::Millis>(display_.doubleClickTime()) &&
-                       std::abs(event.root.x - lastPress_.root.x) <= distance &&
-                       std::abs(event.root.y - lastPress_.root.y) <= distance;
+    const bool twice =
+        lastPress_.window == window && lastPress_.button == event.button &&
+        event.time - lastPress_.time <= static_cast<quorvel::backend::Millis>(display_.doubleClickTime()) &&
+        std::abs(event.root.x - lastPress_.root.x) <= distance &&
+        std::abs(event.root.y - lastPress_.root.y) <= distance;
     if (twice) {
         lastPress_ = {};
         return messages.doubleClick;
@@ -254,9 +258,11 @@ UINT WindowServices::MouseMessage(HWND window, const quorvel::backend::MouseEven
     return messages.down;
 }
 
-void WindowServices::inputMouse(quorvel::backend::WindowId native, const quorvel::backend::MouseEvent& event) {
+void WindowServices::inputMouse(quorvel::backend::WindowId native,
+                                const quorvel::backend::MouseEvent& event) {
     WindowRecord* record = FindNative(native);
-    if (!record || (event.button == quorvel::backend::MouseButton::None && event.action != quorvel::backend::MouseAction::Move))
+    if (!record || (event.button == quorvel::backend::MouseButton::None &&
+                    event.action != quorvel::backend::MouseAction::Move))
         return;
     const UINT message = MouseMessage(record->handle, event);
     WPARAM keys = 0;
@@ -281,8 +287,8 @@ void WindowServices::inputMouse(quorvel::backend::WindowId native, const quorvel
 void WindowServices::inputKey(quorvel::backend::WindowId native, const quorvel::backend::KeyEvent& event) {
     WindowRecord* record = FindNative(native);
     if (!record) return;
-    Post(MSG{record->handle, event.down ? WM_KEYDOWN : WM_KEYUP, event.virtualKey,
-             event.shift ? 1 : 0, static_cast<DWORD>(display_.now())});
+    Post(MSG{record->handle, event.down ? WM_KEYDOWN : WM_KEYUP, event.virtualKey, event.shift ? 1 : 0,
+             static_cast<DWORD>(display_.now())});
 }
 
 void WindowServices::inputFocus(quorvel::backend::WindowId native, bool focused) {
@@ -304,8 +310,8 @@ void WindowServices::inputExpose(quorvel::backend::WindowId native, quorvel::bac
     }
 }
 
-void WindowServices::inputMessage(quorvel::backend::WindowId native, std::uint32_t message, std::uintptr_t wParam,
-                                  std::intptr_t lParam) {
+void WindowServices::inputMessage(quorvel::backend::WindowId native, std::uint32_t message,
+                                  std::uintptr_t wParam, std::intptr_t lParam) {
     if (WindowRecord* record = FindNative(native))
         Post(MSG{record->handle, message, wParam, lParam, static_cast<DWORD>(display_.now())});
 }
@@ -330,7 +336,8 @@ void WindowServices::inputBounds(quorvel::backend::WindowId native, quorvel::bac
     const RECT was = record->bounds;
     const RECT now = WindowBounds(bounds, record->phase, GetDisplayScale());
     const bool moved = now.left != was.left || now.top != was.top;
-    const bool resized = now.right - now.left != was.right - was.left || now.bottom - now.top != was.bottom - was.top;
+    const bool resized =
+        now.right - now.left != was.right - was.left || now.bottom - now.top != was.bottom - was.top;
     if (!moved && !resized) return;
     record->bounds = now;
     const DWORD time = static_cast<DWORD>(display_.now());

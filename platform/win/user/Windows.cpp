@@ -67,14 +67,9 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
     switch (message) {
-        case WM_PAINT:
-            ValidateRect(window, nullptr);
-            return 0;
-        case WM_CLOSE:
-            DestroyWindow(window);
-            return 0;
-        default:
-            return 0;
+    case WM_PAINT: ValidateRect(window, nullptr); return 0;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    default: return 0;
     }
 }
 
@@ -112,7 +107,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     const bool moved = bounds.left != record->bounds.left || bounds.top != record->bounds.top ||
                        bounds.right != record->bounds.right || bounds.bottom != record->bounds.bottom;
     record->bounds = bounds;
-    if (moved && display) display->setBounds(record->native, quorvel::user::DeviceBounds(bounds, record->phase, GetDisplayScale()));
+    if (moved && display)
+        display->setBounds(record->native,
+                           quorvel::user::DeviceBounds(bounds, record->phase, GetDisplayScale()));
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
             const bool above = insertAfter == HWND_TOPMOST;
@@ -146,20 +143,19 @@ BOOL ShowWindow(HWND window, int command) {
     if (!record) return FALSE;
     const BOOL wasVisible = record->visible ? TRUE : FALSE;
     switch (command) {
-        case SW_HIDE:
-            SetWindowPos(window, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-            break;
-        case SW_SHOWNOACTIVATE:
-        case SW_SHOWNA:
-            SetWindowPos(window, 0, 0, 0, 0, 0,
-                         SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-            break;
-        case SW_MINIMIZE:
-        case SW_SHOWMINIMIZED:
-            break;
-        default:
-            SetWindowPos(window, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-            break;
+    case SW_HIDE:
+        SetWindowPos(window, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        SetWindowPos(window, 0, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED: break;
+    default:
+        SetWindowPos(window, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        break;
     }
     return wasVisible;
 }
@@ -203,15 +199,16 @@ void SetWindowStayOnTop(HWND window, bool stayOnTop) {
     if (!record || record->stayOnTop == stayOnTop) return;
     record->stayOnTop = stayOnTop;
     if (record->native)
-        if (quorvel::backend::Backend* display = LiveDisplay()) display->setStayOnTop(record->native, stayOnTop);
+        if (quorvel::backend::Backend* display = LiveDisplay())
+            display->setStayOnTop(record->native, stayOnTop);
 }
 
 void SetWindowCursor(HWND window, CursorShape cursor) {
     WindowRecord* record = Services().Find(window);
     if (!record || !record->native) return;
     if (quorvel::backend::Backend* display = LiveDisplay())
-        display->setCursor(record->native,
-                           cursor == CursorShape::Cross ? quorvel::backend::Cursor::Cross : quorvel::backend::Cursor::Arrow);
+        display->setCursor(record->native, cursor == CursorShape::Cross ? quorvel::backend::Cursor::Cross
+                                                                        : quorvel::backend::Cursor::Arrow);
 }
 
 void PresentWindowPixels(HWND window, const std::uint32_t* pixels, int width, int height, int stride,
@@ -256,6 +253,7 @@ void SetWindowIcon(HWND window, HICON icon) {
     quorvel::backend::Backend* display = LiveDisplay();
     if (!display) return;
     quorvel::backend::Image image;
-    if (const IconImage* picture = IconImageOf(icon)) image = quorvel::backend::Image{picture->width, picture->height, picture->argb};
+    if (const IconImage* picture = IconImageOf(icon))
+        image = quorvel::backend::Image{picture->width, picture->height, picture->argb};
     display->setIcon(record->native, image);
 }

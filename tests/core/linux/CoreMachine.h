@@ -69,15 +69,16 @@ public:
     // Amounts in KiB, as meminfo gives them.
     void SetMemory(std::uint64_t totalKiB, std::uint64_t availableKiB, std::uint64_t swapTotalKiB,
                    std::uint64_t swapFreeKiB) const {
-        tree_.Write("proc/meminfo", "MemTotal: " + std::to_string(totalKiB) + " kB\nMemFree: 1 kB\nMemAvailable: " +
-                                        std::to_string(availableKiB) + " kB\nSwapTotal: " +
-                                        std::to_string(swapTotalKiB) + " kB\nSwapFree: " +
-                                        std::to_string(swapFreeKiB) + " kB\n");
+        tree_.Write("proc/meminfo", "MemTotal: " + std::to_string(totalKiB) +
+                                        " kB\nMemFree: 1 kB\nMemAvailable: " + std::to_string(availableKiB) +
+                                        " kB\nSwapTotal: " + std::to_string(swapTotalKiB) +
+                                        " kB\nSwapFree: " + std::to_string(swapFreeKiB) + " kB\n");
     }
 
     // The scripted numbers of drive `letter` (4 KiB blocks), answered by every later statvfs.
     ScriptedVolume& Volume(char letter) {
-        return scriptedVolumes[letter == 'C' ? tree_.Root() + "/" : tree_.Root() + "/d" + std::to_string(letter - 'C')];
+        return scriptedVolumes[letter == 'C' ? tree_.Root() + "/"
+                                             : tree_.Root() + "/d" + std::to_string(letter - 'C')];
     }
 
     const TempTree& Tree() const { return tree_; }

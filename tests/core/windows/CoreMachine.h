@@ -44,8 +44,8 @@ inline std::uint32_t ScriptedDriveType(const char* root) {
     return ScriptedDrive(root) != nullptr ? kDriveFixed : kDriveNoRootDir;
 }
 
-inline bool ScriptedDiskFreeSpace(const char* directory, std::uint64_t* availableToCaller, std::uint64_t* total,
-                                  std::uint64_t* totalFree) {
+inline bool ScriptedDiskFreeSpace(const char* directory, std::uint64_t* availableToCaller,
+                                  std::uint64_t* total, std::uint64_t* totalFree) {
     const ScriptedVolume* volume = ScriptedDrive(directory);
     if (volume == nullptr || volume->fails) {
         native::SetLastError(volume == nullptr ? kErrorPathNotFound : kErrorNotReady);
@@ -90,8 +90,8 @@ public:
             Volume(static_cast<char>('C' + disk)) = ScriptedVolume{1000, 2000, false, {}};
         }
         SetMemory(1000, 630, 2048, 1024);
-        kernel::SetServiceCallsForTests({&ScriptedMemoryStatus, &ScriptedDriveType, &ScriptedDiskFreeSpace,
-                                         &ScriptedVolumeInformation});
+        kernel::SetServiceCallsForTests(
+            {&ScriptedMemoryStatus, &ScriptedDriveType, &ScriptedDiskFreeSpace, &ScriptedVolumeInformation});
     }
     ~CoreMachine() {
         kernel::RestoreServiceCalls();

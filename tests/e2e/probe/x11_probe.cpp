@@ -17,7 +17,7 @@ namespace {
 
 constexpr Rect kMainBounds{349, 107, 349 + 140, 107 + 120};
 constexpr Rect kCloseButton{122, 2, 138, 16};  // "X", window coordinates
-constexpr Rect kGaugeArea{5, 40, 135, 60};      // a 130x20 gauge
+constexpr Rect kGaugeArea{5, 40, 135, 60};     // a 130x20 gauge
 constexpr int kMenuWidth = 90;
 constexpr int kMenuItemHeight = 20;
 constexpr std::uint32_t kGreen = 0x008000, kLime = 0x00FF00, kSilver = 0xC0C0C0, kNavy = 0x000080;
@@ -30,7 +30,8 @@ bool inside(Rect r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r
 struct Frame {
     int width, height;
     std::vector<std::uint32_t> pixels;
-    Frame(int w, int h, std::uint32_t colour) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), colour) {}
+    Frame(int w, int h, std::uint32_t colour)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w * h), colour) {}
     void fill(Rect r, std::uint32_t colour) {
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x) pixels[static_cast<std::size_t>(y * width + x)] = colour;
@@ -45,8 +46,10 @@ Image trayPicture() {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             const double dx = x - 15.5, dy = y - 15.5, d = dx * dx + dy * dy;
-            if (d < 14 * 14) image.argb[static_cast<std::size_t>(y * 32 + x)] = 0xFF000080;
-            else if (d < 16 * 16) image.argb[static_cast<std::size_t>(y * 32 + x)] = 0x80000080;
+            if (d < 14 * 14)
+                image.argb[static_cast<std::size_t>(y * 32 + x)] = 0xFF000080;
+            else if (d < 16 * 16)
+                image.argb[static_cast<std::size_t>(y * 32 + x)] = 0x80000080;
         }
     }
     return image;
@@ -58,7 +61,8 @@ public:
 
     int run() {
         activation_ = backend_.registerMessage(kInstanceName);
-        hidden_ = backend_.createWindow({WindowKind::Hidden, kInstanceName, {0, 0, 1, 1}, false, false, false});
+        hidden_ =
+            backend_.createWindow({WindowKind::Hidden, kInstanceName, {0, 0, 1, 1}, false, false, false});
         main_ = backend_.createWindow({WindowKind::Normal, kInstanceName, kMainBounds, true, false, false});
         bounds_ = kMainBounds;
         paintMain();
@@ -92,7 +96,8 @@ public:
                 return;
             }
             if (lastPress_ && e.time - lastPress_->time <= backend_.doubleClickTime() &&
-                std::abs(e.root.x - lastPress_->root.x) <= 4 && std::abs(e.root.y - lastPress_->root.y) <= 4) {
+                std::abs(e.root.x - lastPress_->root.x) <= 4 &&
+                std::abs(e.root.y - lastPress_->root.y) <= 4) {
                 lastPress_.reset();
                 trace("dblclick");
                 titleLime_ = !titleLime_;
@@ -125,8 +130,10 @@ public:
 
     void inputTray(TrayId, const TrayMouseEvent& e) override {
         if (e.action == MouseAction::Move) return;
-        if (e.action == MouseAction::Press && e.button == MouseButton::Left) trace("tray 0x%04x", kWmLButtonDown);
-        if (e.action == MouseAction::Release && e.button == MouseButton::Left) trace("tray 0x%04x", kWmLButtonUp);
+        if (e.action == MouseAction::Press && e.button == MouseButton::Left)
+            trace("tray 0x%04x", kWmLButtonDown);
+        if (e.action == MouseAction::Release && e.button == MouseButton::Left)
+            trace("tray 0x%04x", kWmLButtonUp);
         if (e.action == MouseAction::Press && e.button == MouseButton::Right) {
             trace("tray 0x%04x", kWmRButtonDown);
             openPopup(backend_.pointerPosition());
@@ -145,7 +152,9 @@ public:
         if (window == main_) backend_.present(main_, frame_.view(), area);
         if (window == popup_) paintPopup();
     }
-    void inputKey(WindowId, const KeyEvent& e) override { trace("key %u %s", e.virtualKey, e.down ? "down" : "up"); }
+    void inputKey(WindowId, const KeyEvent& e) override {
+        trace("key %u %s", e.virtualKey, e.down ? "down" : "up");
+    }
     void inputFocus(WindowId window, bool focused) override {
         if (window == main_) trace("focus %s", focused ? "in" : "out");
     }

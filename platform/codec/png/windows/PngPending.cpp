@@ -11,7 +11,9 @@ bool unsupported(std::string* error) {
 
 }  // namespace
 
-bool writePng(const std::string&, const quorvel::backend::PixelView&, std::string* error) { return unsupported(error); }
+bool writePng(const std::string&, const quorvel::backend::PixelView&, std::string* error) {
+    return unsupported(error);
+}
 
 bool writePngWithAlpha(const std::string&, const quorvel::backend::PixelView&, std::string* error) {
     return unsupported(error);

@@ -8,7 +8,8 @@ namespace {
 
 // The text of a property value, without the quotes a string value carries.
 std::string Unquoted(std::string value) {
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
     return value;
 }
 
@@ -61,7 +62,8 @@ std::unique_ptr<BdfFont> LoadBdfFont(const std::string& path) {
             } else if (key == "BITMAP") {
                 glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
                 for (int y = 0; y < glyph.rows && std::getline(file, line); ++y)
-                    ReadRow(line, glyph.width, glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width);
+                    ReadRow(line, glyph.width,
+                            glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width);
             } else if (key == "ENDCHAR") {
                 font->glyphs[encoding] = glyph;
             }

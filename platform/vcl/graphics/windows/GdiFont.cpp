@@ -126,7 +126,8 @@ bool NativeFont::Has(char32_t ch) const {
     if (ch >= 0x10000) return true;
     const wchar_t text = static_cast<wchar_t>(ch);
     WORD index = 0;
-    if (GetGlyphIndicesW(native_->dc, &text, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) return false;
+    if (GetGlyphIndicesW(native_->dc, &text, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return false;
     return index != 0xFFFF;
 }
 
@@ -151,11 +152,14 @@ GlyphBitmap NativeFont::Render(char32_t ch) const {
     const int height = native_->metrics.tmHeight + 2 * margin;
     if (!native_->EnsureSurface(width, height)) return glyph;
     const int stride = native_->surfaceWidth;
-    for (int y = 0; y < height; ++y) std::memset(native_->bits + y * stride, 0, static_cast<std::size_t>(width) * 4);
+    for (int y = 0; y < height; ++y)
+        std::memset(native_->bits + y * stride, 0, static_cast<std::size_t>(width) * 4);
     ExtTextOutW(native_->dc, margin, margin, 0, nullptr, text.c_str(), static_cast<UINT>(length), nullptr);
     GdiFlush();
     // The ink's box; the green channel is the coverage (grey anti-aliasing: all three agree).
-    const auto coverage = [&](int x, int y) { return static_cast<std::uint8_t>((native_->bits[y * stride + x] >> 8) & 0xFF); };
+    const auto coverage = [&](int x, int y) {
+        return static_cast<std::uint8_t>((native_->bits[y * stride + x] >> 8) & 0xFF);
+    };
     int left = width, top = height, right = 0, bottom = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <vector>
 #include <tuple>
+#include <vector>
 
 #include "platform/vcl/SysUtils.h"
 #include "platform/vcl/graphics/DesignWidths.h"
@@ -23,14 +23,22 @@ namespace {
 constexpr const char* kNoFontMessage = "no usable font: GDI made none";
 
 // Faces tried, in order, for a character the requested one lacks.
-constexpr const char* kFallbackFaces[] = {"Segoe UI Symbol", "Segoe UI Emoji", "Arial Unicode MS", "DejaVu Sans",
-                                          "Tahoma", "Arial"};
+constexpr const char* kFallbackFaces[] = {"Segoe UI Symbol", "Segoe UI Emoji", "Arial Unicode MS",
+                                          "DejaVu Sans",     "Tahoma",         "Arial"};
 
 // Installed faces that look like the classic sans face, best-looking first; those that fit its
 // widths win over GDI's own stand-in (which comes first), and the narrow ones are the last resort.
-constexpr const char* kSansLookAlikes[] = {"Microsoft Sans Serif", "Tahoma", "Arial", "Liberation Sans", "Nimbus Sans",
-                                           "DejaVu Sans", "Verdana", "Liberation Sans Narrow", "Nimbus Sans Narrow",
-                                           "Arial Narrow", "DejaVu Sans Condensed"};
+constexpr const char* kSansLookAlikes[] = {"Microsoft Sans Serif",
+                                           "Tahoma",
+                                           "Arial",
+                                           "Liberation Sans",
+                                           "Nimbus Sans",
+                                           "DejaVu Sans",
+                                           "Verdana",
+                                           "Liberation Sans Narrow",
+                                           "Nimbus Sans Narrow",
+                                           "Arial Narrow",
+                                           "DejaVu Sans Condensed"};
 
 const Glyph kNoGlyph;
 
@@ -67,15 +75,19 @@ private:
     // The program's own bitmap fonts, which win over any system face of the same name.
     std::vector<std::unique_ptr<BdfFont>> bitmapFonts_;
     std::map<const BdfFont*, std::unique_ptr<FaceInstance>> bitmapFaces_;
-    std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<ResolvedFont>> resolved_;
+    std::map<std::tuple<std::string, int, TFontStyles, TFontCharset>, std::unique_ptr<ResolvedFont>>
+        resolved_;
     std::map<const ResolvedFont*, gdi::FontRequest> requests_;
-    std::map<std::tuple<std::string, int, TFontStyles, TFontCharset, int>, std::unique_ptr<ResolvedFont>> scaled_;
+    std::map<std::tuple<std::string, int, TFontStyles, TFontCharset, int>, std::unique_ptr<ResolvedFont>>
+        scaled_;
 };
 
 FaceInstance* Engine::Face(const gdi::FontRequest& request) {
-    auto& slot = faces_[{Lower(request.face), request.height, request.bold, request.italic, request.symbolCharset}];
+    auto& slot =
+        faces_[{Lower(request.face), request.height, request.bold, request.italic, request.symbolCharset}];
     if (!slot) {
-        if (auto font = gdi::NativeFont::Create(request)) slot = std::make_unique<FaceInstance>(std::move(font));
+        if (auto font = gdi::NativeFont::Create(request))
+            slot = std::make_unique<FaceInstance>(std::move(font));
     }
     return slot.get();
 }
@@ -87,7 +99,8 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
     ResolvedFont& entry = *slot;
     const int height = font.Height() == 0 ? 13 : std::clamp(font.Height(), -1000, 1000);
     const bool symbol = font.Charset() == SYMBOL_CHARSET || Lower(font.Name()) == "wingdings";
-    gdi::FontRequest request{font.Name(), height, (font.Style() & fsBold) != 0, (font.Style() & fsItalic) != 0, symbol};
+    gdi::FontRequest request{font.Name(), height, (font.Style() & fsBold) != 0,
+                             (font.Style() & fsItalic) != 0, symbol};
     entry.pixelHeight = std::abs(height);
     entry.bold = request.bold;
     for (const auto& bitmap : bitmapFonts_) {
@@ -138,11 +151,12 @@ gdi::FontRequest Engine::StandIn(const gdi::FontRequest& request, const std::str
             excess.emplace_back();
             continue;
         }
-        excess.push_back(WidthExcess(*design, cell, request.bold, [&](std::u32string_view text) -> std::optional<int> {
-            for (char32_t ch : text)
-                if (!font->Has(ch)) return std::nullopt;
-            return font->Advance(text);
-        }));
+        excess.push_back(
+            WidthExcess(*design, cell, request.bold, [&](std::u32string_view text) -> std::optional<int> {
+                for (char32_t ch : text)
+                    if (!font->Has(ch)) return std::nullopt;
+                return font->Advance(text);
+            }));
         if (excess.back() && *excess.back() <= 0) break;
     }
     if (const std::optional<std::size_t> pick = PickByWidths(excess)) answer.face = candidates[*pick];
@@ -222,7 +236,9 @@ const Glyph& FaceInstance::Rendered(char32_t ch) {
 
 const ResolvedFont& Resolve(const TFont& font) { return Engine::Instance().Resolve(font); }
 
-const ResolvedFont& Resolve(const TFont& font, int scale) { return Engine::Instance().ResolveScaled(font, scale); }
+const ResolvedFont& Resolve(const TFont& font, int scale) {
+    return Engine::Instance().ResolveScaled(font, scale);
+}
 
 const Glyph* GlyphFor(const ResolvedFont& font, char32_t ch) {
     if (font.symbolToUnicode) ch = SymbolToUnicode(ch);

@@ -17,9 +17,8 @@ void WriteDriveList(std::ostream& out) {
         if (type < DRIVE_REMOVABLE || type > DRIVE_RAMDISK) continue;
         char label[261] = "";
         char fileSystem[261] = "";
-        if (type == DRIVE_REMOTE ||
-            !GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr, nullptr, nullptr, fileSystem,
-                                   sizeof fileSystem)) {
+        if (type == DRIVE_REMOTE || !GetVolumeInformationA(root.c_str(), label, sizeof label, nullptr,
+                                                           nullptr, nullptr, fileSystem, sizeof fileSystem)) {
             label[0] = fileSystem[0] = '\0';
         }
         quorvel::kernel::WriteDriveLine(out, letter, type, root, fileSystem, label);

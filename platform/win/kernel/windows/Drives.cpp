@@ -2,7 +2,9 @@
 #include "platform/win/Kernel.h"
 #include "platform/win/kernel/windows/ServiceCalls.h"
 
-UINT GetDriveTypeA(const char* lpRootPathName) { return quorvel::kernel::Services().DriveType(lpRootPathName); }
+UINT GetDriveTypeA(const char* lpRootPathName) {
+    return quorvel::kernel::Services().DriveType(lpRootPathName);
+}
 
 BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, ULARGE_INTEGER* lpFreeBytesAvailableToCaller,
                          ULARGE_INTEGER* lpTotalNumberOfBytes, ULARGE_INTEGER* lpTotalNumberOfFreeBytes) {
@@ -15,7 +17,8 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, ULARGE_INTEGER* lpFreeByte
 
 BOOL GetVolumeInformationA(const char* lpRootPathName, char* lpVolumeNameBuffer, DWORD nVolumeNameSize,
                            DWORD* lpVolumeSerialNumber, DWORD* lpMaximumComponentLength,
-                           DWORD* lpFileSystemFlags, char* lpFileSystemNameBuffer, DWORD nFileSystemNameSize) {
+                           DWORD* lpFileSystemFlags, char* lpFileSystemNameBuffer,
+                           DWORD nFileSystemNameSize) {
     const bool read = quorvel::kernel::Services().VolumeInformation(
         lpRootPathName, lpVolumeNameBuffer, nVolumeNameSize, lpVolumeSerialNumber, lpMaximumComponentLength,
         lpFileSystemFlags, lpFileSystemNameBuffer, nFileSystemNameSize);

@@ -1,6 +1,6 @@
-#include "platform/win/native/NativeKernel.h"
 #include "platform/win/kernel/windows/ServiceCalls.h"
 #include "platform/win/kernel/windows/ServiceCallsTesting.h"
+#include "platform/win/native/NativeKernel.h"
 
 namespace quorvel::kernel {
 

@@ -15,7 +15,8 @@ struct ServiceCalls {
                           std::uint64_t* totalFree);
     bool (*VolumeInformation)(const char* root, char* volumeName, std::uint32_t volumeNameSize,
                               std::uint32_t* serial, std::uint32_t* maximumComponentLength,
-                              std::uint32_t* fileSystemFlags, char* fileSystemName, std::uint32_t fileSystemNameSize);
+                              std::uint32_t* fileSystemFlags, char* fileSystemName,
+                              std::uint32_t fileSystemNameSize);
 };
 
 // The calls in use: the real ones unless a test has put others in.

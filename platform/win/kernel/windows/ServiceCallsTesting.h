@@ -1,8 +1,8 @@
 // For tests only: stand-ins for the Windows memory and drive calls.
 #pragma once
 
-#include "platform/win/native/NativeKernel.h"
 #include "platform/win/kernel/windows/ServiceCalls.h"
+#include "platform/win/native/NativeKernel.h"
 
 namespace quorvel::kernel {
 

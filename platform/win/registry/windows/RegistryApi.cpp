@@ -38,7 +38,7 @@ Previous Remember(HKEY key, const char* name) {
 void Restore(HKEY key, const Previous& previous) {
     if (previous.type) {
         native::SetValue(NativeKey(key), previous.name, *previous.type, previous.data.data(),
-                            static_cast<DWORD>(previous.data.size()));
+                         static_cast<DWORD>(previous.data.size()));
     } else {
         native::DeleteValue(NativeKey(key), previous.name);
     }
@@ -46,8 +46,8 @@ void Restore(HKEY key, const Previous& previous) {
 
 }  // namespace
 
-LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD, char*, DWORD dwOptions, REGSAM samDesired, void*,
-                        HKEY* phkResult, DWORD* lpdwDisposition) {
+LSTATUS RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD, char*, DWORD dwOptions, REGSAM samDesired,
+                        void*, HKEY* phkResult, DWORD* lpdwDisposition) {
     if (!phkResult) return ERROR_INVALID_PARAMETER;
     return native::CreateKey(NativeKey(hKey), lpSubKey, dwOptions, samDesired, phkResult, lpdwDisposition);
 }
@@ -61,12 +61,14 @@ LSTATUS RegCloseKey(HKEY hKey) { return native::CloseKey(NativeKey(hKey)); }
 
 LSTATUS RegFlushKey(HKEY hKey) { return native::FlushKey(NativeKey(hKey)); }
 
-LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpType, BYTE* lpData, DWORD* lpcbData) {
+LSTATUS RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD*, DWORD* lpType, BYTE* lpData,
+                         DWORD* lpcbData) {
     if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
     return native::QueryValue(NativeKey(hKey), lpValueName, lpType, lpData, lpcbData);
 }
 
-LSTATUS RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
+LSTATUS RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD, DWORD dwType, const BYTE* lpData,
+                       DWORD cbData) {
     return native::SetValue(NativeKey(hKey), lpValueName, dwType, lpData, cbData);
 }
 
@@ -79,8 +81,8 @@ LSTATUS RegSetMultipleValuesA(HKEY hKey, const REG_VALUE_ENTRY* lpValues, DWORD 
     for (DWORD i = 0; i < dwCount; ++i) {
         const REG_VALUE_ENTRY& entry = lpValues[i];
         Previous previous = Remember(hKey, entry.lpValueName);
-        const LSTATUS status = native::SetValue(NativeKey(hKey), entry.lpValueName, entry.dwType, entry.lpData,
-                                                   entry.cbData);
+        const LSTATUS status =
+            native::SetValue(NativeKey(hKey), entry.lpValueName, entry.dwType, entry.lpData, entry.cbData);
         if (status != ERROR_SUCCESS) {
             for (auto undo = written.rbegin(); undo != written.rend(); ++undo) Restore(hKey, *undo);
             return status;

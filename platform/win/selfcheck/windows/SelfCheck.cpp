@@ -35,11 +35,13 @@ bool ProgramImageIntact() {
     std::string error;
     const auto sections = quorvel::selfcheck::PeSections(file, error);
     if (!sections) return false;
-    const std::vector<quorvel::selfcheck::SegmentImage> segments = quorvel::selfcheck::PeReadOnlySegments(file, *sections);
+    const std::vector<quorvel::selfcheck::SegmentImage> segments =
+        quorvel::selfcheck::PeReadOnlySegments(file, *sections);
     const auto slot = reinterpret_cast<std::uintptr_t>(&quorvel_image_digest_slot.digest[0]);
     const std::uintptr_t base = quorvel::native::ImageBase();
     if (slot < base) return false;
-    const auto offset = quorvel::selfcheck::PeFileOffsetOf(*sections, slot - base, quorvel::selfcheck::kDigestSize);
+    const auto offset =
+        quorvel::selfcheck::PeFileOffsetOf(*sections, slot - base, quorvel::selfcheck::kDigestSize);
     if (!offset) return false;
     // A slot outside the read-only sections would not be covered by the digest: refuse.
     bool covered = false;
@@ -48,6 +50,7 @@ bool ProgramImageIntact() {
                               *offset + quorvel::selfcheck::kDigestSize <= segment.fileOffset + segment.size);
     }
     if (!covered) return false;
-    const quorvel::selfcheck::Sha256Digest digest = quorvel::selfcheck::ImageDigest(segments, quorvel::selfcheck::PeZeroedRanges(*offset));
+    const quorvel::selfcheck::Sha256Digest digest =
+        quorvel::selfcheck::ImageDigest(segments, quorvel::selfcheck::PeZeroedRanges(*offset));
     return quorvel::selfcheck::IsRecordedDigest(digest);
 }
