@@ -3,8 +3,10 @@
 // region is large.
 #pragma once
 
-#include <X11/extensions/XShm.h>
 #include "platform/backend/x11/x11_xlib.h"
+
+// After Xlib, whose types it uses.
+#include <X11/extensions/XShm.h>
 
 #include <vector>
 
