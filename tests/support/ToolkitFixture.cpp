@@ -13,6 +13,20 @@ std::string DataPath(const std::string& relative) {
     return std::string(root ? root : "tests/data") + "/" + relative;
 }
 
+namespace {
+
+// The last test's window services end with the test program, before the backend they were started
+// for: left to the static destructors, they would outlive it and reach a destroyed backend.
+class WindowServicesEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { EndWindowServices(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kWindowServicesEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WindowServicesEnvironment);
+
+}  // namespace
+
 void UseTestFont() {
     static const bool registered = [] {
         AddApplicationFontFile(DataPath("fonts/QuorvelTest.bdf"));

@@ -74,6 +74,7 @@ int Run(bool retip) {
     }
     TrayIconFinalization();
     delete Application;
+    FinalizeDisplay();
     Application = nullptr;
     return 0;
 }

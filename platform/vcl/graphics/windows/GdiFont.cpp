@@ -16,7 +16,7 @@
 namespace quorvel::fonts::gdi {
 namespace {
 
-using quorvel::backend::win32::Utf16;
+using quorvel::backend::win32::utf16;
 
 std::string Utf8(const wchar_t* wide) {
     const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -100,7 +100,7 @@ std::unique_ptr<NativeFont> NativeFont::Create(const FontRequest& request) {
     // pixels of any colour.
     description.lfQuality = ANTIALIASED_QUALITY;
     description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    const std::wstring face = Utf16(request.face);
+    const std::wstring face = utf16(request.face);
     wcsncpy(description.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     native->font = CreateFontIndirectW(&description);
     if (native->font == nullptr) return nullptr;
@@ -185,7 +185,7 @@ GlyphBitmap NativeFont::Render(char32_t ch) const {
 bool SystemHasFonts() { return GetStockObject(DEFAULT_GUI_FONT) != nullptr; }
 
 bool AddPrivateFontFile(const std::string& path) {
-    return AddFontResourceExW(Utf16(path).c_str(), FR_PRIVATE, nullptr) > 0;
+    return AddFontResourceExW(utf16(path).c_str(), FR_PRIVATE, nullptr) > 0;
 }
 
 }  // namespace quorvel::fonts::gdi

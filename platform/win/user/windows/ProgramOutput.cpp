@@ -16,7 +16,7 @@
 
 namespace {
 
-using quorvel::backend::win32::Utf16;
+using quorvel::backend::win32::utf16;
 
 bool LeadsSomewhere(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
@@ -34,5 +34,5 @@ bool WriteProgramText(TOutputStream stream, const std::string& text) {
                written == text.size();
     }
     const UINT icon = stream == TOutputStream::Out ? MB_ICONINFORMATION : MB_ICONERROR;
-    return MessageBoxW(nullptr, Utf16(text).c_str(), L"Quorvel", MB_OK | icon | MB_SETFOREGROUND) != 0;
+    return MessageBoxW(nullptr, utf16(text).c_str(), L"Quorvel", MB_OK | icon | MB_SETFOREGROUND) != 0;
 }
