@@ -17,6 +17,12 @@ endif()
 # every refresh (drawing, presenting, reading the memory figures) are named with quorvel_hot_sources
 # and keep full optimisation.
 target_compile_options(quorvel_options INTERFACE $<$<CONFIG:Release,MinSizeRel>:-Os>)
+if(NOT WIN32)
+  # Each function in a section of its own, so that the linker leaves out what nothing calls.
+  target_compile_options(quorvel_options INTERFACE
+    $<$<CONFIG:Release,MinSizeRel>:-ffunction-sections -fdata-sections>)
+  target_link_options(quorvel_options INTERFACE $<$<CONFIG:Release,MinSizeRel>:LINKER:--gc-sections>)
+endif()
 function(quorvel_hot_sources)
   set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-O2>)
 endfunction()

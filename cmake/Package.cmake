@@ -19,10 +19,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quorvel.org/)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# The libraries the program links are found by dpkg-shlibdeps; fontconfig is opened at run time
-# (only when the font cache is out of date), so the linker never sees it and it is named here.
+# The libraries the program links are found by dpkg-shlibdeps. fontconfig and FreeType are opened
+# at run time (only when the font caches are out of date), and libpng only for a snapshot, so the
+# linker never sees them and they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, libfreetype6, libpng16-16, fonts-dejavu-core")
 # sd-bus too is opened at run time, for the tray icon as a StatusNotifierItem; without it the icon
 # docks in the XEmbed tray, so the program runs and the library is recommended rather than
 # required. 243 is the first with every symbol the program looks up.

@@ -92,6 +92,15 @@ class WindowTest(ProgramTest):
         harness.wait_for(lambda: BLUE in self.row_colours(window, RAM_GAUGE_ROW), 2, "the blue rise alert")
         harness.wait_for(lambda: BLUE not in self.row_colours(window, RAM_GAUGE_ROW), 5, "the alert's end")
 
+    def test_a_second_start_draws_from_its_caches_without_the_font_libraries(self):
+        first, _ = self.start()
+        first.stop()
+        program, _ = self.start()
+        with open(f"/proc/{program.process.pid}/maps") as f:
+            mapped = {os.path.basename(line.split()[-1]) for line in f if "/" in line}
+        for library in ("libfreetype", "libfontconfig", "libpng"):
+            self.assertEqual([name for name in mapped if name.startswith(library)], [], library)
+
     def test_drags_by_the_title_and_double_click_toggles_the_title_row(self):
         _, window = self.start()
         start = (FULL.x + TITLE[0], FULL.y + TITLE[1])

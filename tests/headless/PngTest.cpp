@@ -1,5 +1,6 @@
 // PNG files: pixel-exact round trips, the colour types we read, and failures.
 #include "platform/codec/png/Png.h"
+#include "platform/codec/png/PngLibrary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -158,6 +159,30 @@ TEST_F(PngFiles, FailedWritesLeaveNoFileBehind) {
         EXPECT_FALSE(fs::exists(c.path + ".part"));
     }
     EXPECT_FALSE(fs::exists(file("a.png")));
+}
+
+// The library is opened when first needed: every entry point from the installed one, nothing from
+// one that is missing or is not libpng, and the reason why.
+TEST(PngLibrary, BindsTheInstalledLibraryAndNothingFromAnother) {
+    std::string error;
+    const std::unique_ptr<const quorvel::png::PngLibrary> api =
+        quorvel::png::bindPngLibrary("libpng16.so.16", &error);
+    ASSERT_NE(api, nullptr) << error;
+    const png_byte signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_EQ(api->sig_cmp(signature, 0, 8), 0) << "a call through the table reaches the library";
+    EXPECT_NE(api->sig_cmp(reinterpret_cast<const png_byte*>("GIF89a.."), 0, 8), 0);
+
+    const struct {
+        const char* library;
+        const char* reason;
+    } cases[] = {
+        {"libquorvel-no-such-library.so.16", "libquorvel-no-such-library.so.16"},
+        {"libm.so.6", "no png_create_read_struct in libm.so.6"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quorvel::png::bindPngLibrary(c.library, &error), nullptr) << c.library;
+        EXPECT_THAT(error, HasSubstr(c.reason)) << c.library;
+    }
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ EXPECTED_FILES = {
     "./usr/share/doc/quorvel/copyright",
     "./usr/share/doc/quorvel/changelog.gz",
 } | {f"./usr/share/icons/hicolor/{n}x{n}/apps/quorvel.png" for n in ICON_SIZES}
-# Libraries the program links, by their Debian package names; fontconfig is opened at run time.
+# Libraries the program uses, by their Debian package names; fontconfig, FreeType and libpng are
+# opened at run time.
 REQUIRED_DEPENDS = ["libc6", "libstdc++6", "libx11-6", "libxext6", "libfreetype6", "libpng16-16", "libfontconfig1"]
 
 

@@ -299,10 +299,12 @@ TEST_F(FontMatchCache, AFifoAsTheFileOrAsAFontIsNotWaitedOn) {
 
     const fs::path fifoFont = root / "fonts" / "Fifo.ttf";
     ASSERT_EQ(::mkfifo(fifoFont.c_str(), 0600), 0);
+    const quorvel::fonts::FreeType* freetype = quorvel::fonts::LoadFreeType();
+    ASSERT_NE(freetype, nullptr);
     FT_Library library = nullptr;
-    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(freetype->InitFreeType(&library), 0);
     EXPECT_EQ(quorvel::fonts::FaceInstance::Open(library, fifoFont.string(), 0, 13, false), nullptr);
-    FT_Done_FreeType(library);
+    freetype->DoneFreeType(library);
 }
 
 }  // namespace

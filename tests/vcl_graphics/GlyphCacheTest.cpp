@@ -97,6 +97,35 @@ TEST_F(GlyphCacheFile, AnotherRendererStartsOver) {
     EXPECT_EQ(cache.Find(key), nullptr);
 }
 
+// The program does not load its renderer to check the file: the file names the renderer's library,
+// which must stat as it did when it drew.
+TEST_F(GlyphCacheFile, WithoutAGivenRendererTheFilesOwnHoldsWhileItsLibraryIsUnchanged) {
+    const std::string path = (root / "cache" / "glyphs").string();
+    SaveOne();
+    {
+        quorvel::fonts::GlyphCache cache(path);
+        ASSERT_TRUE(cache.Load());
+        EXPECT_NE(cache.Find(key), nullptr);
+    }
+    std::ofstream(root / "libfont.so", std::ios::app) << " 2.14";
+    {
+        quorvel::fonts::GlyphCache cache(path);
+        EXPECT_FALSE(cache.Load()) << "the renderer's library changed since it drew";
+        EXPECT_EQ(cache.Find(key), nullptr);
+        // What is drawn now is saved once the renderer that drew it is known.
+        const std::string before = FileBytes();
+        cache.Add(key, 10, 13).glyphs[U'7'] = seven;
+        ASSERT_TRUE(cache.Save());
+        EXPECT_EQ(FileBytes(), before) << "nothing is written without a renderer";
+        cache.SetRenderer(quorvel::fonts::StampOf((root / "libfont.so").string()));
+        ASSERT_TRUE(cache.Save());
+    }
+    quorvel::fonts::GlyphCache again(path);
+    ASSERT_TRUE(again.Load());
+    ASSERT_NE(again.Find(key), nullptr);
+    EXPECT_TRUE(Same(*again.Find(key)->glyphs.at(U'7'), seven));
+}
+
 TEST_F(GlyphCacheFile, ADamagedFileIsNotBelieved) {
     SaveOne();
     const std::string whole = FileBytes();

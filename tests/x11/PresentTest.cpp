@@ -6,6 +6,8 @@
 
 #include <X11/Xutil.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "XvfbServer.h"
@@ -49,6 +51,14 @@ protected:
     Display* display_ = nullptr;
     Window window_ = None;
 };
+
+// System V shared memory segments this process has attached.
+int SharedSegmentsMapped() {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) count += line.find("/SYSV") != std::string::npos;
+    return count;
+}
 
 struct Frame {
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(300 * 200, 0x008000);
@@ -161,6 +171,19 @@ TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
     EXPECT_EQ(pixelAt(0, 0), 0x123456u);
     EXPECT_EQ(pixelAt(299, 149), 0x123456u);
     EXPECT_EQ(pixelAt(299, 150), static_cast<std::uint32_t>((299 % 256) << 16 | 150));
+
+    // Once the server has read it, the segment goes: a copy of the window is not kept for the
+    // next expose. A put after that makes a new one.
+    ASSERT_TRUE(presenter.holdsSharedMemory());
+    presenter.onShmCompletion();
+    EXPECT_FALSE(presenter.holdsSharedMemory());
+    EXPECT_EQ(SharedSegmentsMapped(), 0);
+    frame.fill(0x654321);
+    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
+    presenter.flush();
+    XSync(display_, False);
+    EXPECT_TRUE(presenter.holdsSharedMemory());
+    EXPECT_EQ(pixelAt(299, 199), 0x654321u);
 }
 
 }  // namespace

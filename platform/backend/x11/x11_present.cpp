@@ -182,10 +182,16 @@ bool Presenter::ensureShmImage(int width, int height) {
     return true;
 }
 
+void Presenter::onShmCompletion() {
+    shmBusy_ = false;
+    releaseShmImage();
+}
+
 void Presenter::releaseShmImage() {
     if (!shmImage_) return;
+    // The server reads a put while it handles it, so before a detach sent after it; our own
+    // mapping can go at once, and the segment, marked for removal, goes with the server's.
     XShmDetach(display_, &shm_);
-    XSync(display_, False);
     shmdt(shm_.shmaddr);
     shmImage_->data = nullptr;
     XDestroyImage(shmImage_);

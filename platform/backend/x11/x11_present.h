@@ -29,8 +29,12 @@ public:
     void flush();
     // The server has lost the window's contents in `area` (an Expose): send it again when asked.
     void forget(Rect area) { shown_.forget(area); }
-    // The server has finished reading the shared segment (an MIT-SHM completion event).
-    void onShmCompletion() { shmBusy_ = false; }
+    // The server has finished reading the shared segment (an MIT-SHM completion event). The
+    // segment goes at once: large regions come only with a first paint, an expose or a new size,
+    // and kept, it would hold another copy of the window for the rest of the run.
+    void onShmCompletion();
+    // Whether a shared segment is attached now.
+    bool holdsSharedMemory() const { return shmImage_ != nullptr; }
     // Regions of at least this many pixels go through shared memory.
     static constexpr int kShmMinimumArea = 128 * 128;
 

@@ -1,14 +1,18 @@
 #include "platform/codec/png/Png.h"
 
-#include <png.h>
-
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/codec/png/PngLibrary.h"
+
 namespace quorvel::png {
 namespace {
+
+// Every caller below runs once writeFile or readPng has opened the library.
+const PngLibrary& lib() { return *loadPngLibrary(); }
 
 // libpng reports errors by calling this and expects it not to return; the message is kept for
 // the caller and control goes back to the setjmp in the step that failed.
@@ -17,9 +21,9 @@ struct Failure {
 };
 
 void onError(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
+    auto* failure = static_cast<Failure*>(lib().get_error_ptr(png));
     failure->message = message != nullptr ? message : "unknown error";
-    png_longjmp(png, 1);
+    lib().longjmp(png, 1);
 }
 
 void onWarning(png_structp, png_const_charp) {}
@@ -49,13 +53,13 @@ struct File {
 struct ReadStructs {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ~ReadStructs() { png_destroy_read_struct(&png, &info, nullptr); }
+    ~ReadStructs() { lib().destroy_read_struct(&png, &info, nullptr); }
 };
 
 struct WriteStructs {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ~WriteStructs() { png_destroy_write_struct(&png, &info); }
+    ~WriteStructs() { lib().destroy_write_struct(&png, &info); }
 };
 
 // The functions holding a setjmp keep only trivially destructible locals, so the longjmp from
@@ -63,36 +67,36 @@ struct WriteStructs {
 
 // Reads the header and asks libpng to hand out every row as 8-bit RGBA.
 bool readHeader(png_structp png, png_infop info, std::FILE* file) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, kMaxDimension, kMaxDimension);
-    png_read_info(png, info);
-    png_set_expand(png);  // palette to RGB, small grey depths to 8 bits, tRNS to alpha
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // only where the picture has no alpha
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
+    if (setjmp(*lib().set_longjmp_fn(png, longjmp, sizeof(std::jmp_buf)))) return false;
+    lib().init_io(png, file);
+    lib().set_sig_bytes(png, 8);
+    lib().set_user_limits(png, kMaxDimension, kMaxDimension);
+    lib().read_info(png, info);
+    lib().set_expand(png);  // palette to RGB, small grey depths to 8 bits, tRNS to alpha
+    lib().set_strip_16(png);
+    lib().set_gray_to_rgb(png);
+    lib().set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // only where the picture has no alpha
+    lib().set_interlace_handling(png);
+    lib().read_update_info(png, info);
     return true;
 }
 
 bool readRows(png_structp png, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_image(png, rows);
-    png_read_end(png, nullptr);
+    if (setjmp(*lib().set_longjmp_fn(png, longjmp, sizeof(std::jmp_buf)))) return false;
+    lib().read_image(png, rows);
+    lib().read_end(png, nullptr);
     return true;
 }
 
 // Writes RGB, or RGBA when `alpha` (taken from the pixels' top byte).
 bool writeRows(png_structp png, png_infop info, std::FILE* file, const quorvel::backend::PixelView& view,
                bool alpha, png_bytep row) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(view.width), static_cast<png_uint_32>(view.height), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    if (setjmp(*lib().set_longjmp_fn(png, longjmp, sizeof(std::jmp_buf)))) return false;
+    lib().init_io(png, file);
+    lib().set_IHDR(png, info, static_cast<png_uint_32>(view.width), static_cast<png_uint_32>(view.height), 8,
+                   alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    lib().write_info(png, info);
     for (int y = 0; y < view.height; ++y) {
         const std::uint32_t* source = view.pixels + static_cast<std::ptrdiff_t>(y) * view.stride;
         png_bytep out = row;
@@ -102,9 +106,9 @@ bool writeRows(png_structp png, png_infop info, std::FILE* file, const quorvel::
             *out++ = static_cast<png_byte>(source[x]);
             if (alpha) *out++ = static_cast<png_byte>(source[x] >> 24);
         }
-        png_write_row(png, row);
+        lib().write_row(png, row);
     }
-    png_write_end(png, nullptr);
+    lib().write_end(png, nullptr);
     return true;
 }
 
@@ -127,6 +131,7 @@ bool writeFile(const std::string& path, const quorvel::backend::PixelView& pixel
                std::string* error) {
     if (pixels.width <= 0 || pixels.height <= 0) return fail(error, "empty picture");
     if (pixels.pixels == nullptr || pixels.stride < pixels.width) return fail(error, "invalid pixel view");
+    if (std::string why; loadPngLibrary(&why) == nullptr) return fail(error, why);
 
     // Written aside and renamed, so a reader polling for the file never sees half of it.
     const std::string partial = path + ".part";
@@ -135,8 +140,8 @@ bool writeFile(const std::string& path, const quorvel::backend::PixelView& pixel
 
     Failure failure;
     WriteStructs structs;
-    structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
-    if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
+    structs.png = lib().create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
+    if (structs.png != nullptr) structs.info = lib().create_info_struct(structs.png);
     std::vector<png_byte> row(static_cast<std::size_t>(pixels.width) * (alpha ? 4 : 3));
     bool written = structs.info != nullptr &&
                    writeRows(structs.png, structs.info, file.handle, pixels, alpha, row.data());
@@ -168,6 +173,10 @@ bool writePngWithAlpha(const std::string& path, const quorvel::backend::PixelVie
 }
 
 std::optional<quorvel::backend::Image> readPng(const std::string& path, std::string* error) {
+    if (std::string why; loadPngLibrary(&why) == nullptr) {
+        fail(error, why);
+        return std::nullopt;
+    }
     File file(std::fopen(path.c_str(), "rb"));
     if (file.handle == nullptr) {
         fail(error, "cannot open " + path + ": " + std::strerror(errno));
@@ -175,15 +184,15 @@ std::optional<quorvel::backend::Image> readPng(const std::string& path, std::str
     }
     png_byte signature[8] = {};
     if (std::fread(signature, 1, sizeof signature, file.handle) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        lib().sig_cmp(signature, 0, sizeof signature) != 0) {
         fail(error, path + " is not a PNG file");
         return std::nullopt;
     }
 
     Failure failure;
     ReadStructs structs;
-    structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
-    if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
+    structs.png = lib().create_read_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
+    if (structs.png != nullptr) structs.info = lib().create_info_struct(structs.png);
     if (structs.info == nullptr) {
         fail(error, "out of memory");
         return std::nullopt;
@@ -193,13 +202,13 @@ std::optional<quorvel::backend::Image> readPng(const std::string& path, std::str
         return std::nullopt;
     }
 
-    const png_uint_32 width = png_get_image_width(structs.png, structs.info);
-    const png_uint_32 height = png_get_image_height(structs.png, structs.info);
+    const png_uint_32 width = lib().get_image_width(structs.png, structs.info);
+    const png_uint_32 height = lib().get_image_height(structs.png, structs.info);
     if (static_cast<long long>(width) * height > kMaxPixels) {
         fail(error, path + ": picture too large");
         return std::nullopt;
     }
-    if (png_get_rowbytes(structs.png, structs.info) != static_cast<std::size_t>(width) * 4) {
+    if (lib().get_rowbytes(structs.png, structs.info) != static_cast<std::size_t>(width) * 4) {
         fail(error, path + ": unsupported pixel layout");
         return std::nullopt;
     }

@@ -1,8 +1,6 @@
 // Opening and sizing FreeType faces, and rendering their glyphs into coverage maps.
 #include "platform/vcl/graphics/FaceInstance.h"
 
-#include FT_SYNTHESIS_H
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +10,13 @@
 #include <cstdlib>
 
 #include "platform/os/File.h"
+#include "platform/vcl/graphics/FreeTypeLibrary.h"
 
 namespace quorvel::fonts {
 namespace {
+
+// A face exists only once the library has been opened.
+const FreeType& Ft() { return *LoadFreeType(); }
 
 // 26.6 fixed point to whole pixels, rounded to nearest.
 int RoundPixels(FT_Pos value) { return static_cast<int>(std::lround(static_cast<double>(value) / 64.0)); }
@@ -28,7 +30,7 @@ bool SelectNearestStrike(FT_Face face, int pixelHeight) {
             std::abs(face->available_sizes[best].height - pixelHeight))
             best = i;
     }
-    return FT_Select_Size(face, best) == 0;
+    return Ft().SelectSize(face, best) == 0;
 }
 
 // Copies a rendered bitmap of any pixel mode into one coverage byte per pixel.
@@ -100,7 +102,7 @@ FT_Error FaceInstance::OpenFace(FT_Library library, const std::string& path, int
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;
     args.stream = stream;
-    return FT_Open_Face(library, &args, index, face);
+    return Ft().OpenFace(library, &args, index, face);
 }
 
 std::unique_ptr<FaceInstance> FaceInstance::Open(FT_Library library, const std::string& path, int index,
@@ -108,10 +110,10 @@ std::unique_ptr<FaceInstance> FaceInstance::Open(FT_Library library, const std::
     FT_Face face = nullptr;
     if (OpenFace(library, path, index, &face) != 0) return nullptr;
     const bool scalable = FT_IS_SCALABLE(face);
-    const bool sized = scalable ? FT_Set_Pixel_Sizes(face, 0, EmForCellHeight(face, pixelHeight)) == 0
+    const bool sized = scalable ? Ft().SetPixelSizes(face, 0, EmForCellHeight(face, pixelHeight)) == 0
                                 : SelectNearestStrike(face, pixelHeight);
     if (!sized) {
-        FT_Done_Face(face);
+        Ft().DoneFace(face);
         return nullptr;
     }
     return std::unique_ptr<FaceInstance>(new FaceInstance(face, embolden && scalable));
@@ -142,8 +144,8 @@ FaceInstance::FaceInstance(FT_Face face, bool embolden) { Adopt(face, embolden);
 void FaceInstance::Adopt(FT_Face face, bool embolden) {
     face_ = face;
     embolden_ = embolden;
-    if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0)
-        symbolEncoding_ = FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0;
+    if (Ft().SelectCharmap(face_, FT_ENCODING_UNICODE) != 0)
+        symbolEncoding_ = Ft().SelectCharmap(face_, FT_ENCODING_MS_SYMBOL) == 0;
     const FT_Size_Metrics& metrics = face_->size->metrics;
     ascent_ = RoundPixels(metrics.ascender);
     cellHeight_ = RoundPixels(metrics.ascender - metrics.descender);
@@ -173,7 +175,7 @@ bool FaceInstance::EnsureFace() {
 }
 
 FaceInstance::~FaceInstance() {
-    if (face_ != nullptr) FT_Done_Face(face_);
+    if (face_ != nullptr) Ft().DoneFace(face_);
 }
 
 std::string FaceInstance::FamilyName() const {
@@ -187,9 +189,9 @@ std::string FaceInstance::StyleName() const {
 }
 
 unsigned FaceInstance::IndexOf(char32_t ch) const {
-    unsigned index = FT_Get_Char_Index(face_, ch);
+    unsigned index = Ft().GetCharIndex(face_, ch);
     // Symbol fonts keep their characters in the private use area at U+F000 + code.
-    if (index == 0 && symbolEncoding_ && ch < 0x100) index = FT_Get_Char_Index(face_, 0xF000 + ch);
+    if (index == 0 && symbolEncoding_ && ch < 0x100) index = Ft().GetCharIndex(face_, 0xF000 + ch);
     return index;
 }
 
@@ -233,10 +235,10 @@ const Glyph& FaceInstance::GlyphByIndex(unsigned index) {
 
 // False (and the glyph left empty, drawn as nothing) when FreeType cannot load or render it.
 bool FaceInstance::Render(unsigned index, Glyph& glyph) {
-    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0) return false;
+    if (Ft().LoadGlyph(face_, index, FT_LOAD_DEFAULT) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
-    if (embolden_) FT_GlyphSlot_Embolden(slot);
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+    if (embolden_) Ft().GlyphSlotEmbolden(slot);
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && Ft().RenderGlyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         return false;
     CopyCoverage(slot->bitmap, glyph);
     glyph.left = slot->bitmap_left;

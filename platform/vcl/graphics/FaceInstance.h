@@ -2,15 +2,13 @@
 // A face known to the glyph cache is opened only when a character the cache lacks is drawn.
 #pragma once
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "platform/vcl/graphics/FontEngine.h"
+#include "platform/vcl/graphics/FreeTypeLibrary.h"
 #include "platform/vcl/graphics/GlyphCache.h"
 
 namespace quorvel::fonts {

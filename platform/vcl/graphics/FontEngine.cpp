@@ -3,8 +3,6 @@
 // widths as well as its looks, the symbol font's stand-in, and per-character fallback.
 #include "platform/vcl/graphics/FontEngine.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -24,15 +22,6 @@ namespace quorvel::fonts {
 namespace {
 
 constexpr const char* kNoFontMessage = "no usable font: install fonts-dejavu-core";
-
-// The renderer's code, as the glyph cache stamps it: FreeType's library file. Found from the
-// address of one of its functions, which loads nothing and runs none of its code.
-PathStamp RendererStamp() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&FT_Init_FreeType), &info) == 0 || info.dli_fname == nullptr)
-        return {};
-    return StampOf(info.dli_fname);
-}
 
 // Stands for "looked up, nothing draws it" in the per-font character caches.
 const Glyph kNoGlyph;
@@ -69,7 +58,7 @@ public:
         resolved_.clear();
         instances_.clear();
         glyphs_.Save();  // a folder we cannot write to only means rendering again next time
-        if (library_ != nullptr) FT_Done_FreeType(library_);
+        if (library_ != nullptr) LoadFreeType()->DoneFreeType(library_);
     }
 
     ResolvedFont& Resolve(const TFont& font);
@@ -80,12 +69,20 @@ public:
     bool RendererLoaded() const { return libraryTried_ && library_ != nullptr; }
 
 private:
-    Engine() : cache_(DefaultMatchCachePath()), glyphs_(DefaultGlyphCachePath(), RendererStamp()) {}
-    // FreeType starts only when a face must really be opened: a normal start draws from the glyph cache.
+    // The renderer that drew the glyph cache is known from the cache file itself, so that checking
+    // the file does not load FreeType.
+    Engine() : cache_(DefaultMatchCachePath()), glyphs_(DefaultGlyphCachePath()) {}
+    // FreeType is loaded and started only when a face must really be opened: a normal start
+    // draws from the glyph cache.
     FT_Library Library() {
         if (!libraryTried_) {
             libraryTried_ = true;
-            if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+            const FreeType* freetype = LoadFreeType();
+            if (freetype == nullptr || freetype->InitFreeType(&library_) != 0) {
+                library_ = nullptr;
+            } else {
+                glyphs_.SetRenderer(StampOf(freetype->file));
+            }
         }
         return library_;
     }
@@ -264,7 +261,7 @@ void Engine::AddApplicationFont(const std::string& path) {
     file.family = face->family_name ? face->family_name : "";
     file.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     file.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-    FT_Done_Face(face);
+    LoadFreeType()->DoneFace(face);
     applicationFonts_.push_back(file);
     scaled_.clear();
     files_.clear();

@@ -2,15 +2,14 @@
 // opened at run time: a start answered from the cache never maps it, nor the XML parser it needs.
 #include "platform/vcl/graphics/FontconfigMatcher.h"
 
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/os/UserFolders.h"
 #include "platform/vcl/graphics/FaceNames.h"
+#include "platform/vcl/graphics/SharedLibrary.h"
 
 namespace quorvel::fonts {
 
@@ -48,12 +47,6 @@ namespace {
 
 constexpr const char* kLibraryName = "libfontconfig.so.1";
 
-template <typename Function>
-bool Bind(void* library, const char* name, Function& out) {
-    out = reinterpret_cast<Function>(::dlsym(library, name));
-    return out != nullptr;
-}
-
 bool BindAll(void* library, FontconfigMatcher::Api& fc) {
     return Bind(library, "FcInit", fc.Init) && Bind(library, "FcFini", fc.Fini) &&
            Bind(library, "FcPatternCreate", fc.PatternCreate) &&
@@ -78,14 +71,6 @@ bool BindAll(void* library, FontconfigMatcher::Api& fc) {
            Bind(library, "FcConfigGetConfigDirs", fc.ConfigGetConfigDirs) &&
            Bind(library, "FcConfigGetFontDirs", fc.ConfigGetFontDirs) &&
            Bind(library, "FcStrListNext", fc.StrListNext) && Bind(library, "FcStrListDone", fc.StrListDone);
-}
-
-// The file the library was loaded from: a new fontconfig may answer differently.
-std::string LibraryFile(void* library) {
-    link_map* map = nullptr;
-    if (::dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
-        return kLibraryName;
-    return map->l_name;
 }
 
 const FcChar8* Text(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
@@ -164,7 +149,8 @@ bool FontconfigMatcher::Start() {
         auto api = std::make_unique<Api>();
         if (library == nullptr || !BindAll(library, *api)) return false;
         fc_ = std::move(api);
-        libraryFile_ = LibraryFile(library);
+        // The file it came from is an input: a new fontconfig may answer differently.
+        libraryFile_ = LibraryFile(library, kLibraryName);
     }
     ready_ = fc_->Init() == FcTrue;
     if (ready_) {

@@ -93,7 +93,10 @@ bool GlyphCache::Parse(const std::string& bytes) {
     Reader in(std::string_view(bytes).substr(kMagic.size()));
     PathStamp renderer;
     std::int64_t faces = 0;
-    if (!in.Stamp(renderer) || renderer != renderer_ || !in.Int(faces) || faces < 0) return false;
+    if (!in.Stamp(renderer) || renderer.path.empty() || !in.Int(faces) || faces < 0) return false;
+    // A renderer given up front must be the one that drew the file; otherwise the file's own must
+    // still be as it was when it drew.
+    if (renderer_.path.empty() ? StampOf(renderer.path) != renderer : renderer != renderer_) return false;
     for (std::int64_t f = 0; f < faces; ++f) {
         FaceKey key;
         Entry entry;
@@ -122,7 +125,13 @@ bool GlyphCache::Parse(const std::string& bytes) {
         }
         entries_[key] = std::move(entry);
     }
-    return in.AtEnd();
+    if (!in.AtEnd()) return false;
+    renderer_ = renderer;
+    return true;
+}
+
+void GlyphCache::SetRenderer(const PathStamp& renderer) {
+    if (renderer_.path.empty()) renderer_ = renderer;
 }
 
 CachedFace* GlyphCache::Find(const FaceKey& key) {
@@ -150,7 +159,8 @@ CachedFace& GlyphCache::Add(const FaceKey& key, int ascent, int cellHeight) {
 }
 
 bool GlyphCache::Save() {
-    if (!changed_) return true;
+    // Without a renderer nothing was drawn: only entries were found stale, and they go next time.
+    if (!changed_ || renderer_.path.empty()) return true;
     Writer out;
     out.bytes = kMagic;
     out.Stamp(renderer_);

@@ -1,6 +1,6 @@
 // Rendered glyphs and face metrics kept in a small file between runs, so that a normal start
 // draws its few dozen characters without opening a face or running the font renderer at all.
-// A face's entries hold while its file stats the same and the renderer is the one that drew them.
+// A face's entries hold while its file stats the same and the renderer that drew them is unchanged.
 #pragma once
 
 #include <compare>
@@ -35,19 +35,24 @@ std::string DefaultGlyphCachePath();
 
 class GlyphCache {
 public:
-    // `renderer` stands for the code that renders: a new one draws differently.
-    GlyphCache(std::string path, PathStamp renderer)
+    // `renderer` stands for the code that renders: a new one draws differently. Without it, the
+    // renderer is taken from the file, as long as the library file it names stats the same, and
+    // told later with SetRenderer when the renderer is started.
+    explicit GlyphCache(std::string path, PathStamp renderer = {})
         : path_(std::move(path)), renderer_(std::move(renderer)) {}
 
     // Reads the file; a file that is not ours, not whole or made by another renderer counts as empty.
     bool Load();
+    // The renderer now started. Entries read from the file keep the renderer that drew them,
+    // which is unchanged on disk; a cache with no renderer yet takes this one.
+    void SetRenderer(const PathStamp& renderer);
     // The face as cached, or nullptr when unknown or its file has changed since.
     CachedFace* Find(const FaceKey& key);
     // A new entry for a face just opened, stamped with its file as it is now.
     CachedFace& Add(const FaceKey& key, int ascent, int cellHeight);
     // Something was added to an entry since the last save.
     void Changed() { changed_ = true; }
-    // Writes the file if anything changed; false when it cannot be written.
+    // Writes the file if anything changed and the renderer is known; false when it cannot be written.
     bool Save();
 
 private:
