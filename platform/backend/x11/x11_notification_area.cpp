@@ -10,11 +10,11 @@ namespace quorvel::backend::x11 {
 TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
     if (!usable()) return 0;
     const TrayId id = nextTrayId_++;
-    trayIcons_[id] = spec;
+    const TrayIconSpec& kept = trayIcons_[id] = spec;
     if (sni_ && sni_->watcherPresent())
-        sni_->add(id, spec);
+        sni_->add(id, kept);
     else if (!busOpenBy_)
-        tray_->add(id, spec, now());
+        tray_->add(id, kept, now());
     XFlush(display_.get());
     return id;
 }
@@ -27,17 +27,18 @@ void X11Backend::modifyTrayIcon(TrayId icon, const TrayIconSpec& spec) {
     const bool shownChanged = spec.icon != it->second.icon || spec.tip != it->second.tip;
     it->second = spec;
     if (sni_ && sni_->has(icon))
-        sni_->modify(icon, spec);
+        sni_->modify(icon, it->second);
     else if (shownChanged)
-        tray_->modify(icon, spec);
+        tray_->modify(icon, it->second);
     XFlush(display_.get());
 }
 
 void X11Backend::removeTrayIcon(TrayId icon) {
     if (!usable()) return;
-    trayIcons_.erase(icon);
+    // The tray shows the kept copy until it lets the icon go.
     if (sni_) sni_->remove(icon);
     tray_->remove(icon);
+    trayIcons_.erase(icon);
 }
 
 void X11Backend::placeTrayIcons() {

@@ -107,7 +107,7 @@ void TrayManager::findHost() {
 
 void TrayManager::add(TrayId id, const TrayIconSpec& spec, Millis now) {
     Icon& icon = icons_[id];
-    icon.spec = spec;
+    icon.spec = &spec;
     dock(icon, now);
 }
 
@@ -115,7 +115,7 @@ void TrayManager::modify(TrayId id, const TrayIconSpec& spec) {
     const auto it = icons_.find(id);
     if (it == icons_.end()) return;
     Icon& icon = it->second;
-    icon.spec = spec;
+    icon.spec = &spec;
     for (Window window : {icon.embedded, icon.standalone}) {
         if (window) setIdentity(display_, atoms_, window, titleOf(spec));
     }
@@ -190,7 +190,7 @@ void TrayManager::createEmbedded(Icon& icon) {
         attributes.background_pixmap = ParentRelative;
         mask |= CWBackPixmap;
     }
-    const int initial = scaled(kInitialEmbeddedSize, icon.spec);
+    const int initial = scaled(kInitialEmbeddedSize, *icon.spec);
     icon.embedded =
         XCreateWindow(display_, root_, 0, 0, static_cast<unsigned>(initial), static_cast<unsigned>(initial),
                       0, depth, InputOutput, visual, mask, &attributes);
@@ -203,10 +203,10 @@ void TrayManager::createEmbedded(Icon& icon) {
                     reinterpret_cast<const unsigned char*>(info), 2);
     XSizeHints sizeHints{};
     sizeHints.flags = PMinSize | PBaseSize;
-    sizeHints.min_width = sizeHints.min_height = scaled(kEmbeddedMinimum, icon.spec);
-    sizeHints.base_width = sizeHints.base_height = scaled(kEmbeddedMinimum, icon.spec);
+    sizeHints.min_width = sizeHints.min_height = scaled(kEmbeddedMinimum, *icon.spec);
+    sizeHints.base_width = sizeHints.base_height = scaled(kEmbeddedMinimum, *icon.spec);
     XSetWMNormalHints(display_, icon.embedded, &sizeHints);
-    setIdentity(display_, atoms_, icon.embedded, titleOf(icon.spec));
+    setIdentity(display_, atoms_, icon.embedded, titleOf(*icon.spec));
     setRole(display_, atoms_, icon.embedded);
 }
 
@@ -222,8 +222,8 @@ void TrayManager::destroyEmbedded(Icon& icon) {
 void TrayManager::showStandalone(Icon& icon) {
     if (icon.standaloneShown) return;
     // In the top-right corner, or where the user has moved it since.
-    const int side = scaled(kStandaloneSize, icon.spec);
-    const int margin = scaled(kStandaloneMargin, icon.spec);
+    const int side = scaled(kStandaloneSize, *icon.spec);
+    const int margin = scaled(kStandaloneMargin, *icon.spec);
     const Point corner =
         icon.standalonePlace.value_or(Point{DisplayWidth(display_, screen_) - side - margin, margin});
     const Rect bounds{corner.x, corner.y, corner.x + side, corner.y + side};
@@ -234,9 +234,9 @@ void TrayManager::showStandalone(Icon& icon) {
         icon.standalone = XCreateWindow(display_, root_, bounds.left, bounds.top, static_cast<unsigned>(side),
                                         static_cast<unsigned>(side), 0, CopyFromParent, InputOutput,
                                         CopyFromParent, CWEventMask | CWBackPixel, &attributes);
-        setIdentity(display_, atoms_, icon.standalone, titleOf(icon.spec));
+        setIdentity(display_, atoms_, icon.standalone, titleOf(*icon.spec));
         setRole(display_, atoms_, icon.standalone);
-        setWindowIcon(display_, atoms_, icon.standalone, icon.spec.icon);
+        setWindowIcon(display_, atoms_, icon.standalone, icon.spec->icon);
     }
     // In a screen corner, above other windows, never focused, without a taskbar entry: a hidden
     // main window can always be brought back from here.
@@ -256,10 +256,10 @@ void TrayManager::hideStandalone(Icon& icon) {
 }
 
 void TrayManager::paint(const Icon& icon, Window window) {
-    const int side = scaled(kStandaloneSize, icon.spec);
+    const int side = scaled(kStandaloneSize, *icon.spec);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side),
                                       kFallbackBackground);
-    drawIconOver(icon.spec.icon, {side, side}, pixels);
+    drawIconOver(icon.spec->icon, {side, side}, pixels);
     presentPixels(window, pixels, {side, side});
 }
 
@@ -269,11 +269,11 @@ void TrayManager::paintEmbedded(const Icon& icon) {
     const Size size = icon.embeddedSize;
     if (!icon.embedded || size.width <= 0 || size.height <= 0) return;
     if (icon.embeddedArgb) {
-        putArgb(icon.embedded, premultipliedIcon(icon.spec.icon, size), size);
+        putArgb(icon.embedded, premultipliedIcon(icon.spec->icon, size), size);
         return;
     }
     std::vector<std::uint32_t> pixels = hostBackground(icon.embedded, size);
-    drawIconOver(icon.spec.icon, size, pixels);
+    drawIconOver(icon.spec->icon, size, pixels);
     presentPixels(icon.embedded, pixels, size);
 }
 
@@ -439,7 +439,7 @@ void TrayManager::runTimers(Millis now) {
     if (tipDue_ && now >= *tipDue_) {
         tipDue_.reset();
         const auto it = icons_.find(hoverIcon_);
-        if (it != icons_.end()) tooltip_.show(it->second.spec, hoverPoint_);
+        if (it != icons_.end()) tooltip_.show(*it->second.spec, hoverPoint_);
     }
     for (auto& [id, icon] : icons_) {
         if (icon.dockDeadline && now >= icon.dockDeadline) {

@@ -22,6 +22,8 @@ public:
     TrayManager(const TrayManager&) = delete;
     TrayManager& operator=(const TrayManager&) = delete;
 
+    // `spec` is the backend's own copy, which must stay in place until remove(): the pictures
+    // are not copied again.
     void add(TrayId icon, const TrayIconSpec& spec, Millis now);
     bool has(TrayId icon) const { return icons_.contains(icon); }
     void modify(TrayId icon, const TrayIconSpec& spec);
@@ -48,7 +50,7 @@ public:
 
 private:
     struct Icon {
-        TrayIconSpec spec;
+        const TrayIconSpec* spec = nullptr;
         Window embedded = None;     // the XEmbed window offered to the current host
         bool embeddedArgb = false;  // created with the host's 32-bit visual
         Colormap colormap = None;
