@@ -1,6 +1,7 @@
 #include "core/Measurements.h"
 
 #include <limits>
+#include <optional>
 
 #include "core/MonitorSlots.h"
 #include "platform/win/Kernel.h"
@@ -37,13 +38,37 @@ private:
     UINT previous_;
 };
 
-}  // namespace
+// The open reading scopes, and the reading taken in the outermost one.
+struct TSharedReading {
+    int Scopes = 0;
+    std::optional<TMemoryStatus> Status;
+};
+TSharedReading& SharedReading() {
+    static TSharedReading shared;
+    return shared;
+}
 
-TMemoryStatus ReadMemoryStatus() {
+TMemoryStatus FreshMemoryStatus() {
     MEMORYSTATUSEX status;
     GlobalMemoryStatusEx(&status);
     return TMemoryStatus{status.dwMemoryLoad, status.ullTotalPhys, status.ullAvailPhys,
                          status.ullTotalPageFile, status.ullAvailPageFile};
+}
+
+}  // namespace
+
+TMemoryStatus ReadMemoryStatus() {
+    TSharedReading& shared = SharedReading();
+    if (shared.Scopes == 0) return FreshMemoryStatus();
+    if (!shared.Status) shared.Status = FreshMemoryStatus();
+    return *shared.Status;
+}
+
+TMemoryReadingScope::TMemoryReadingScope() { ++SharedReading().Scopes; }
+
+TMemoryReadingScope::~TMemoryReadingScope() {
+    TSharedReading& shared = SharedReading();
+    if (--shared.Scopes == 0) shared.Status.reset();
 }
 
 std::string DriveRootPath(int code) { return std::string{DriveLetter(code), ':', '\\'}; }

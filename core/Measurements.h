@@ -13,14 +13,26 @@ struct TMemoryStatus {
     std::uint64_t AvailPageFile = 0;
 };
 
-// One fresh memory status call.
+// One fresh memory status call, or within a TMemoryReadingScope the one reading of that scope.
 TMemoryStatus ReadMemoryStatus();
+
+// While one lives, the memory figures are read once, at the first call, and every gauge refreshed
+// meanwhile shows that same moment. A refresh of every gauge then costs one reading of the memory
+// record instead of one per memory gauge and figure. Scopes may nest; the outermost one counts.
+class TMemoryReadingScope {
+public:
+    TMemoryReadingScope();
+    ~TMemoryReadingScope();
+    TMemoryReadingScope(const TMemoryReadingScope&) = delete;
+    TMemoryReadingScope& operator=(const TMemoryReadingScope&) = delete;
+};
 
 // "C:\" for code 3, and so on: the root path of a drive source.
 std::string DriveRootPath(int code);
 
 // Free amount of a source: the free share of memory in percent for the memory load, bytes for
-// the others; -1 when a drive cannot be read. Every call is a fresh reading.
+// the others; -1 when a drive cannot be read. Every call is a fresh reading, except for memory
+// within a TMemoryReadingScope.
 std::int64_t ReadFreeAmount(int code);
 // Capacity of a source: 100 for the memory load (no call), bytes for the others; -1 when a drive
 // cannot be read.

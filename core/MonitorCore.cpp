@@ -83,6 +83,8 @@ void TMonitorCore::EnumerateSources() {
 
 void TMonitorCore::RefreshAll() {
     BringWindowInChargeToFront();
+    // One reading of the memory record for the memory load, RAM and swap gauges of this refresh.
+    const TMemoryReadingScope oneMemoryReading;
     for (int slot = 0; slot < kSourceCount; ++slot) {
         const TMonitorSlot& item = MonitorSlots[slot];
         if (item.Present && item.Shown) RefreshItem(item.Source, slot);

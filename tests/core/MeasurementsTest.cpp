@@ -38,6 +38,28 @@ TEST(ReadFreeAmount, EveryReadingIsFresh) {
     EXPECT_EQ(ReadFreeAmount(3), 7 * 4096);
 }
 
+// A refresh of every gauge reads the memory record once: its gauges show one moment.
+TEST(ReadFreeAmount, WithinAReadingScopeMemoryIsReadOnceAndDrivesEachTime) {
+    CoreMachine machine;
+    machine.SetMemory(1000, 500, 2048, 1024);
+    {
+        const TMemoryReadingScope refresh;
+        EXPECT_EQ(ReadFreeAmount(srcPhysical), 500 * 1024);
+        machine.SetMemory(4000, 100, 8192, 16);
+        machine.Volume('C').availableBlocks = 7;
+        {
+            const TMemoryReadingScope nested;
+            EXPECT_EQ(ReadFreeAmount(srcMemoryLoad), 50);
+        }
+        EXPECT_EQ(ReadFreeAmount(srcSwap), 1024 * 1024);
+        EXPECT_EQ(ReadCapacity(srcSwap), 2048 * 1024);
+        EXPECT_EQ(ReadCapacity(srcPhysical), 1000 * 1024);
+        EXPECT_EQ(ReadFreeAmount(3), 7 * 4096) << "drives are read afresh";
+    }
+    EXPECT_EQ(ReadFreeAmount(srcPhysical), 100 * 1024) << "the next refresh reads again";
+    EXPECT_EQ(ReadCapacity(srcSwap), 8192 * 1024);
+}
+
 TEST(ReadFreeAmount, ADriveThatCannotBeReadGivesMinusOne) {
     CoreMachine machine;
     machine.Volume('C').fails = true;
