@@ -1,39 +1,24 @@
 #include "platform/backend/x11/sni_sdbus.h"
 
-#include <dlfcn.h>
+#include "platform/os/SharedLibrary.h"
 
 namespace quorvel::backend::x11 {
 namespace {
 
 const SdBus* bound = nullptr;
 
-// Looks `name` up; the first name not found is kept in `missing`.
-template <typename Entry>
-void bind(void* library, const char* name, Entry& out, std::string& missing) {
-    out = reinterpret_cast<Entry>(::dlsym(library, name));
-    if (!out && missing.empty()) missing = name;
-}
-
 }  // namespace
 
 std::unique_ptr<SdBus> bindSdBus(const char* library, std::string* error) {
     // Lazy: what the library calls in the libraries below it is resolved when first called.
-    void* handle = ::dlopen(library, RTLD_LAZY | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = ::dlerror();
-        if (error) *error = why ? why : "cannot be opened";
-        return nullptr;
-    }
+    void* handle = os::openLibrary(library, RTLD_LAZY, error);
+    if (!handle) return nullptr;
     auto api = std::make_unique<SdBus>();
     std::string missing;
-#define QUORVEL_SDBUS_BIND(name) bind(handle, "sd_bus_" #name, api->name, missing);
+#define QUORVEL_SDBUS_BIND(name) os::bindEntry(handle, "sd_bus_" #name, api->name, missing);
     QUORVEL_SDBUS_ENTRIES(QUORVEL_SDBUS_BIND)
 #undef QUORVEL_SDBUS_BIND
-    if (!missing.empty()) {
-        ::dlclose(handle);
-        if (error) *error = "no " + missing + " in " + library;
-        return nullptr;
-    }
+    if (!os::entriesComplete(handle, missing, library, error)) return nullptr;
     return api;
 }
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/os/SharedLibrary.h"
 #include "platform/os/UserFolders.h"
 #include "platform/vcl/graphics/FaceNames.h"
-#include "platform/vcl/graphics/SharedLibrary.h"
 
 namespace quorvel::fonts {
 
@@ -47,30 +47,34 @@ namespace {
 
 constexpr const char* kLibraryName = "libfontconfig.so.1";
 
-bool BindAll(void* library, FontconfigMatcher::Api& fc) {
-    return Bind(library, "FcInit", fc.Init) && Bind(library, "FcFini", fc.Fini) &&
-           Bind(library, "FcPatternCreate", fc.PatternCreate) &&
-           Bind(library, "FcPatternDestroy", fc.PatternDestroy) &&
-           Bind(library, "FcPatternAddString", fc.PatternAddString) &&
-           Bind(library, "FcPatternAddInteger", fc.PatternAddInteger) &&
-           Bind(library, "FcPatternAddDouble", fc.PatternAddDouble) &&
-           Bind(library, "FcPatternAddCharSet", fc.PatternAddCharSet) &&
-           Bind(library, "FcPatternGetString", fc.PatternGetString) &&
-           Bind(library, "FcPatternGetInteger", fc.PatternGetInteger) &&
-           Bind(library, "FcPatternGetCharSet", fc.PatternGetCharSet) &&
-           Bind(library, "FcCharSetCreate", fc.CharSetCreate) &&
-           Bind(library, "FcCharSetAddChar", fc.CharSetAddChar) &&
-           Bind(library, "FcCharSetHasChar", fc.CharSetHasChar) &&
-           Bind(library, "FcCharSetDestroy", fc.CharSetDestroy) &&
-           Bind(library, "FcConfigSubstitute", fc.ConfigSubstitute) &&
-           Bind(library, "FcDefaultSubstitute", fc.DefaultSubstitute) &&
-           Bind(library, "FcFontMatch", fc.FontMatch) && Bind(library, "FcFontSort", fc.FontSort) &&
-           Bind(library, "FcFontSetDestroy", fc.FontSetDestroy) &&
-           Bind(library, "FcConfigAppFontAddFile", fc.ConfigAppFontAddFile) &&
-           Bind(library, "FcConfigGetConfigFiles", fc.ConfigGetConfigFiles) &&
-           Bind(library, "FcConfigGetConfigDirs", fc.ConfigGetConfigDirs) &&
-           Bind(library, "FcConfigGetFontDirs", fc.ConfigGetFontDirs) &&
-           Bind(library, "FcStrListNext", fc.StrListNext) && Bind(library, "FcStrListDone", fc.StrListDone);
+// The entry points; the first one missing is kept in `missing`.
+void BindAll(void* library, FontconfigMatcher::Api& fc, std::string& missing) {
+    os::bindEntry(library, "FcInit", fc.Init, missing);
+    os::bindEntry(library, "FcFini", fc.Fini, missing);
+    os::bindEntry(library, "FcPatternCreate", fc.PatternCreate, missing);
+    os::bindEntry(library, "FcPatternDestroy", fc.PatternDestroy, missing);
+    os::bindEntry(library, "FcPatternAddString", fc.PatternAddString, missing);
+    os::bindEntry(library, "FcPatternAddInteger", fc.PatternAddInteger, missing);
+    os::bindEntry(library, "FcPatternAddDouble", fc.PatternAddDouble, missing);
+    os::bindEntry(library, "FcPatternAddCharSet", fc.PatternAddCharSet, missing);
+    os::bindEntry(library, "FcPatternGetString", fc.PatternGetString, missing);
+    os::bindEntry(library, "FcPatternGetInteger", fc.PatternGetInteger, missing);
+    os::bindEntry(library, "FcPatternGetCharSet", fc.PatternGetCharSet, missing);
+    os::bindEntry(library, "FcCharSetCreate", fc.CharSetCreate, missing);
+    os::bindEntry(library, "FcCharSetAddChar", fc.CharSetAddChar, missing);
+    os::bindEntry(library, "FcCharSetHasChar", fc.CharSetHasChar, missing);
+    os::bindEntry(library, "FcCharSetDestroy", fc.CharSetDestroy, missing);
+    os::bindEntry(library, "FcConfigSubstitute", fc.ConfigSubstitute, missing);
+    os::bindEntry(library, "FcDefaultSubstitute", fc.DefaultSubstitute, missing);
+    os::bindEntry(library, "FcFontMatch", fc.FontMatch, missing);
+    os::bindEntry(library, "FcFontSort", fc.FontSort, missing);
+    os::bindEntry(library, "FcFontSetDestroy", fc.FontSetDestroy, missing);
+    os::bindEntry(library, "FcConfigAppFontAddFile", fc.ConfigAppFontAddFile, missing);
+    os::bindEntry(library, "FcConfigGetConfigFiles", fc.ConfigGetConfigFiles, missing);
+    os::bindEntry(library, "FcConfigGetConfigDirs", fc.ConfigGetConfigDirs, missing);
+    os::bindEntry(library, "FcConfigGetFontDirs", fc.ConfigGetFontDirs, missing);
+    os::bindEntry(library, "FcStrListNext", fc.StrListNext, missing);
+    os::bindEntry(library, "FcStrListDone", fc.StrListDone, missing);
 }
 
 const FcChar8* Text(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
@@ -145,12 +149,15 @@ bool FontconfigMatcher::Start() {
     started_ = true;
     if (!fc_) {
         // Never closed: fontconfig keeps its configuration for the life of the process.
-        void* library = ::dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+        void* library = os::openLibrary(kLibraryName, RTLD_NOW);
+        if (library == nullptr) return false;
         auto api = std::make_unique<Api>();
-        if (library == nullptr || !BindAll(library, *api)) return false;
+        std::string missing;
+        BindAll(library, *api, missing);
+        if (!os::entriesComplete(library, missing, kLibraryName, nullptr)) return false;
         fc_ = std::move(api);
         // The file it came from is an input: a new fontconfig may answer differently.
-        libraryFile_ = LibraryFile(library, kLibraryName);
+        libraryFile_ = os::libraryFile(library, kLibraryName);
     }
     ready_ = fc_->Init() == FcTrue;
     if (ready_) {
