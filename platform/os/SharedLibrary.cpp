@@ -13,6 +13,12 @@ void* openLibrary(const char* name, int mode, std::string* error) {
     return library;
 }
 
+void* findEntry(void* library, const char* symbol, std::string& missing) {
+    void* entry = ::dlsym(library, symbol);
+    if (entry == nullptr && missing.empty()) missing = symbol;
+    return entry;
+}
+
 bool entriesComplete(void* library, const std::string& missing, const char* name, std::string* error) {
     if (missing.empty()) return true;
     ::dlclose(library);

@@ -12,11 +12,14 @@ namespace quorvel::os {
 // loader's reason in `error`, when it cannot be opened.
 void* openLibrary(const char* name, int mode, std::string* error = nullptr);
 
+// The address of `symbol` in `library`; nullptr, and the symbol kept in `missing` if it is the
+// first one not found.
+void* findEntry(void* library, const char* symbol, std::string& missing);
+
 // Looks `symbol` up in `library` into `slot`; the first symbol not found is kept in `missing`.
 template <typename Entry>
 void bindEntry(void* library, const char* symbol, Entry& slot, std::string& missing) {
-    slot = reinterpret_cast<Entry>(::dlsym(library, symbol));
-    if (!slot && missing.empty()) missing = symbol;
+    slot = reinterpret_cast<Entry>(findEntry(library, symbol, missing));
 }
 
 // True when no entry point was `missing`; otherwise closes `library` and says in `error` which
