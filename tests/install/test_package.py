@@ -28,7 +28,7 @@ EXPECTED_FILES = {
 } | {f"./usr/share/icons/hicolor/{n}x{n}/apps/quorvel.png" for n in ICON_SIZES}
 # Libraries the program uses, by their Debian package names; fontconfig, FreeType and libpng are
 # opened at run time.
-REQUIRED_DEPENDS = ["libc6", "libstdc++6", "libx11-6", "libxext6", "libfreetype6", "libpng16-16", "libfontconfig1"]
+REQUIRED_DEPENDS = ["libc6", "libstdc++6", "libx11-6", "libfreetype6", "libpng16-16", "libfontconfig1"]
 
 
 class Package(unittest.TestCase):

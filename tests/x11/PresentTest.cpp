@@ -6,8 +6,6 @@
 
 #include <X11/Xutil.h>
 
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "XvfbServer.h"
@@ -32,9 +30,8 @@ protected:
         if (display_) XCloseDisplay(display_);
     }
 
-    Presenter makePresenter(bool sharedMemory) {
-        return Presenter(display_, window_, DefaultVisual(display_, 0), DefaultDepth(display_, 0),
-                         sharedMemory);
+    Presenter makePresenter() {
+        return Presenter(display_, window_, DefaultVisual(display_, 0), DefaultDepth(display_, 0));
     }
 
     // The window's pixels as 0x00RRGGBB.
@@ -52,14 +49,6 @@ protected:
     Window window_ = None;
 };
 
-// System V shared memory segments this process has attached.
-int SharedSegmentsMapped() {
-    std::ifstream maps("/proc/self/maps");
-    int count = 0;
-    for (std::string line; std::getline(maps, line);) count += line.find("/SYSV") != std::string::npos;
-    return count;
-}
-
 struct Frame {
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(300 * 200, 0x008000);
     PixelView view() const { return {pixels.data(), 300, 200, 300}; }
@@ -67,37 +56,34 @@ struct Frame {
 };
 
 TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
-    for (bool sharedMemory : {false, true}) {
-        SCOPED_TRACE(sharedMemory ? "shared memory allowed" : "plain");
-        Presenter presenter = makePresenter(sharedMemory && sharedMemoryUsable(display_));
-        Frame frame;
-        presenter.present(frame.view(), {0, 0, kWidth, kHeight});
-        presenter.flush();
-        XSync(display_, False);
-        ASSERT_EQ(pixelAt(150, 100), 0x008000u);
+    Presenter presenter = makePresenter();
+    Frame frame;
+    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
+    presenter.flush();
+    XSync(display_, False);
+    ASSERT_EQ(pixelAt(150, 100), 0x008000u);
 
-        // Everything changes in the frame, but only the gauge's 130x20 is said to.
-        frame.fill(0x00FF00);
-        const unsigned long before = XNextRequest(display_);
-        presenter.present(frame.view(), {5, 40, 135, 60});
-        presenter.flush();
-        EXPECT_EQ(XNextRequest(display_) - before, 1u);
-        XSync(display_, False);
-        EXPECT_EQ(pixelAt(5, 40), 0x00FF00u);
-        EXPECT_EQ(pixelAt(134, 59), 0x00FF00u);
-        EXPECT_EQ(pixelAt(4, 40), 0x008000u) << "left of the region";
-        EXPECT_EQ(pixelAt(135, 59), 0x008000u) << "right edge excluded";
-        EXPECT_EQ(pixelAt(134, 60), 0x008000u) << "bottom edge excluded";
+    // Everything changes in the frame, but only the gauge's 130x20 is said to.
+    frame.fill(0x00FF00);
+    const unsigned long before = XNextRequest(display_);
+    presenter.present(frame.view(), {5, 40, 135, 60});
+    presenter.flush();
+    EXPECT_EQ(XNextRequest(display_) - before, 1u);
+    XSync(display_, False);
+    EXPECT_EQ(pixelAt(5, 40), 0x00FF00u);
+    EXPECT_EQ(pixelAt(134, 59), 0x00FF00u);
+    EXPECT_EQ(pixelAt(4, 40), 0x008000u) << "left of the region";
+    EXPECT_EQ(pixelAt(135, 59), 0x008000u) << "right edge excluded";
+    EXPECT_EQ(pixelAt(134, 60), 0x008000u) << "bottom edge excluded";
 
-        const unsigned long idle = XNextRequest(display_);
-        presenter.present(frame.view(), {10, 10, 10, 50});
-        presenter.flush();
-        EXPECT_EQ(XNextRequest(display_), idle) << "an empty region sends nothing";
-    }
+    const unsigned long idle = XNextRequest(display_);
+    presenter.present(frame.view(), {10, 10, 10, 50});
+    presenter.flush();
+    EXPECT_EQ(XNextRequest(display_), idle) << "an empty region sends nothing";
 }
 
 TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
-    Presenter presenter = makePresenter(false);
+    Presenter presenter = makePresenter();
     Frame frame;
     presenter.present(frame.view(), {0, 0, kWidth, kHeight});
     presenter.flush();
@@ -132,7 +118,7 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
 }
 
 TEST_F(PresentTest, TheRepaintsOfOneTickGoOutTogetherWhatEverTheFrameDoesAfterwards) {
-    Presenter presenter = makePresenter(false);
+    Presenter presenter = makePresenter();
     Frame frame;
     presenter.present(frame.view(), {0, 0, kWidth, kHeight});
     presenter.flush();
@@ -153,17 +139,18 @@ TEST_F(PresentTest, TheRepaintsOfOneTickGoOutTogetherWhatEverTheFrameDoesAfterwa
     EXPECT_EQ(pixelAt(65, 47), 0x008000u);
 }
 
-TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
-    if (!sharedMemoryUsable(display_)) GTEST_SKIP() << "no MIT-SHM on this server";
-    Presenter presenter = makePresenter(true);
+// A first paint or an expose sends the whole window: one request, every pixel in its place.
+TEST_F(PresentTest, AWholeWindowArrivesPixelExactInOneRequest) {
+    Presenter presenter = makePresenter();
     Frame frame;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             frame.pixels[static_cast<std::size_t>(y * kWidth + x)] =
                 static_cast<std::uint32_t>((x % 256) << 16 | y);
-    // Two puts in a row: the second waits for the server to finish reading the segment.
+    const unsigned long before = XNextRequest(display_);
     presenter.present(frame.view(), {0, 0, kWidth, kHeight});
     presenter.flush();
+    EXPECT_EQ(XNextRequest(display_) - before, 2u) << "the graphics context and one put";
     frame.fill(0x123456);
     presenter.present(frame.view(), {0, 0, kWidth, 150});
     presenter.flush();
@@ -171,19 +158,7 @@ TEST_F(PresentTest, LargeRegionsArriveWholeThroughSharedMemory) {
     EXPECT_EQ(pixelAt(0, 0), 0x123456u);
     EXPECT_EQ(pixelAt(299, 149), 0x123456u);
     EXPECT_EQ(pixelAt(299, 150), static_cast<std::uint32_t>((299 % 256) << 16 | 150));
-
-    // Once the server has read it, the segment goes: a copy of the window is not kept for the
-    // next expose. A put after that makes a new one.
-    ASSERT_TRUE(presenter.holdsSharedMemory());
-    presenter.onShmCompletion();
-    EXPECT_FALSE(presenter.holdsSharedMemory());
-    EXPECT_EQ(SharedSegmentsMapped(), 0);
-    frame.fill(0x654321);
-    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
-    presenter.flush();
-    XSync(display_, False);
-    EXPECT_TRUE(presenter.holdsSharedMemory());
-    EXPECT_EQ(pixelAt(299, 199), 0x654321u);
+    EXPECT_EQ(pixelAt(7, 199), static_cast<std::uint32_t>(7 << 16 | 199));
 }
 
 }  // namespace

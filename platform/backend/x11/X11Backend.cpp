@@ -32,8 +32,6 @@ X11Backend::X11Backend(const char* displayName) : display_(displayName) {
     atoms_.intern(display, display_.screen());
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) throw std::runtime_error("X11: cannot create the wake-up descriptor");
-    sharedMemory_ = sharedMemoryUsable(display);
-    if (sharedMemory_) shmCompletionEvent_ = XShmGetEventBase(display) + ShmCompletion;
     // MANAGER announcements of tray hosts arrive on the root window.
     XSelectInput(display, display_.root(), StructureNotifyMask);
     tray_ = std::make_unique<TrayManager>(display, atoms_, display_.screen(), display_.root());

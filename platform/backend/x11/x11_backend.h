@@ -97,7 +97,6 @@ private:
     void flushPresents();
     void drainWakeups();
     // dispatch's cases, each true if the sink got something.
-    void shmCompleted(const XShmCompletionEvent& event);
     void mapped(X11Window& window);
     bool configured(X11Window& window, const XConfigureEvent& event);
     bool exposed(X11Window& window, const XExposeEvent& event);
@@ -148,12 +147,10 @@ private:
     std::set<Atom> registered_;
     ::Cursor arrowCursor_ = None;
     ::Cursor crossCursor_ = None;
-    bool sharedMemory_ = false;
     bool lostReported_ = false;
     Time lastUserTime_ = CurrentTime;  // of the last press or key, for focus requests
     int wakeFd_ = -1;
     SessionSignals sessionSignals_;
-    int shmCompletionEvent_ = -1;
 };
 
 }  // namespace quorvel::backend::x11

@@ -88,10 +88,6 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
 }
 
 bool X11Backend::dispatch(XEvent& event) {
-    if (sharedMemory_ && event.type == shmCompletionEvent_) {
-        shmCompleted(reinterpret_cast<const XShmCompletionEvent&>(event));
-        return false;
-    }
     switch (event.type) {
     case ButtonPress:
     case ButtonRelease:
@@ -116,12 +112,6 @@ bool X11Backend::dispatch(XEvent& event) {
     case FocusOut: return focusChanged(*window, event.xfocus);
     case ClientMessage: return clientMessage(*window, event.xclient);
     default: return false;
-    }
-}
-
-void X11Backend::shmCompleted(const XShmCompletionEvent& event) {
-    if (X11Window* window = findByXid(event.drawable); window && window->presenter) {
-        window->presenter->onShmCompletion();
     }
 }
 

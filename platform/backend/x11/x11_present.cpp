@@ -1,16 +1,9 @@
 #include "platform/backend/x11/x11_present.h"
 
 #include <X11/Xutil.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
-#include <sys/socket.h>
 
-#include <algorithm>
 #include <bit>
-#include <cstring>
 
-#include "platform/backend/Rects.h"
-#include "platform/backend/x11/x11_display.h"
 #include "platform/backend/x11/x11_visual_pixels.h"
 
 namespace quorvel::backend::x11 {
@@ -20,24 +13,12 @@ bool hostIsLittleEndian() { return std::endian::native == std::endian::little; }
 
 }  // namespace
 
-bool sharedMemoryUsable(Display* display) {
-    if (!XShmQueryExtension(display)) return false;
-    // A segment id means nothing to a server on another machine.
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return false;
-    }
-    return address.ss_family == AF_UNIX;
-}
-
-Presenter::Presenter(Display* display, Window window, Visual* visual, int depth, bool sharedMemory)
-    : display_(display), window_(window), visual_(visual), depth_(depth), shmAllowed_(sharedMemory) {
+Presenter::Presenter(Display* display, Window window, Visual* visual, int depth)
+    : display_(display), window_(window), visual_(visual), depth_(depth) {
     directPixels_ = pixelsMatchVisual();
 }
 
 Presenter::~Presenter() {
-    releaseShmImage();
     if (gc_) XFreeGC(display_, gc_);
 }
 
@@ -73,15 +54,11 @@ void Presenter::flush() {
     if (pending_.empty()) return;
     if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
     const PixelView shown = shown_.pixels();
-    Rect bounds = pending_.front();
-    for (const Rect& r : pending_) bounds = unite(bounds, r);
-    if (!(shmAllowed_ && bounds.width() * bounds.height() >= kShmMinimumArea && putShared(shown, bounds))) {
-        for (const Rect& r : pending_) putPlain(shown, r);
-    }
+    for (const Rect& r : pending_) put(shown, r);
     pending_.clear();
 }
 
-void Presenter::putPlain(const PixelView& frame, Rect dirty) {
+void Presenter::put(const PixelView& frame, Rect dirty) {
     if (directPixels_) {
         // Wrap the caller's pixels; Xlib sends only the sub-rectangle asked for.
         XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
@@ -103,7 +80,7 @@ void Presenter::putPlain(const PixelView& frame, Rect dirty) {
     std::vector<char> storage(static_cast<std::size_t>(image->bytes_per_line) *
                               static_cast<std::size_t>(dirty.height()));
     image->data = storage.data();
-    convertRows(frame, dirty, image, 0, 0);
+    convertRows(frame, dirty, image);
     XPutImage(display_, window_, gc_, image, 0, 0, dirty.left, dirty.top,
               static_cast<unsigned>(dirty.width()), static_cast<unsigned>(dirty.height()));
     image->data = nullptr;
@@ -111,91 +88,13 @@ void Presenter::putPlain(const PixelView& frame, Rect dirty) {
 }
 
 // For visuals whose pixel layout differs from ours: one pixel at a time through Xlib.
-void Presenter::convertRows(const PixelView& frame, Rect dirty, XImage* image, int imageLeft, int imageTop) {
+void Presenter::convertRows(const PixelView& frame, Rect dirty, XImage* image) {
     for (int y = dirty.top; y < dirty.bottom; ++y) {
         const std::uint32_t* row = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride;
         for (int x = dirty.left; x < dirty.right; ++x) {
-            XPutPixel(image, imageLeft + x - dirty.left, imageTop + y - dirty.top,
-                      toVisualPixel(row[x], *visual_));
+            XPutPixel(image, x - dirty.left, y - dirty.top, toVisualPixel(row[x], *visual_));
         }
     }
-}
-
-bool Presenter::putShared(const PixelView& frame, Rect dirty) {
-    if (!ensureShmImage(frame.width, frame.height)) return false;
-    // The server may still be reading the segment from the last put; its completion event is
-    // then in the queue or on the way, and a round trip brings it in.
-    if (shmBusy_) XSync(display_, False);
-    if (directPixels_) {
-        for (int y = dirty.top; y < dirty.bottom; ++y) {
-            std::memcpy(
-                shmImage_->data + static_cast<std::ptrdiff_t>(y) * shmImage_->bytes_per_line + dirty.left * 4,
-                frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride + dirty.left,
-                static_cast<std::size_t>(dirty.width()) * 4);
-        }
-    } else {
-        convertRows(frame, dirty, shmImage_, dirty.left, dirty.top);
-    }
-    XShmPutImage(display_, window_, gc_, shmImage_, dirty.left, dirty.top, dirty.left, dirty.top,
-                 static_cast<unsigned>(dirty.width()), static_cast<unsigned>(dirty.height()), True);
-    shmBusy_ = true;
-    return true;
-}
-
-bool Presenter::ensureShmImage(int width, int height) {
-    if (shmImage_ && shmImage_->width >= width && shmImage_->height >= height) return true;
-    releaseShmImage();
-    shmImage_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &shm_,
-                                static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (!shmImage_) {
-        shmAllowed_ = false;
-        return false;
-    }
-    shm_.shmid = shmget(
-        IPC_PRIVATE, static_cast<std::size_t>(shmImage_->bytes_per_line) * static_cast<std::size_t>(height),
-        IPC_CREAT | 0600);
-    if (shm_.shmid < 0) {
-        XDestroyImage(shmImage_);
-        shmImage_ = nullptr;
-        shmAllowed_ = false;
-        return false;
-    }
-    shm_.shmaddr = shmImage_->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
-    shm_.readOnly = True;
-    bool attached = false;
-    if (shm_.shmaddr != reinterpret_cast<char*>(-1)) {
-        ErrorTrap trap(display_);
-        XShmAttach(display_, &shm_);
-        attached = !trap.failed();
-    }
-    // Marked for removal now, so the segment goes away with the last process using it.
-    shmctl(shm_.shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
-        shmImage_->data = nullptr;
-        XDestroyImage(shmImage_);
-        shmImage_ = nullptr;
-        shmAllowed_ = false;
-        return false;
-    }
-    shmBusy_ = false;
-    return true;
-}
-
-void Presenter::onShmCompletion() {
-    shmBusy_ = false;
-    releaseShmImage();
-}
-
-void Presenter::releaseShmImage() {
-    if (!shmImage_) return;
-    // The server reads a put while it handles it, so before a detach sent after it; our own
-    // mapping can go at once, and the segment, marked for removal, goes with the server's.
-    XShmDetach(display_, &shm_);
-    shmdt(shm_.shmaddr);
-    shmImage_->data = nullptr;
-    XDestroyImage(shmImage_);
-    shmImage_ = nullptr;
 }
 
 }  // namespace quorvel::backend::x11

@@ -123,7 +123,7 @@ void Tooltip::onExpose() {
     if (!picture_.empty()) {
         if (!presenter_) {
             presenter_ = std::make_unique<Presenter>(display_, window_, DefaultVisual(display_, screen_),
-                                                     DefaultDepth(display_, screen_), false);
+                                                     DefaultDepth(display_, screen_));
         }
         // The server has lost the window's contents: send the whole picture again, now.
         const int width = pictureSize_.width;

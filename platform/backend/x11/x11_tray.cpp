@@ -278,8 +278,7 @@ void TrayManager::paintEmbedded(const Icon& icon) {
 }
 
 void TrayManager::presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Size size) {
-    Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_),
-                        false);
+    Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_));
     presenter.present({pixels.data(), size.width, size.height, size.width}, {0, 0, size.width, size.height});
     presenter.flush();
 }

@@ -89,7 +89,7 @@ WindowId X11Backend::createWindow(const WindowSpec& spec) {
     if (spec.kind != WindowKind::Hidden) {
         window->presenter =
             std::make_unique<Presenter>(display, xid, DefaultVisual(display, display_.screen()),
-                                        DefaultDepth(display, display_.screen()), sharedMemory_);
+                                        DefaultDepth(display, display_.screen()));
     }
     const WindowId id = window->id;
     windows_.emplace(id, std::move(window));
