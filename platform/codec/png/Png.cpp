@@ -14,6 +14,11 @@ namespace {
 // Every caller below runs once writeFile or readPng has opened the library.
 const PngLibrary& lib() { return *loadPngLibrary(); }
 
+// Where onError jumps back to, as libpng's png_jmpbuf gives it; the setjmp stays in the caller.
+std::jmp_buf& jumpBuffer(png_structp png) {
+    return *lib().set_longjmp_fn(png, longjmp, sizeof(std::jmp_buf));
+}
+
 // libpng reports errors by calling this and expects it not to return; the message is kept for
 // the caller and control goes back to the setjmp in the step that failed.
 struct Failure {
@@ -67,7 +72,7 @@ struct WriteStructs {
 
 // Reads the header and asks libpng to hand out every row as 8-bit RGBA.
 bool readHeader(png_structp png, png_infop info, std::FILE* file) {
-    if (setjmp(*lib().set_longjmp_fn(png, longjmp, sizeof(std::jmp_buf)))) return false;
+    if (setjmp(jumpBuffer(png))) return false;
     lib().init_io(png, file);
     lib().set_sig_bytes(png, 8);
     lib().set_user_limits(png, kMaxDimension, kMaxDimension);
@@ -82,7 +87,7 @@ bool readHeader(png_structp png, png_infop info, std::FILE* file) {
 }
 
 bool readRows(png_structp png, png_bytepp rows) {
-    if (setjmp(*lib().set_longjmp_fn(png, longjmp, sizeof(std::jmp_buf)))) return false;
+    if (setjmp(jumpBuffer(png))) return false;
     lib().read_image(png, rows);
     lib().read_end(png, nullptr);
     return true;
@@ -91,7 +96,7 @@ bool readRows(png_structp png, png_bytepp rows) {
 // Writes RGB, or RGBA when `alpha` (taken from the pixels' top byte).
 bool writeRows(png_structp png, png_infop info, std::FILE* file, const quorvel::backend::PixelView& view,
                bool alpha, png_bytep row) {
-    if (setjmp(*lib().set_longjmp_fn(png, longjmp, sizeof(std::jmp_buf)))) return false;
+    if (setjmp(jumpBuffer(png))) return false;
     lib().init_io(png, file);
     lib().set_IHDR(png, info, static_cast<png_uint_32>(view.width), static_cast<png_uint_32>(view.height), 8,
                    alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
