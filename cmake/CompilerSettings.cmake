@@ -22,6 +22,14 @@ if(NOT WIN32)
   target_compile_options(quorvel_options INTERFACE
     $<$<CONFIG:Release,MinSizeRel>:-ffunction-sections -fdata-sections>)
   target_link_options(quorvel_options INTERFACE $<$<CONFIG:Release,MinSizeRel>:LINKER:--gc-sections>)
+  # A position-independent program is relocated at every start: packed, the table of relative
+  # relocations is a few hundred bytes instead of twenty kilobytes kept resident.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QUORVEL_LINKER_PACKS_RELOCATIONS)
+  if(QUORVEL_LINKER_PACKS_RELOCATIONS)
+    target_link_options(quorvel_options INTERFACE
+      $<$<CONFIG:Release,MinSizeRel>:LINKER:-z,pack-relative-relocs>)
+  endif()
 endif()
 function(quorvel_hot_sources)
   set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release,MinSizeRel>:-O2>)
