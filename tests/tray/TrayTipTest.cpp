@@ -2,6 +2,8 @@
 // tip colours inside a thin frame, everything `scale` times larger on a denser screen.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/vcl/Graphics.h"
 #include "tests/tray/TrayTestSupport.h"
 
@@ -47,7 +49,8 @@ protected:
         EXPECT_EQ(spec.scale, scale);
         EXPECT_EQ(spec.tip, hint);
         delete icon;
-        return spec.tipPicture;
+        EXPECT_NE(spec.tipPicture, nullptr);
+        return spec.tipPicture ? *spec.tipPicture : quorvel::backend::Image{};
     }
 };
 
@@ -97,13 +100,16 @@ TEST_F(TrayTipTest, TheTipIsDrawnForEachNewHintOnly) {
     TTrayNotifyIcon* icon = NewIcon();
     icon->SetHint("first");
     icon->SetIconVisible(true);
-    const quorvel::backend::Image first = display().trayIcons().front().spec.tipPicture;
+    const std::shared_ptr<const quorvel::backend::Image> first =
+        display().trayIcons().front().spec.tipPicture;
     icon->SetHint("a longer second tip");
-    const quorvel::backend::Image second = display().trayIcons().front().spec.tipPicture;
-    EXPECT_GT(second.width, first.width);
-    EXPECT_EQ(second.height, first.height);
+    const std::shared_ptr<const quorvel::backend::Image> second =
+        display().trayIcons().front().spec.tipPicture;
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(second->width, first->width);
+    EXPECT_EQ(second->height, first->height);
     icon->SetHint("");
-    EXPECT_TRUE(display().trayIcons().front().spec.tipPicture.argb.empty());
+    EXPECT_EQ(display().trayIcons().front().spec.tipPicture, nullptr);
 }
 
 }  // namespace

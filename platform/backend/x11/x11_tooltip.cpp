@@ -77,7 +77,7 @@ void Tooltip::show(const TrayIconSpec& spec, Point pointer) {
     if (spec.tip.empty()) return;
     if (!window_) create();
     setIdentity(display_, atoms_, window_, spec.tip);
-    const Size size = spec.tipPicture.argb.empty() ? showText(spec.tip) : showPicture(spec.tipPicture);
+    const Size size = spec.tipPicture ? showPicture(*spec.tipPicture) : showText(spec.tip);
     const int border = picture_.empty() ? 1 : 0;
     const int scale = std::max(spec.scale, 1);
     const int width = size.width + 2 * border;
@@ -129,7 +129,8 @@ void Tooltip::onExpose() {
         const int width = pictureSize_.width;
         const Rect whole{0, 0, width, pictureSize_.height};
         presenter_->forget(whole);
-        presenter_->present({picture_.data(), width, pictureSize_.height, width}, whole);
+        presenter_->present({width, pictureSize_.height}, whole,
+                            {picture_.data(), width, pictureSize_.height, width});
         presenter_->flush();
         return;
     }

@@ -3,6 +3,7 @@
 // its window with the mouse message in lParam, double clicks made from two quick presses.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct NotifyIcon {
     UINT callbackMessage = 0;
     HICON icon = 0;
     std::string tip;
-    quorvel::backend::Image tipPicture;
+    std::shared_ptr<const quorvel::backend::Image> tipPicture;
     quorvel::backend::TrayId tray = 0;
     HWND commandWindow = 0;
     std::vector<quorvel::backend::TrayMenuItem> menu;
@@ -101,7 +102,9 @@ void TakeFields(NotifyIcon& icon, const NOTIFYICONDATAA& data) {
         // Drawn once per new tip, not at every hover.
         const std::string shown = WholeCharacters(icon.tip);
         const NotifyTipPainter& painter = Area().tipPainter;
-        icon.tipPicture = painter && !shown.empty() ? painter(shown) : quorvel::backend::Image{};
+        icon.tipPicture = painter && !shown.empty()
+                              ? std::make_shared<const quorvel::backend::Image>(painter(shown))
+                              : nullptr;
     }
 }
 
