@@ -20,12 +20,12 @@ void fill(std::vector<std::uint32_t>& pixels, quorvel::backend::Rect r, std::uin
 void BM_RepaintWithOneDigitChanged(benchmark::State& state) {
     std::vector<std::uint32_t> pixels(kW * kH, 0x808000);
     quorvel::backend::ShownFrame shown;
-    shown.take({pixels.data(), kW, kH, kW}, {0, 0, kW, kH});
+    shown.take({kW, kH}, {0, 0, kW, kH}, {pixels.data(), kW, kH, kW});
     std::uint32_t colour = 0xFFFF00;
     for (auto _ : state) {
         colour ^= 0x00FF00;
         fill(pixels, {60, 44, 66, 53}, colour);
-        benchmark::DoNotOptimize(shown.take({pixels.data(), kW, kH, kW}, kGauge));
+        benchmark::DoNotOptimize(shown.take({kW, kH}, kGauge, partOf({pixels.data(), kW, kH, kW}, kGauge)));
     }
 }
 BENCHMARK(BM_RepaintWithOneDigitChanged);
@@ -33,8 +33,9 @@ BENCHMARK(BM_RepaintWithOneDigitChanged);
 void BM_RepaintUnchanged(benchmark::State& state) {
     std::vector<std::uint32_t> pixels(kW * kH, 0x808000);
     quorvel::backend::ShownFrame shown;
-    shown.take({pixels.data(), kW, kH, kW}, {0, 0, kW, kH});
-    for (auto _ : state) benchmark::DoNotOptimize(shown.take({pixels.data(), kW, kH, kW}, kGauge));
+    shown.take({kW, kH}, {0, 0, kW, kH}, {pixels.data(), kW, kH, kW});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shown.take({kW, kH}, kGauge, partOf({pixels.data(), kW, kH, kW}, kGauge)));
 }
 BENCHMARK(BM_RepaintUnchanged);
 

@@ -2,6 +2,7 @@
 // a backend reports upward only through the EventSink the toolkit gives it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,6 +47,12 @@ struct PixelView {
     int height = 0;
     int stride = 0;
 };
+
+// The rectangle `area` (inside `view`) as a view of its own, on the same pixels.
+inline PixelView partOf(const PixelView& view, Rect area) {
+    return {view.pixels + static_cast<std::ptrdiff_t>(area.top) * view.stride + area.left, area.width(),
+            area.height(), view.stride};
+}
 
 // An owned picture with alpha: 0xAARRGGBB, width * height pixels.
 struct Image {
@@ -195,8 +202,12 @@ public:
     // Asks for the keyboard focus and the top of the stack (a foreground request).
     virtual void activate(WindowId window) = 0;
     virtual void setCursor(WindowId window, Cursor cursor) = 0;
-    // Shows the window's content; only `dirty` (window coordinates) has changed since the last call.
-    virtual void present(WindowId window, const PixelView& frame, Rect dirty) = 0;
+    // Shows part of the window's content. The content is `frame` pixels large; `pixels` are the new
+    // contents of its rectangle `area` (area.width() x area.height()). The backend keeps the whole
+    // content: what was not given anew stays as it was last presented.
+    virtual void present(WindowId window, Size frame, Rect area, const PixelView& pixels) = 0;
+    // The window's content as presented so far; empty before the first present.
+    virtual PixelView presented(WindowId window) const = 0;
     // Grabs the pointer for a popup: every mouse event goes to `window` until released.
     virtual bool grabPointer(WindowId window) = 0;
     virtual void releasePointer() = 0;

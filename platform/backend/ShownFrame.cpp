@@ -54,10 +54,14 @@ void ShownFrame::markChanged(int x, int y) {
     }
 }
 
-std::vector<Rect> ShownFrame::take(const PixelView& frame, Rect dirty) {
+std::vector<Rect> ShownFrame::take(Size frame, Rect area, const PixelView& pixels) {
     if (frame.width != width_ || frame.height != height_) reset(frame.width, frame.height);
-    dirty = intersect(dirty, {0, 0, width_, height_});
-    if (dirty.empty()) return {};
+    const Rect dirty = intersect(area, {0, 0, width_, height_});
+    if (dirty.empty() || pixels.pixels == nullptr) return {};
+    // Row y, column x of the frame in the caller's pixels.
+    const auto now = [&](int x, int y) {
+        return pixels.pixels + static_cast<std::ptrdiff_t>(y - area.top) * pixels.stride + (x - area.left);
+    };
 
     columns_.assign(static_cast<std::size_t>(dirty.width()), Rows{});
     columnsLeft_ = dirty.left;
@@ -69,24 +73,24 @@ std::vector<Rect> ShownFrame::take(const PixelView& frame, Rect dirty) {
     // Most rows of a repaint are what the display shows already: compare them whole first.
     const std::size_t rowBytes = static_cast<std::size_t>(dirty.width()) * sizeof(std::uint32_t);
     for (int y = dirty.top; y < dirty.bottom; ++y) {
-        const std::uint32_t* now = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride;
-        const std::uint32_t* was = shown_.data() + static_cast<std::ptrdiff_t>(y) * width_;
-        if (std::memcmp(now + dirty.left, was + dirty.left, rowBytes) == 0) continue;
+        // Both from the region's left edge.
+        const std::uint32_t* row = now(dirty.left, y);
+        const std::uint32_t* was = shown_.data() + static_cast<std::ptrdiff_t>(y) * width_ + dirty.left;
+        if (std::memcmp(row, was, rowBytes) == 0) continue;
         // A changed row of a caption differs in a few places: skip equal runs a block at a time.
-        for (int x = dirty.left; x < dirty.right; x += kCompareBlock) {
-            const int end = std::min(x + kCompareBlock, dirty.right);
-            if (std::memcmp(now + x, was + x, static_cast<std::size_t>(end - x) * sizeof(std::uint32_t)) == 0)
+        for (int i = 0; i < dirty.width(); i += kCompareBlock) {
+            const int end = std::min(i + kCompareBlock, dirty.width());
+            if (std::memcmp(row + i, was + i, static_cast<std::size_t>(end - i) * sizeof(std::uint32_t)) == 0)
                 continue;
-            for (int i = x; i < end; ++i)
-                if (now[i] != was[i]) markChanged(i, y);
+            for (int j = i; j < end; ++j)
+                if (row[j] != was[j]) markChanged(dirty.left + j, y);
         }
     }
 
     std::vector<Rect> areas = joinColumns(dirty);
     for (const Rect& a : areas) {
         for (int y = a.top; y < a.bottom; ++y) {
-            std::memcpy(shown_.data() + static_cast<std::ptrdiff_t>(y) * width_ + a.left,
-                        frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride + a.left,
+            std::memcpy(shown_.data() + static_cast<std::ptrdiff_t>(y) * width_ + a.left, now(a.left, y),
                         static_cast<std::size_t>(a.width()) * sizeof(std::uint32_t));
         }
     }

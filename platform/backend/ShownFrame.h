@@ -16,16 +16,18 @@ public:
     // request with a few more pixels costs less than two requests.
     static constexpr int kJoinGap = 16;
 
-    // The parts of `dirty` (inside the frame) whose pixels differ from what is shown, or which the
-    // display has lost, as rectangles in left-to-right order; afterwards they count as shown. The
-    // caller must send exactly these rectangles of `frame`.
-    std::vector<Rect> take(const PixelView& frame, Rect dirty);
+    // Takes `pixels`, the new contents of `area` of a frame of `frame` pixels (a new size starts
+    // afresh, everything lost). Returns the parts of `area` (inside the frame) whose pixels differ
+    // from what is shown, or which the display has lost, as rectangles in left-to-right order;
+    // afterwards they count as shown. The caller must send exactly these rectangles of pixels().
+    std::vector<Rect> take(Size frame, Rect area, const PixelView& pixels);
 
     // The display has lost what it showed in `area` (an expose): the next present sends it whole.
     void forget(Rect area);
 
     // The pixels taken so far, which are those the display shows once they are sent.
     PixelView pixels() const { return {shown_.data(), width_, height_, width_}; }
+    Size size() const { return {width_, height_}; }
 
 private:
     void reset(int width, int height);

@@ -120,6 +120,8 @@ protected:
     // Points the canvas at the control's part of the surface, within clip, and counts the paint;
     // returns that part (empty: nothing to paint).
     TRect PrepareCanvas(TCanvas& canvas, const TSurface& surface, const TRect& clip);
+    // Detaches the canvas from the surface once the paint is over.
+    static void LeaveCanvas(TCanvas& canvas);
     // Asks the parent to align its children again (geometry or visibility changed).
     void RequestAlign();
 

@@ -78,9 +78,10 @@ public:
     void InvalidateFormRect(const TRect& rect);
     void PaintControlNow(TControl* control);
     void ControlRemoved(TControl* control);
-    // The pixels of the window's content (0x00RRGGBB), Width() x Height().
-    // What the window shows, in device pixels: FrameScale() times Width() per row.
-    const std::vector<std::uint32_t>& Framebuffer() const { return framebuffer_; }
+    // A copy of the pixels of the window's content (0x00RRGGBB) as it was presented, in device
+    // pixels: FrameScale() times Width() per row, FrameScale() times Height() rows; empty while
+    // the form has no window.
+    std::vector<std::uint32_t> Framebuffer() const;
     int FrameScale() const { return frameScale_; }
 
     // The window procedure's work; subclasses may extend it.
@@ -94,8 +95,8 @@ private:
     friend class TApplication;
     static LRESULT FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void PaintArea(const TRect& area);
-    void Present(const TRect& area);
-    void ResizeFramebuffer();
+    void PaintAndPresent(TControl& control, const TRect& area);
+    void FollowScale();
     void FollowWindow();
     void UpdateWindowIcon();
     void MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -104,10 +105,7 @@ private:
     void ShowWindowFor(bool visible);
 
     HWND handle_ = 0;
-    std::vector<std::uint32_t> framebuffer_;
     int frameScale_ = 1;
-    // The framebuffer as a canvas surface, clipped to `area`.
-    TSurface FrameSurface(const TRect& area);
     TFormStyle formStyle_ = fsNormal;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -182,11 +183,14 @@ void SetWindowStayOnTop(HWND window, bool stayOnTop);
 
 enum class CursorShape { Arrow, Cross };
 void SetWindowCursor(HWND window, CursorShape cursor);
-// Shows pixels (0x00RRGGBB, stride in pixels) on the window: width, height and stride count
-// device pixels (the display scale times the window's size); `dirty`, in window coordinates, is
-// what changed.
-void PresentWindowPixels(HWND window, const std::uint32_t* pixels, int width, int height, int stride,
-                         const RECT& dirty);
+// Shows new pixels for part of the window, which shows frameWidth x frameHeight device pixels
+// (the display scale times its size). `pixels` (0x00RRGGBB, `stride` device pixels per row) are
+// the new contents of `area`, in window coordinates, at that scale; the rest stays as it was.
+void PresentWindowPixels(HWND window, int frameWidth, int frameHeight, const RECT& area,
+                         const std::uint32_t* pixels, int stride);
+// What the window shows, frameWidth x frameHeight device pixels as presented so far (0 where
+// nothing was).
+std::vector<std::uint32_t> PresentedWindowPixels(HWND window, int frameWidth, int frameHeight);
 // Sends every mouse event to the window (popup menus) until released.
 BOOL GrabPointer(HWND window);
 void ReleasePointer();

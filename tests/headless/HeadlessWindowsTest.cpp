@@ -178,11 +178,13 @@ protected:
 
     PixelView frame() { return PixelView{pixels.data(), 12, kHeight, 12}; }
     void fill(std::uint32_t color) { std::fill(pixels.begin(), pixels.end(), color); }
+    // Presents `area` of the frame.
+    void present(Rect area) { desktop.present(id, {12, kHeight}, area, partOf(frame(), area)); }
 };
 
 TEST_F(HeadlessPresent, CopiesOnlyTheDirtyRectAndCountsPresentsAndPixels) {
     fill(0x112233);
-    desktop.present(id, frame(), Rect{2, 1, 5, 3});
+    present(Rect{2, 1, 5, 3});
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const bool dirty = x >= 2 && x < 5 && y >= 1 && y < 3;
@@ -194,14 +196,14 @@ TEST_F(HeadlessPresent, CopiesOnlyTheDirtyRectAndCountsPresentsAndPixels) {
 
     // Clipped to the window: the frame is wider than the window.
     fill(0x445566);
-    desktop.present(id, frame(), Rect{-3, 4, 100, 100});
+    present(Rect{-3, 4, 100, 100});
     EXPECT_EQ(desktop.window(id).lastPresented, (Rect{0, 4, kWidth, kHeight}));
     EXPECT_EQ(desktop.pixel(id, kWidth - 1, kHeight - 1), 0x445566u);
     EXPECT_EQ(desktop.pixel(id, 3, 2), 0x112233u);
     EXPECT_EQ(desktop.presentedPixels(id), 6 + kWidth * 2);
 
     // An empty present copies nothing but is still a present.
-    desktop.present(id, frame(), Rect{3, 3, 3, 5});
+    present(Rect{3, 3, 3, 5});
     EXPECT_EQ(desktop.presentCount(id), 3);
     EXPECT_EQ(desktop.presentedPixels(id), 6 + kWidth * 2);
     EXPECT_THROW(desktop.pixel(id, kWidth, 0), std::out_of_range);
@@ -209,7 +211,7 @@ TEST_F(HeadlessPresent, CopiesOnlyTheDirtyRectAndCountsPresentsAndPixels) {
 
 TEST_F(HeadlessPresent, ResizeKeepsTheOverlapAndExposesAVisibleWindow) {
     fill(0x00FF00);
-    desktop.present(id, frame(), Rect{0, 0, kWidth, kHeight});
+    present(Rect{0, 0, kWidth, kHeight});
     desktop.setBounds(id, Rect{0, 0, 4, 10});  // hidden: no exposure
     EXPECT_EQ(desktop.pixel(id, 3, 5), 0x00FF00u);
     EXPECT_EQ(desktop.pixel(id, 3, 6), 0u);
@@ -224,10 +226,10 @@ TEST_F(HeadlessPresent, ResizeKeepsTheOverlapAndExposesAVisibleWindow) {
 TEST_F(HeadlessPresent, SnapshotAndScreenshotShowWhatWasPresentedInStackingOrder) {
     desktop.setScreenSize({32, 32});
     fill(0xABCDEF);
-    desktop.present(id, frame(), Rect{0, 0, kWidth, kHeight});
+    present(Rect{0, 0, kWidth, kHeight});
     const WindowId over = make({14, 22, 40, 24}, true);  // runs off the screen
     std::vector<std::uint32_t> red(26 * 2, 0xFF0000);
-    desktop.present(over, PixelView{red.data(), 26, 2, 26}, Rect{0, 0, 26, 2});
+    desktop.present(over, {26, 2}, Rect{0, 0, 26, 2}, PixelView{red.data(), 26, 2, 26});
     desktop.show(id, false);
     desktop.show(over, false);
 

@@ -19,6 +19,19 @@ protected:
     }
 };
 
+// A graphic control that draws its diagonal, which crosses whatever bands the window is painted in.
+class Diagonal : public TGraphicControl {
+public:
+    explicit Diagonal(TComponent* owner) : TGraphicControl(owner) {}
+
+protected:
+    void Paint() override {
+        Canvas()->Pen()->Color = clRed;
+        Canvas()->MoveTo(0, 0);
+        Canvas()->LineTo(Width(), Height());
+    }
+};
+
 class PaintTest : public quorvel::testing::ToolkitTest {};
 
 TEST_F(PaintTest, RefreshPaintsOnlyWithAParentThatHasAWindow) {
@@ -76,6 +89,50 @@ TEST_F(PaintTest, InvalidatePaintsInTheNextCycleOnce) {
     EXPECT_EQ(swatch.PaintCount(), before);
     Pump();
     EXPECT_EQ(swatch.PaintCount(), before + 1);
+}
+
+// A window is painted a few rows at a time; the rows of each band land where they belong, and a
+// drawing that crosses the bands is whole.
+TEST_F(PaintTest, AWholeWindowPaintedInBandsIsSeamless) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 200, 120);
+    form.SetColor(clWhite);
+    Diagonal line(nullptr);
+    line.SetParent(&form);
+    line.SetBounds(20, 10, 100, 100);
+    form.Show();
+    RunFor(10);
+    const quorvel::backend::WindowId window = WindowIdOf(form);
+    const int presents = display().presentCount(window);
+    form.Invalidate();
+    Pump();
+    EXPECT_GT(display().presentCount(window), presents + 1) << "painted in more than one band";
+    const std::vector<std::uint32_t> pixels = form.Framebuffer();
+    ASSERT_EQ(pixels.size(), 200u * 120u);
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pixels[static_cast<std::size_t>((10 + i) * 200 + 20 + i)], 0xFF0000u);
+        EXPECT_EQ(pixels[static_cast<std::size_t>((10 + i) * 200 + 21 + i)], 0xFFFFFFu);
+    }
+    EXPECT_EQ(pixels[static_cast<std::size_t>(119 * 200 + 199)], 0xFFFFFFu);
+}
+
+// What a control's canvas draws on lives only while the control paints: drawing on it afterwards
+// reaches nothing the window shows.
+TEST_F(PaintTest, OutsideAPaintACanvasDrawsNowhere) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 100, 50);
+    Swatch swatch(nullptr);
+    swatch.SetParent(&form);
+    swatch.SetBounds(5, 5, 20, 10);
+    form.Show();
+    RunFor(10);
+    const std::vector<std::uint32_t> before = form.Framebuffer();
+    swatch.Canvas()->Brush()->Color = clBlue;
+    swatch.Canvas()->FillRect(swatch.ClientRect());
+    swatch.Canvas()->SetPixel(1, 1, clBlue);
+    EXPECT_EQ(form.Framebuffer(), before);
+    EXPECT_EQ(swatch.Canvas()->Surface().pixels, nullptr);
 }
 
 TEST_F(PaintTest, NothingIsPresentedWhileNothingChanges) {

@@ -44,13 +44,6 @@ TEST(X11Input, VirtualKeys) {
     for (const auto& [keysym, expected] : cases) EXPECT_EQ(virtualKeyFromKeysym(keysym), expected) << keysym;
 }
 
-TEST(X11Input, DirtyAreaIsClippedToTheWindow) {
-    EXPECT_EQ(clipToWindow({5, 40, 135, 60}, 140, 120), (Rect{5, 40, 135, 60}));
-    EXPECT_EQ(clipToWindow({-10, -5, 200, 300}, 140, 120), (Rect{0, 0, 140, 120}));
-    EXPECT_TRUE(clipToWindow({150, 0, 160, 10}, 140, 120).empty());
-    EXPECT_TRUE(clipToWindow({10, 10, 10, 20}, 140, 120).empty());
-}
-
 TEST(X11Input, TipTextBecomesLatin1) {
     EXPECT_EQ(latin1FromUtf8("Quorvel :)))"), "Quorvel :)))");
     EXPECT_EQ(latin1FromUtf8("Gr\xC3\xBC\xC3\x9F"), "Gr\xFC\xDF");

@@ -194,7 +194,7 @@ TEST_F(LoopTest, LosingTheServerIsReportedOnceAndNothingBreaksAfterwards) {
 
     // The program may still tidy up on its way out.
     std::vector<std::uint32_t> pixels(50 * 50, 0);
-    backend_->present(window, {pixels.data(), 50, 50, 50}, {0, 0, 50, 50});
+    backend_->present(window, {50, 50}, {0, 0, 50, 50}, {pixels.data(), 50, 50, 50});
     backend_->hide(window);
     backend_->destroyWindow(window);
     EXPECT_EQ(backend_->createWindow({WindowKind::Hidden, "h", {}, false, false, false}), 0u);

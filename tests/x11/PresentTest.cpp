@@ -53,12 +53,15 @@ struct Frame {
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(300 * 200, 0x008000);
     PixelView view() const { return {pixels.data(), 300, 200, 300}; }
     void fill(std::uint32_t colour) { pixels.assign(pixels.size(), colour); }
+    void presentTo(Presenter& presenter, Rect area) const {
+        presenter.present({300, 200}, area, partOf(view(), area));
+    }
 };
 
 TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
     Presenter presenter = makePresenter();
     Frame frame;
-    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
+    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
     presenter.flush();
     XSync(display_, False);
     ASSERT_EQ(pixelAt(150, 100), 0x008000u);
@@ -66,7 +69,7 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
     // Everything changes in the frame, but only the gauge's 130x20 is said to.
     frame.fill(0x00FF00);
     const unsigned long before = XNextRequest(display_);
-    presenter.present(frame.view(), {5, 40, 135, 60});
+    frame.presentTo(presenter, {5, 40, 135, 60});
     presenter.flush();
     EXPECT_EQ(XNextRequest(display_) - before, 1u);
     XSync(display_, False);
@@ -77,7 +80,7 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
     EXPECT_EQ(pixelAt(134, 60), 0x008000u) << "bottom edge excluded";
 
     const unsigned long idle = XNextRequest(display_);
-    presenter.present(frame.view(), {10, 10, 10, 50});
+    frame.presentTo(presenter, {10, 10, 10, 50});
     presenter.flush();
     EXPECT_EQ(XNextRequest(display_), idle) << "an empty region sends nothing";
 }
@@ -85,12 +88,12 @@ TEST_F(PresentTest, AChangedGaugeSendsItsRegionInOneRequest) {
 TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
     Presenter presenter = makePresenter();
     Frame frame;
-    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
+    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
     presenter.flush();
 
     // A repaint of the gauge that draws what is there already.
     unsigned long before = XNextRequest(display_);
-    presenter.present(frame.view(), {5, 40, 135, 60});
+    frame.presentTo(presenter, {5, 40, 135, 60});
     presenter.flush();
     EXPECT_EQ(XNextRequest(display_), before) << "nothing changed, nothing sent";
 
@@ -98,7 +101,7 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
     for (int y = 44; y < 53; ++y)
         for (int x = 60; x < 66; ++x) frame.pixels[static_cast<std::size_t>(y * kWidth + x)] = 0xFFFF00;
     before = XNextRequest(display_);
-    presenter.present(frame.view(), {5, 40, 135, 60});
+    frame.presentTo(presenter, {5, 40, 135, 60});
     presenter.flush();
     EXPECT_EQ(XNextRequest(display_) - before, 1u);
     XSync(display_, False);
@@ -110,25 +113,52 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
     XClearArea(display_, window_, 0, 0, 50, 50, False);
     presenter.forget({0, 0, 50, 50});
     before = XNextRequest(display_);
-    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
+    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
     presenter.flush();
     EXPECT_EQ(XNextRequest(display_) - before, 1u);
     XSync(display_, False);
     EXPECT_EQ(pixelAt(10, 10), 0x008000u) << "sent again though unchanged";
 }
 
+// A window off the screen gets nothing; what it was given goes out once it is shown again.
+TEST_F(PresentTest, WhatIsHeldBackGoesOutWithTheNextPresentOfItsRegion) {
+    Presenter presenter = makePresenter();
+    Frame frame;
+    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
+    presenter.flush();
+    XSync(display_, False);
+
+    for (int y = 40; y < 60; ++y)
+        for (int x = 5; x < 135; ++x) frame.pixels[static_cast<std::size_t>(y * kWidth + x)] = 0x0000FF;
+    unsigned long before = XNextRequest(display_);
+    frame.presentTo(presenter, {5, 40, 135, 60});
+    presenter.holdBack();
+    presenter.flush();
+    EXPECT_EQ(XNextRequest(display_), before) << "nothing sent while held back";
+    EXPECT_EQ(pixelAt(5, 40), 0x008000u);
+
+    // Shown and exposed: the toolkit repaints the same pixels, and the held-back gauge goes out.
+    before = XNextRequest(display_);
+    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
+    presenter.flush();
+    EXPECT_EQ(XNextRequest(display_) - before, 1u);
+    XSync(display_, False);
+    EXPECT_EQ(pixelAt(5, 40), 0x0000FFu);
+    EXPECT_EQ(pixelAt(134, 59), 0x0000FFu);
+}
+
 TEST_F(PresentTest, TheRepaintsOfOneTickGoOutTogetherWhatEverTheFrameDoesAfterwards) {
     Presenter presenter = makePresenter();
     Frame frame;
-    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
+    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
     presenter.flush();
 
     // Caption, bar and colour of one gauge, each repainted on its own.
     const unsigned long before = XNextRequest(display_);
     frame.pixels[static_cast<std::size_t>(45 * kWidth + 60)] = 0xFFFF00;
-    presenter.present(frame.view(), {5, 40, 135, 60});
+    frame.presentTo(presenter, {5, 40, 135, 60});
     frame.pixels[static_cast<std::size_t>(50 * kWidth + 70)] = 0x0000FF;
-    presenter.present(frame.view(), {5, 40, 135, 60});
+    frame.presentTo(presenter, {5, 40, 135, 60});
     EXPECT_EQ(XNextRequest(display_), before) << "nothing goes out before the flush";
     frame.fill(0x000000);  // the frame may change before the flush: what was presented goes out
     presenter.flush();
@@ -148,11 +178,11 @@ TEST_F(PresentTest, AWholeWindowArrivesPixelExactInOneRequest) {
             frame.pixels[static_cast<std::size_t>(y * kWidth + x)] =
                 static_cast<std::uint32_t>((x % 256) << 16 | y);
     const unsigned long before = XNextRequest(display_);
-    presenter.present(frame.view(), {0, 0, kWidth, kHeight});
+    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
     presenter.flush();
     EXPECT_EQ(XNextRequest(display_) - before, 2u) << "the graphics context and one put";
     frame.fill(0x123456);
-    presenter.present(frame.view(), {0, 0, kWidth, 150});
+    frame.presentTo(presenter, {0, 0, kWidth, 150});
     presenter.flush();
     XSync(display_, False);
     EXPECT_EQ(pixelAt(0, 0), 0x123456u);

@@ -131,7 +131,8 @@ public:
     void raise(WindowId window) override;
     void activate(WindowId window) override;
     void setCursor(WindowId window, Cursor cursor) override;
-    void present(WindowId window, const PixelView& frame, Rect dirty) override;
+    void present(WindowId window, Size frame, Rect area, const PixelView& pixels) override;
+    PixelView presented(WindowId window) const override;
     bool grabPointer(WindowId window) override;
     void releasePointer() override;
     bool grabKeyboard(WindowId window) override;

@@ -165,26 +165,34 @@ void HeadlessBackend::setCursor(WindowId window, Cursor cursor) {
     if (HeadlessWindow* w = find(window)) w->cursor = cursor;
 }
 
-void HeadlessBackend::present(WindowId window, const PixelView& frame, Rect dirty) {
+void HeadlessBackend::present(WindowId window, Size frame, Rect area, const PixelView& pixels) {
     HeadlessWindow* w = find(window);
     if (w == nullptr) return;
     ++w->presentCount;
     const Size size = sizeOf(w->bounds);
-    const Rect area =
-        intersect(dirty, Rect{0, 0, std::min(size.width, frame.width), std::min(size.height, frame.height)});
-    if (area.empty()) {
+    const Rect shown =
+        intersect(area, Rect{0, 0, std::min(size.width, frame.width), std::min(size.height, frame.height)});
+    if (shown.empty()) {
         w->lastPresented = Rect{};
         return;
     }
-    assert(frame.pixels != nullptr && frame.stride >= frame.width);
-    for (int y = area.top; y < area.bottom; ++y) {
-        const std::uint32_t* source =
-            frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.stride + area.left;
-        std::copy(source, source + area.width(),
-                  w->framebuffer.begin() + static_cast<std::ptrdiff_t>(y) * size.width + area.left);
+    assert(pixels.pixels != nullptr && pixels.stride >= pixels.width);
+    for (int y = shown.top; y < shown.bottom; ++y) {
+        const std::uint32_t* source = pixels.pixels +
+                                      static_cast<std::ptrdiff_t>(y - area.top) * pixels.stride +
+                                      (shown.left - area.left);
+        std::copy(source, source + shown.width(),
+                  w->framebuffer.begin() + static_cast<std::ptrdiff_t>(y) * size.width + shown.left);
     }
-    w->presentedPixels += static_cast<std::int64_t>(area.width()) * area.height();
-    w->lastPresented = area;
+    w->presentedPixels += static_cast<std::int64_t>(shown.width()) * shown.height();
+    w->lastPresented = shown;
+}
+
+PixelView HeadlessBackend::presented(WindowId window) const {
+    const HeadlessWindow* w = find(window);
+    if (w == nullptr) return {};
+    const Size size = sizeOf(w->bounds);
+    return {w->framebuffer.data(), size.width, size.height, size.width};
 }
 
 std::vector<WindowId> HeadlessBackend::windowIds() const {

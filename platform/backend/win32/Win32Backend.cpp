@@ -53,6 +53,11 @@ Win32Window* Win32Backend::find(WindowId window) {
     return it == windows_.end() ? nullptr : &it->second;
 }
 
+const Win32Window* Win32Backend::find(WindowId window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : &it->second;
+}
+
 Win32Window* Win32Backend::findHandle(HWND hwnd) {
     for (auto& [id, window] : windows_)
         if (window.hwnd == hwnd) return &window;

@@ -62,7 +62,8 @@ public:
     void raise(WindowId window) override;
     void activate(WindowId window) override;
     void setCursor(WindowId window, Cursor cursor) override;
-    void present(WindowId window, const PixelView& frame, Rect dirty) override;
+    void present(WindowId window, Size frame, Rect area, const PixelView& pixels) override;
+    PixelView presented(WindowId window) const override;
     bool grabPointer(WindowId window) override;
     void releasePointer() override;
     bool grabKeyboard(WindowId window) override;
@@ -91,6 +92,7 @@ private:
     using Event = std::function<void(EventSink&)>;
 
     Win32Window* find(WindowId window);
+    const Win32Window* find(WindowId window) const;
     Win32Window* findHandle(HWND hwnd);
     HWND createNative(WindowKind kind, const WindowSpec& spec);
     // Input and news are queued from the window procedure (which Windows also calls from inside

@@ -170,20 +170,22 @@ void Win32Backend::setCursor(WindowId id, Cursor cursor) {
     if (GetCursorPos(&p) && WindowFromPoint(p) == window->hwnd) onSetCursor(*window, HTCLIENT);
 }
 
-void Win32Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
+void Win32Backend::present(WindowId id, Size frame, Rect area, const PixelView& pixels) {
     Win32Window* window = find(id);
-    if (window == nullptr || frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
-    // A new size takes the whole frame at once: WM_PAINT may ask for any part of it.
-    const PixelView held = window->shown.pixels();
-    if (held.width != frame.width || held.height != frame.height)
-        dirty = Rect{0, 0, frame.width, frame.height};
-    const std::vector<Rect> changed = window->shown.take(frame, dirty);
+    if (window == nullptr || pixels.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    // A new size starts from a blank frame; WM_PAINT shows what has been presented of it so far.
+    const std::vector<Rect> changed = window->shown.take(frame, area, pixels);
     if (changed.empty()) return;
     // Only what differs from the screen, straight to it: nothing is erased or drawn twice.
     if (HDC dc = GetDC(window->hwnd)) {
-        for (const Rect& area : changed) blit(dc, window->shown.pixels(), area);
+        for (const Rect& part : changed) blit(dc, window->shown.pixels(), part);
         ReleaseDC(window->hwnd, dc);
     }
+}
+
+PixelView Win32Backend::presented(WindowId id) const {
+    const Win32Window* window = find(id);
+    return window ? window->shown.pixels() : PixelView{};
 }
 
 // WM_PAINT: the covered part comes back from the last frame at once, and the toolkit hears of it.

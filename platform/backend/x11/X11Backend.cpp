@@ -67,6 +67,11 @@ X11Window* X11Backend::find(WindowId window) {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
+const X11Window* X11Backend::find(WindowId window) const {
+    const auto it = windows_.find(window);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
 X11Window* X11Backend::findByXid(Window xid) {
     for (auto& [id, window] : windows_) {
         if (window->xid == xid) return window.get();

@@ -2,8 +2,6 @@
 
 #include <X11/keysym.h>
 
-#include "platform/backend/Rects.h"
-
 namespace quorvel::backend::x11 {
 
 MouseButton buttonFromX(unsigned xButton) {
@@ -56,7 +54,5 @@ unsigned virtualKeyFromKeysym(KeySym keysym) {
     default: return 0;
     }
 }
-
-Rect clipToWindow(Rect area, int width, int height) { return intersect(area, {0, 0, width, height}); }
 
 }  // namespace quorvel::backend::x11

@@ -17,7 +17,4 @@ unsigned buttonsHeldAfter(unsigned xState, MouseAction action, MouseButton butto
 // The Windows virtual key code of a keysym; 0 for keys the program never sees.
 unsigned virtualKeyFromKeysym(KeySym keysym);
 
-// The part of `area` inside a width x height window.
-Rect clipToWindow(Rect area, int width, int height);
-
 }  // namespace quorvel::backend::x11

@@ -40,12 +40,11 @@ bool Presenter::pixelsMatchVisual() const {
     return thirtyTwo;
 }
 
-void Presenter::present(const PixelView& frame, Rect dirty) {
-    if (dirty.empty() || !frame.pixels) return;
+void Presenter::present(Size frame, Rect area, const PixelView& pixels) {
+    if (area.empty() || !pixels.pixels) return;
     // A new size starts our copy afresh: what waits must go out of the old one first.
-    const PixelView shown = shown_.pixels();
-    if (frame.width != shown.width || frame.height != shown.height) flush();
-    for (const Rect& r : shown_.take(frame, dirty)) addArea(pending_, r);
+    if (frame != shown_.size()) flush();
+    for (const Rect& r : shown_.take(frame, area, pixels)) addArea(pending_, r);
 }
 
 // The pixels go out from our copy of what the server shows, so the caller's frame may change or
@@ -55,6 +54,11 @@ void Presenter::flush() {
     if (!gc_) gc_ = XCreateGC(display_, window_, 0, nullptr);
     const PixelView shown = shown_.pixels();
     for (const Rect& r : pending_) put(shown, r);
+    pending_.clear();
+}
+
+void Presenter::holdBack() {
+    for (const Rect& r : pending_) shown_.forget(r);
     pending_.clear();
 }
 

@@ -20,11 +20,17 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // Takes what differs from the server's copy in the `dirty` part (window coordinates) of
-    // `frame`; it goes out with the next flush(), together with the rest of the tick's repaints.
-    void present(const PixelView& frame, Rect dirty);
+    // Takes what differs from the server's copy in `pixels`, the new contents of `area` (window
+    // coordinates) of a window of `frame` pixels; it goes out with the next flush(), together
+    // with the rest of the tick's repaints.
+    void present(Size frame, Rect area, const PixelView& pixels);
+    // The window's pixels as presented so far.
+    PixelView shown() const { return shown_.pixels(); }
     // Sends what the presents since the last flush changed.
     void flush();
+    // The window is not on the screen, where the server would drop what is sent: what waits stays
+    // unsent and counts as lost, so that it goes out when the window is shown and exposed.
+    void holdBack();
     // The server has lost the window's contents in `area` (an Expose): send it again when asked.
     void forget(Rect area) { shown_.forget(area); }
 

@@ -279,7 +279,8 @@ void TrayManager::paintEmbedded(const Icon& icon) {
 
 void TrayManager::presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Size size) {
     Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_));
-    presenter.present({pixels.data(), size.width, size.height, size.width}, {0, 0, size.width, size.height});
+    presenter.present(size, {0, 0, size.width, size.height},
+                      {pixels.data(), size.width, size.height, size.width});
     presenter.flush();
 }
 

@@ -258,20 +258,28 @@ void X11Backend::setCursor(WindowId id, Cursor cursor) {
     XFlush(display_.get());
 }
 
-void X11Backend::present(WindowId id, const PixelView& frame, Rect dirty) {
+void X11Backend::present(WindowId id, Size frame, Rect area, const PixelView& pixels) {
     X11Window* window = find(id);
     if (!window || !usable() || !window->presenter) return;
-    const Rect area = clipToWindow(dirty, frame.width, frame.height);
-    if (area.empty()) return;
     // Not sent here: a tick may repaint one gauge several times (caption, bar, colours) and
     // several gauges, and the event loop sends what changed in all of them before it sleeps.
-    window->presenter->present(frame, area);
+    window->presenter->present(frame, area, pixels);
+}
+
+PixelView X11Backend::presented(WindowId id) const {
+    const X11Window* window = find(id);
+    return window && window->presenter ? window->presenter->shown() : PixelView{};
 }
 
 void X11Backend::flushPresents() {
     if (!usable()) return;
-    for (auto& [id, window] : windows_)
-        if (window->presenter) window->presenter->flush();
+    for (auto& [id, window] : windows_) {
+        if (!window->presenter) continue;
+        if (window->shown)
+            window->presenter->flush();
+        else
+            window->presenter->holdBack();
+    }
 }
 
 bool X11Backend::grabPointer(WindowId id) {

@@ -195,13 +195,25 @@ TRect TControl::PrepareCanvas(TCanvas& canvas, const TSurface& surface, const TR
     const TPoint origin = OriginInForm();
     const TRect area = IntersectRect(clip, Bounds(origin.X, origin.Y, width_, height_));
     if (!area.IsEmpty()) {
-        canvas.SetSurface(TSurface{surface.pixels, surface.width, surface.height, surface.stride, origin,
-                                   area, surface.scale});
+        // The surface's origin is where the form's (0, 0) lies on it.
+        const TPoint at = surface.origin;
+        TRect onSurface = area;
+        OffsetRect(onSurface, at.X, at.Y);
+        canvas.SetSurface(TSurface{surface.pixels, surface.width, surface.height, surface.stride,
+                                   TPoint{at.X + origin.X, at.Y + origin.Y}, onSurface, surface.scale});
         CountPaint();
     }
     return area;
 }
 
+// The pixels painted on live only while the paint lasts: afterwards the canvas keeps its scale and
+// draws nowhere.
+void TControl::LeaveCanvas(TCanvas& canvas) {
+    canvas.SetSurface(TSurface{nullptr, 0, 0, 0, TPoint{}, TRect{}, canvas.Surface().scale});
+}
+
 void TGraphicControl::PaintTo(const TSurface& surface, const TRect& clip) {
-    if (!PrepareCanvas(canvas_, surface, clip).IsEmpty()) Paint();
+    if (PrepareCanvas(canvas_, surface, clip).IsEmpty()) return;
+    Paint();
+    LeaveCanvas(canvas_);
 }

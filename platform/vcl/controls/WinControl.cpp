@@ -123,4 +123,5 @@ void TWinControl::PaintTo(const TSurface& surface, const TRect& clip) {
     Paint();
     for (TControl* c : controls_)
         if (c->Visible()) c->PaintTo(surface, area);
+    LeaveCanvas(canvas_);
 }

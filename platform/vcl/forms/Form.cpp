@@ -60,7 +60,7 @@ HWND TCustomForm::Handle() {
     params.takesFocus = WantsKeyboard;
     handle_ = CreateToolkitWindow(params, &TCustomForm::FormWindowProc);
     SetWindowLongA(handle_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ResizeFramebuffer();
+    FollowScale();
     UpdateWindowIcon();
     return handle_;
 }
@@ -95,7 +95,7 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (!handle_) return;
     SetWindowPos(handle_, 0, Left(), Top(), Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     if (resized) {
-        ResizeFramebuffer();
+        FollowScale();
         InvalidateFormRect(ClientRect());
     }
 }
@@ -111,21 +111,17 @@ void TCustomForm::FollowWindow() {
     const bool resized = width != Width() || height != Height();
     TWinControl::SetBounds(window.left, window.top, width, height);
     if (resized) {
-        ResizeFramebuffer();
+        FollowScale();
         InvalidateFormRect(ClientRect());
     }
 }
 
-void TCustomForm::ResizeFramebuffer() {
-    frameScale_ = GetDisplayScale();
-    const std::size_t size =
-        static_cast<std::size_t>(std::max(Width(), 0)) * static_cast<std::size_t>(std::max(Height(), 0));
-    framebuffer_.assign(size * static_cast<std::size_t>(frameScale_ * frameScale_), 0);
-}
+void TCustomForm::FollowScale() { frameScale_ = GetDisplayScale(); }
 
-TSurface TCustomForm::FrameSurface(const TRect& area) {
-    const int s = frameScale_;
-    return TSurface{framebuffer_.data(), Width() * s, Height() * s, Width() * s, TPoint{}, area, s};
+std::vector<std::uint32_t> TCustomForm::Framebuffer() const {
+    if (!handle_) return {};
+    return PresentedWindowPixels(handle_, std::max(Width(), 0) * frameScale_,
+                                 std::max(Height(), 0) * frameScale_);
 }
 
 void TCustomForm::SetVisible(bool value) {
@@ -252,25 +248,32 @@ void TCustomForm::PaintControlNow(TControl* control) {
     const TRect area =
         IntersectRect(Bounds(origin.X, origin.Y, control->Width(), control->Height()), ClientRect());
     if (area.IsEmpty()) return;
-    if (control->ControlStyle & csOpaque) {
-        // An opaque control covers its bounds: paint it alone, straight into the window.
-        control->PaintTo(FrameSurface(area), area);
-        Present(area);
-    } else {
-        PaintArea(area);
-    }
+    // An opaque control covers its bounds: it is painted alone.
+    PaintAndPresent(control->ControlStyle & csOpaque ? *control : *this, area);
 }
 
-void TCustomForm::PaintArea(const TRect& area) {
-    if (area.IsEmpty() || framebuffer_.empty()) return;
-    PaintTo(FrameSurface(area), area);
-    Present(area);
-}
+void TCustomForm::PaintArea(const TRect& area) { PaintAndPresent(*this, area); }
 
-void TCustomForm::Present(const TRect& area) {
-    if (!handle_ || !IsWindowVisible(handle_) || framebuffer_.empty()) return;
+// The display backend keeps what the window shows, so the form keeps no copy of it: `control`
+// paints `area` into pixels that live only until they are presented, a band of whole rows at a
+// time so that a repaint of the whole window needs no window-sized buffer.
+void TCustomForm::PaintAndPresent(TControl& control, const TRect& area) {
+    if (!handle_ || area.IsEmpty()) return;
+    constexpr int kBandPixels = 4096;
     const int s = frameScale_;
-    PresentWindowPixels(handle_, framebuffer_.data(), Width() * s, Height() * s, Width() * s, ToRECT(area));
+    const int stride = area.Width() * s;
+    const int bandRows = std::max(1, kBandPixels / std::max(stride * s, 1));
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) *
+                                      static_cast<std::size_t>(std::min(bandRows, area.Height()) * s));
+    for (int top = area.Top; top < area.Bottom; top += bandRows) {
+        const TRect band{area.Left, top, area.Right, std::min(top + bandRows, area.Bottom)};
+        // The band's top-left corner is the surface's (0, 0): the form's own (0, 0) lies before it.
+        const TRect clip{0, 0, band.Width(), band.Height()};
+        control.PaintTo(TSurface{pixels.data(), stride, band.Height() * s, stride,
+                                 TPoint{-band.Left, -band.Top}, clip, s},
+                        band);
+        PresentWindowPixels(handle_, Width() * s, Height() * s, ToRECT(band), pixels.data(), stride);
+    }
 }
 
 LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -173,8 +173,8 @@ void MenuWindow::Paint() {
         canvas.TextOut(area.Left + kTextLeft, area.Top + (kRowHeight - canvas.TextHeight(text)) / 2, text);
         canvas.Brush()->Style = bsSolid;
     }
-    PresentWindowPixels(handle_, pixels_.data(), width * scale_, height * scale_, width * scale_,
-                        RECT{0, 0, width, height});
+    PresentWindowPixels(handle_, width * scale_, height * scale_, RECT{0, 0, width, height}, pixels_.data(),
+                        width * scale_);
 }
 
 }  // namespace quorvel::menus

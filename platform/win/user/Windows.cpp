@@ -211,13 +211,30 @@ void SetWindowCursor(HWND window, CursorShape cursor) {
                                                                         : quorvel::backend::Cursor::Arrow);
 }
 
-void PresentWindowPixels(HWND window, const std::uint32_t* pixels, int width, int height, int stride,
-                         const RECT& dirty) {
+void PresentWindowPixels(HWND window, int frameWidth, int frameHeight, const RECT& area,
+                         const std::uint32_t* pixels, int stride) {
     WindowRecord* record = Services().Find(window);
     if (!record || !record->native) return;
+    const quorvel::backend::Rect device = quorvel::user::DeviceArea(area, GetDisplayScale());
     if (quorvel::backend::Backend* display = LiveDisplay())
-        display->present(record->native, quorvel::backend::PixelView{pixels, width, height, stride},
-                         quorvel::user::DeviceArea(dirty, GetDisplayScale()));
+        display->present(record->native, {frameWidth, frameHeight}, device,
+                         quorvel::backend::PixelView{pixels, device.width(), device.height(), stride});
+}
+
+std::vector<std::uint32_t> PresentedWindowPixels(HWND window, int frameWidth, int frameHeight) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(std::max(frameWidth, 0)) *
+                                      static_cast<std::size_t>(std::max(frameHeight, 0)));
+    WindowRecord* record = Services().Find(window);
+    quorvel::backend::Backend* display = LiveDisplay();
+    if (!record || !record->native || !display) return pixels;
+    const quorvel::backend::PixelView shown = display->presented(record->native);
+    const int width = std::min(frameWidth, shown.width);
+    for (int y = 0; y < std::min(frameHeight, shown.height); ++y) {
+        const std::uint32_t* row = shown.pixels + static_cast<std::ptrdiff_t>(y) * shown.stride;
+        std::copy(row, row + std::max(width, 0),
+                  pixels.begin() + static_cast<std::ptrdiff_t>(y) * frameWidth);
+    }
+    return pixels;
 }
 
 BOOL GrabPointer(HWND window) {

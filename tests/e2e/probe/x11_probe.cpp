@@ -38,6 +38,10 @@ struct Frame {
     }
     PixelView view() const { return {pixels.data(), width, height, width}; }
     Rect all() const { return {0, 0, width, height}; }
+    // Presents `area` of the frame on `window`.
+    void presentOn(Backend& backend, WindowId window, Rect area) const {
+        backend.present(window, {width, height}, area, partOf(view(), area));
+    }
 };
 
 Image trayPicture() {
@@ -149,7 +153,7 @@ public:
     }
 
     void inputExpose(WindowId window, Rect area) override {
-        if (window == main_) backend_.present(main_, frame_.view(), area);
+        if (window == main_) frame_.presentOn(backend_, main_, area);
         if (window == popup_) paintPopup();
     }
     void inputKey(WindowId, const KeyEvent& e) override {
@@ -177,7 +181,7 @@ private:
         frame_.fill({0, 0, frame_.width, 18}, titleLime_ ? kLime : kGreen);
         frame_.fill(kCloseButton, kSilver);
         frame_.fill(kGaugeArea, kLime);
-        backend_.present(main_, frame_.view(), frame_.all());
+        frame_.presentOn(backend_, main_, frame_.all());
     }
 
     // At the pointer, flipped to the other side where the screen ends, as menus open.
@@ -197,7 +201,7 @@ private:
     void paintPopup() {
         Frame menu(kMenuWidth, kMenuItemHeight, kSilver);
         menu.fill({4, 8, kMenuWidth - 4, 12}, kNavy);  // stands for the caption
-        backend_.present(popup_, menu.view(), menu.all());
+        menu.presentOn(backend_, popup_, menu.all());
     }
 
     void popupMouse(const MouseEvent& e) {
@@ -254,10 +258,10 @@ int plainWindow(Backend& backend) {
     const WindowId window = backend.createWindow({WindowKind::Normal, "Other", bounds, false, true, true});
     Frame frame(bounds.width(), bounds.height(), 0xFFFFFF);
     backend.show(window, true);
-    backend.present(window, frame.view(), frame.all());
+    frame.presentOn(backend, window, frame.all());
     trace("ready");
     while (!sink.ended && backend.waitEvents(std::nullopt) != WaitResult::DisplayLost) {
-        backend.present(window, frame.view(), frame.all());
+        frame.presentOn(backend, window, frame.all());
     }
     return 0;
 }
