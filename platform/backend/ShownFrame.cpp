@@ -33,6 +33,15 @@ void ShownFrame::reset(int width, int height) {
     lost_.assign(1, Rect{0, 0, width, height});
 }
 
+void ShownFrame::release() {
+    // Assigning {} would keep the capacity.
+    shown_ = std::vector<std::uint32_t>();
+    columns_ = std::vector<Rows>();
+    lost_.clear();
+    width_ = 0;
+    height_ = 0;
+}
+
 void ShownFrame::forget(Rect area) {
     area = intersect(area, {0, 0, width_, height_});
     if (area.empty()) return;

@@ -24,6 +24,9 @@ public:
 
     // The display has lost what it showed in `area` (an expose): the next present sends it whole.
     void forget(Rect area);
+    // The window is off the screen, which keeps nothing of it: let the pixels go. The next take
+    // starts afresh, with everything lost.
+    void release();
 
     // The pixels taken so far, which are those the display shows once they are sent.
     PixelView pixels() const { return {shown_.data(), width_, height_, width_}; }

@@ -103,6 +103,15 @@ TEST(ShownFrameTest, ManyLossesAreSentAsOneBox) {
     EXPECT_TRUE(s.frame.into(s.shown, {0, 0, kW, kH}).empty());
 }
 
+TEST(ShownFrameTest, AfterAReleaseNothingIsKeptAndTheNextTakeSendsEverything) {
+    Shown s;
+    s.shown.release();
+    EXPECT_EQ(s.shown.pixels().pixels, nullptr);
+    EXPECT_EQ(s.shown.size(), (Size{0, 0}));
+    EXPECT_EQ(s.frame.into(s.shown, {5, 20, 135, 40}), (std::vector<Rect>{{5, 20, 135, 40}}));
+    EXPECT_EQ(s.shown.size(), (Size{kW, kH}));
+}
+
 TEST(ShownFrameTest, AFrameOfANewSizeIsSentWhole) {
     Shown s;
     std::vector<std::uint32_t> wider(static_cast<std::size_t>((kW + 20) * kH), 0);

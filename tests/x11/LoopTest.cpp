@@ -181,6 +181,30 @@ TEST_F(LoopTest, DoubleClickTimeComesFromTheSettingsDaemon) {
     EXPECT_EQ(backend_->doubleClickTime(), 500) << "the daemon has gone";
 }
 
+// What a window shows is kept while it is on the screen only: a closed dialog holds no copy of
+// itself, and what is painted while it is hidden is painted again when it is shown.
+TEST_F(LoopTest, AHiddenWindowKeepsNoCopyOfItsContent) {
+    const WindowId window =
+        backend_->createWindow({WindowKind::Normal, "Quorvel", {0, 0, 50, 40}, true, false, false});
+    std::vector<std::uint32_t> pixels(50 * 40, 0x00FF00);
+    const auto present = [&] {
+        backend_->present(window, {50, 40}, {0, 0, 50, 40}, {pixels.data(), 50, 40, 50});
+    };
+    present();
+    EXPECT_EQ(backend_->presented(window).pixels, nullptr) << "not shown yet";
+    backend_->show(window, false);
+    present();
+    const PixelView shown = backend_->presented(window);
+    ASSERT_NE(shown.pixels, nullptr);
+    EXPECT_EQ(shown.width, 50);
+    EXPECT_EQ(shown.pixels[49 * 1 + 39 * 50], 0x00FF00u);
+    backend_->hide(window);
+    EXPECT_EQ(backend_->presented(window).pixels, nullptr);
+    present();
+    EXPECT_EQ(backend_->presented(window).pixels, nullptr) << "hidden";
+    backend_->destroyWindow(window);
+}
+
 TEST_F(LoopTest, LosingTheServerIsReportedOnceAndNothingBreaksAfterwards) {
     const WindowId window =
         backend_->createWindow({WindowKind::Normal, "Quorvel", {0, 0, 50, 50}, true, false, false});

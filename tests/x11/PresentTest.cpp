@@ -120,33 +120,6 @@ TEST_F(PresentTest, OnlyPixelsTheServerDoesNotHaveAreSent) {
     EXPECT_EQ(pixelAt(10, 10), 0x008000u) << "sent again though unchanged";
 }
 
-// A window off the screen gets nothing; what it was given goes out once it is shown again.
-TEST_F(PresentTest, WhatIsHeldBackGoesOutWithTheNextPresentOfItsRegion) {
-    Presenter presenter = makePresenter();
-    Frame frame;
-    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
-    presenter.flush();
-    XSync(display_, False);
-
-    for (int y = 40; y < 60; ++y)
-        for (int x = 5; x < 135; ++x) frame.pixels[static_cast<std::size_t>(y * kWidth + x)] = 0x0000FF;
-    unsigned long before = XNextRequest(display_);
-    frame.presentTo(presenter, {5, 40, 135, 60});
-    presenter.holdBack();
-    presenter.flush();
-    EXPECT_EQ(XNextRequest(display_), before) << "nothing sent while held back";
-    EXPECT_EQ(pixelAt(5, 40), 0x008000u);
-
-    // Shown and exposed: the toolkit repaints the same pixels, and the held-back gauge goes out.
-    before = XNextRequest(display_);
-    frame.presentTo(presenter, {0, 0, kWidth, kHeight});
-    presenter.flush();
-    EXPECT_EQ(XNextRequest(display_) - before, 1u);
-    XSync(display_, False);
-    EXPECT_EQ(pixelAt(5, 40), 0x0000FFu);
-    EXPECT_EQ(pixelAt(134, 59), 0x0000FFu);
-}
-
 TEST_F(PresentTest, TheRepaintsOfOneTickGoOutTogetherWhatEverTheFrameDoesAfterwards) {
     Presenter presenter = makePresenter();
     Frame frame;

@@ -138,7 +138,12 @@ void Win32Backend::show(WindowId id, bool activate) {
 }
 
 void Win32Backend::hide(WindowId id) {
-    if (Win32Window* window = find(id)) ShowWindow(window->hwnd, SW_HIDE);
+    Win32Window* window = find(id);
+    if (window == nullptr) return;
+    ShowWindow(window->hwnd, SW_HIDE);
+    // A dialog closed keeps no window-sized copy for the rest of the run; shown again, the window
+    // is painted whole.
+    window->shown.release();
 }
 
 void Win32Backend::raise(WindowId id) {
@@ -173,6 +178,8 @@ void Win32Backend::setCursor(WindowId id, Cursor cursor) {
 void Win32Backend::present(WindowId id, Size frame, Rect area, const PixelView& pixels) {
     Win32Window* window = find(id);
     if (window == nullptr || pixels.pixels == nullptr || frame.width <= 0 || frame.height <= 0) return;
+    // A hidden window keeps nothing: it is painted whole when it is shown.
+    if (!IsWindowVisible(window->hwnd)) return;
     // A new size starts from a blank frame; WM_PAINT shows what has been presented of it so far.
     const std::vector<Rect> changed = window->shown.take(frame, area, pixels);
     if (changed.empty()) return;

@@ -57,9 +57,10 @@ void Presenter::flush() {
     pending_.clear();
 }
 
-void Presenter::holdBack() {
-    for (const Rect& r : pending_) shown_.forget(r);
+void Presenter::release() {
     pending_.clear();
+    converted_ = std::vector<std::uint32_t>();
+    shown_.release();
 }
 
 void Presenter::put(const PixelView& frame, Rect dirty) {

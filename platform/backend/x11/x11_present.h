@@ -28,9 +28,9 @@ public:
     PixelView shown() const { return shown_.pixels(); }
     // Sends what the presents since the last flush changed.
     void flush();
-    // The window is not on the screen, where the server would drop what is sent: what waits stays
-    // unsent and counts as lost, so that it goes out when the window is shown and exposed.
-    void holdBack();
+    // The window has left the screen: nothing waiting is sent, and our copy goes; the window is
+    // repainted whole when it is shown and exposed again.
+    void release();
     // The server has lost the window's contents in `area` (an Expose): send it again when asked.
     void forget(Rect area) { shown_.forget(area); }
 

@@ -205,6 +205,8 @@ void X11Backend::hide(WindowId id) {
     window->shown = false;
     window->placing = false;
     window->visibility = -1;
+    // A dialog closed keeps no window-sized copy for the rest of the run.
+    if (window->presenter) window->presenter->release();
     XFlush(display_.get());
 }
 
@@ -260,7 +262,9 @@ void X11Backend::setCursor(WindowId id, Cursor cursor) {
 
 void X11Backend::present(WindowId id, Size frame, Rect area, const PixelView& pixels) {
     X11Window* window = find(id);
-    if (!window || !usable() || !window->presenter) return;
+    // A window off the screen keeps nothing: the server drops what is sent to it, and it is
+    // repainted when it is shown and exposed.
+    if (!window || !usable() || !window->presenter || !window->shown) return;
     // Not sent here: a tick may repaint one gauge several times (caption, bar, colours) and
     // several gauges, and the event loop sends what changed in all of them before it sleeps.
     window->presenter->present(frame, area, pixels);
@@ -273,13 +277,8 @@ PixelView X11Backend::presented(WindowId id) const {
 
 void X11Backend::flushPresents() {
     if (!usable()) return;
-    for (auto& [id, window] : windows_) {
-        if (!window->presenter) continue;
-        if (window->shown)
-            window->presenter->flush();
-        else
-            window->presenter->holdBack();
-    }
+    for (auto& [id, window] : windows_)
+        if (window->presenter) window->presenter->flush();
 }
 
 bool X11Backend::grabPointer(WindowId id) {
