@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <malloc.h>
 #include <algorithm>
 #include <thread>
 
@@ -205,8 +206,13 @@ void X11Backend::hide(WindowId id) {
     window->shown = false;
     window->placing = false;
     window->visibility = -1;
-    // A dialog closed keeps no window-sized copy for the rest of the run.
-    if (window->presenter) window->presenter->release();
+    // A dialog closed keeps no window-sized copy for the rest of the run. Freed, the copy may stay
+    // with the allocator (a block of this size is put on the heap once one like it was freed):
+    // the allocator hands its free pages back.
+    if (window->presenter) {
+        window->presenter->release();
+        malloc_trim(0);
+    }
     XFlush(display_.get());
 }
 
