@@ -106,6 +106,7 @@ private:
 
     HWND handle_ = 0;
     int frameScale_ = 1;
+    std::vector<std::uint32_t> bandPixels_;  // what a repaint draws, until it is presented
     TFormStyle formStyle_ = fsNormal;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;

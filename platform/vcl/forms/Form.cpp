@@ -255,24 +255,28 @@ void TCustomForm::PaintControlNow(TControl* control) {
 void TCustomForm::PaintArea(const TRect& area) { PaintAndPresent(*this, area); }
 
 // The display backend keeps what the window shows, so the form keeps no copy of it: `control`
-// paints `area` into pixels that live only until they are presented, a band of whole rows at a
-// time so that a repaint of the whole window needs no window-sized buffer.
+// paints `area` into pixels that are handed over at once, a band of whole rows at a time, so that
+// a repaint of the whole window needs no window-sized buffer. The band's pixels are reused from
+// one repaint to the next: a tick repaints its gauges one by one.
 void TCustomForm::PaintAndPresent(TControl& control, const TRect& area) {
     if (!handle_ || area.IsEmpty()) return;
+    // In window pixels: a band is as many rows at every scale, so a gauge is one band at any.
     constexpr int kBandPixels = 4096;
     const int s = frameScale_;
     const int stride = area.Width() * s;
-    const int bandRows = std::max(1, kBandPixels / std::max(stride * s, 1));
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride) *
-                                      static_cast<std::size_t>(std::min(bandRows, area.Height()) * s));
+    const int bandRows = std::max(1, kBandPixels / area.Width());
+    const std::size_t needed =
+        static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::min(bandRows, area.Height()) * s);
+    if (bandPixels_.size() < needed) bandPixels_.resize(needed);
+    std::uint32_t* pixels = bandPixels_.data();
     for (int top = area.Top; top < area.Bottom; top += bandRows) {
         const TRect band{area.Left, top, area.Right, std::min(top + bandRows, area.Bottom)};
         // The band's top-left corner is the surface's (0, 0): the form's own (0, 0) lies before it.
         const TRect clip{0, 0, band.Width(), band.Height()};
-        control.PaintTo(TSurface{pixels.data(), stride, band.Height() * s, stride,
-                                 TPoint{-band.Left, -band.Top}, clip, s},
-                        band);
-        PresentWindowPixels(handle_, Width() * s, Height() * s, ToRECT(band), pixels.data(), stride);
+        control.PaintTo(
+            TSurface{pixels, stride, band.Height() * s, stride, TPoint{-band.Left, -band.Top}, clip, s},
+            band);
+        PresentWindowPixels(handle_, Width() * s, Height() * s, ToRECT(band), pixels, stride);
     }
 }
 
