@@ -34,6 +34,17 @@ protected:
 
 class PaintTest : public quorvel::testing::ToolkitTest {};
 
+// A 100 x 50 form with a 20 x 10 swatch at (5, 5) on it.
+struct SwatchOnForm {
+    TForm form{nullptr};
+    Swatch swatch{nullptr};
+    SwatchOnForm() {
+        form.SetBounds(10, 10, 100, 50);
+        swatch.SetParent(&form);
+        swatch.SetBounds(5, 5, 20, 10);
+    }
+};
+
 TEST_F(PaintTest, RefreshPaintsOnlyWithAParentThatHasAWindow) {
     TForm form(nullptr);
     form.SetBounds(10, 10, 100, 50);
@@ -55,11 +66,9 @@ TEST_F(PaintTest, RefreshPaintsOnlyWithAParentThatHasAWindow) {
 }
 
 TEST_F(PaintTest, RefreshPaintsSynchronouslyAndPresentsOnlyTheControl) {
-    TForm form(nullptr);
-    form.SetBounds(10, 10, 100, 50);
-    Swatch swatch(nullptr);
-    swatch.SetParent(&form);
-    swatch.SetBounds(5, 5, 20, 10);
+    SwatchOnForm shown;
+    TForm& form = shown.form;
+    Swatch& swatch = shown.swatch;
     form.Show();
     RunFor(10);
     const quorvel::backend::WindowId window = WindowIdOf(form);
@@ -75,11 +84,9 @@ TEST_F(PaintTest, RefreshPaintsSynchronouslyAndPresentsOnlyTheControl) {
 }
 
 TEST_F(PaintTest, InvalidatePaintsInTheNextCycleOnce) {
-    TForm form(nullptr);
-    form.SetBounds(10, 10, 100, 50);
-    Swatch swatch(nullptr);
-    swatch.SetParent(&form);
-    swatch.SetBounds(5, 5, 20, 10);
+    SwatchOnForm shown;
+    TForm& form = shown.form;
+    Swatch& swatch = shown.swatch;
     form.Show();
     RunFor(10);
     const int before = swatch.PaintCount();
@@ -120,11 +127,9 @@ TEST_F(PaintTest, AWholeWindowPaintedInBandsIsSeamless) {
 // What a control's canvas draws on lives only while the control paints: drawing on it afterwards
 // reaches nothing the window shows.
 TEST_F(PaintTest, OutsideAPaintACanvasDrawsNowhere) {
-    TForm form(nullptr);
-    form.SetBounds(10, 10, 100, 50);
-    Swatch swatch(nullptr);
-    swatch.SetParent(&form);
-    swatch.SetBounds(5, 5, 20, 10);
+    SwatchOnForm shown;
+    TForm& form = shown.form;
+    Swatch& swatch = shown.swatch;
     form.Show();
     RunFor(10);
     const std::vector<std::uint32_t> before = form.Framebuffer();
