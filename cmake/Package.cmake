@@ -24,6 +24,11 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # linker never sees them and they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1, libfreetype6, libpng16-16, fonts-dejavu-core")
+# Packed relative relocations are read by the loader of glibc 2.36 and later only. No symbol
+# carries that requirement, so dpkg-shlibdeps does not see it.
+if(QUORVEL_LINKER_PACKS_RELOCATIONS AND CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libc6 (>= 2.36)")
+endif()
 # sd-bus too is opened at run time, for the tray icon as a StatusNotifierItem; without it the icon
 # docks in the XEmbed tray, so the program runs and the library is recommended rather than
 # required. 243 is the first with every symbol the program looks up.

@@ -62,6 +62,13 @@ class Package(unittest.TestCase):
         recommends = [r.strip() for r in self.field("Recommends").split(",") if r.strip()]
         self.assertEqual("libsystemd0 (>= 243)" in recommends, options.sni)
 
+    def test_a_program_with_packed_relocations_asks_for_a_loader_that_reads_them(self):
+        sections = installcheck.run(["readelf", "-SW", os.path.join(options.build, "quorvel")]).stdout
+        if ".relr.dyn" not in sections:
+            self.skipTest("the relocations of this build are not packed")
+        libc = [d.strip() for d in self.field("Depends").split(",") if d.strip().startswith("libc6 ")]
+        self.assertIn("libc6 (>= 2.36)", libc)
+
     def test_files(self):
         listing = installcheck.run(["dpkg-deb", "-c", self.deb]).stdout.splitlines()
         files = {line.split()[-1] for line in listing if line.startswith("-")}
