@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-build_packages=(g++ clang cmake make pkg-config libx11-dev libfreetype-dev
+build_packages=(g++ clang lld-15 cmake make pkg-config libx11-dev libfreetype-dev
   libfontconfig-dev libpng-dev libsystemd-dev fonts-dejavu-core fonts-dejavu-extra)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev python3 xvfb fluxbox
   openbox trayer i3-wm xdotool imagemagick x11-utils x11-xserver-utils locales dbus python3-dbus python3-gi)

@@ -22,13 +22,29 @@ if(NOT WIN32)
   target_compile_options(quorvel_options INTERFACE
     $<$<CONFIG:Release,MinSizeRel>:-ffunction-sections -fdata-sections>)
   target_link_options(quorvel_options INTERFACE $<$<CONFIG:Release,MinSizeRel>:LINKER:--gc-sections>)
-  # A position-independent program is relocated at every start: packed, the table of relative
-  # relocations is a few hundred bytes instead of twenty kilobytes kept resident.
   include(CheckLinkerFlag)
-  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QUORVEL_LINKER_PACKS_RELOCATIONS)
-  if(QUORVEL_LINKER_PACKS_RELOCATIONS)
+  # A position-independent program is relocated at every start: packed, the table of relative
+  # relocations is a few hundred bytes instead of twenty kilobytes kept resident. LLVM's linker
+  # (15 or later, which packs them in the form the C library checks) is taken where the machine has
+  # it: it also lays out the functions in the order cmake/HotFunctions.cmake gives.
+  find_program(QUORVEL_LLD NAMES ld.lld-15 ld.lld-16 ld.lld-17 ld.lld-18 ld.lld-19 ld.lld)
+  if(QUORVEL_LLD)
+    # The compilers find the linker as "ld.lld" in a folder given with -B.
+    file(REAL_PATH ${QUORVEL_LLD} lld_path)
+    get_filename_component(lld_folder ${lld_path} DIRECTORY)
+    set(lld_options -B${lld_folder} -fuse-ld=lld)
+    check_linker_flag(CXX "${lld_options};LINKER:-z,pack-relative-relocs" QUORVEL_LINKER_LLD)
+  endif()
+  if(QUORVEL_LINKER_LLD)
     target_link_options(quorvel_options INTERFACE
-      $<$<CONFIG:Release,MinSizeRel>:LINKER:-z,pack-relative-relocs>)
+      "$<$<CONFIG:Release,MinSizeRel>:${lld_options};LINKER:-z,pack-relative-relocs>")
+    set(QUORVEL_LINKER_PACKS_RELOCATIONS ON)
+  else()
+    check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QUORVEL_LINKER_PACKS_RELOCATIONS)
+    if(QUORVEL_LINKER_PACKS_RELOCATIONS)
+      target_link_options(quorvel_options INTERFACE
+        $<$<CONFIG:Release,MinSizeRel>:LINKER:-z,pack-relative-relocs>)
+    endif()
   endif()
 endif()
 function(quorvel_hot_sources)
