@@ -40,7 +40,7 @@ def parse_args():
     parser.add_argument("--quorvel", default=os.path.join(REPO, "build", "quorvel"),
                         help="the Quorvel binary to measure (default: build/quorvel)")
     parser.add_argument("--only", default="",
-                        help="comma-separated program names (Quorvel,conky,GKrellM,xosview,X floor)")
+                        help="comma-separated program names (Quorvel,conky,GKrellM,xosview,X floor,X floor 2 s)")
     parser.add_argument("--starts", type=int, default=5, help="timed starts per program (median taken)")
     parser.add_argument("--seconds", type=float, default=60, help="length of the steady CPU measurement")
     parser.add_argument("--settle", type=float, default=5, help="seconds after the start before measuring")
@@ -69,7 +69,8 @@ def build_xfloor(workdir):
 
 
 def selected_programs(args, workdir):
-    programs = [Quorvel(os.path.abspath(args.quorvel))] + peers() + [XFloor(build_xfloor(workdir))]
+    xfloor = build_xfloor(workdir)
+    programs = [Quorvel(os.path.abspath(args.quorvel))] + peers() + [XFloor(xfloor), XFloor(xfloor, 2000)]
     if args.only:
         wanted = {name.strip().lower() for name in args.only.split(",")}
         programs = [p for p in programs if p.name.lower() in wanted]
@@ -157,6 +158,9 @@ def main():
         print(f"  CPU {idle_steady.cpu_ms_per_refresh * 1000:.1f} us per tick, X server "
               f"{idle_steady.xserver_ms_per_refresh * 1000:.1f} us per tick above idle, "
               f"{idle_steady.wakeups_per_second:.1f} wake-ups/s")
+    per_drawing_tick = report.xserver_per_drawing_tick(results)
+    if per_drawing_tick:
+        print(per_drawing_tick)
     ratios = report.ratios(results, floor_us, sleeping_floor_us)
     if ratios:
         print()

@@ -116,16 +116,19 @@ class XOsview(Program):
 
 
 class XFloor(Program):
-    """Not a monitor: the X server's cost of one changed pixel a tick, a floor for any program's."""
-    name = "X floor"
+    """Not a monitor: the X server's cost of one changed pixel a tick, a floor for any program's; with a
+    longer period, the same change made only every few ticks."""
     window = "^xfloor$"
-    setup = "a 130 x 20 window, one PolyPoint changing one pixel every 0.5 s (bench/xfloor.c)"
 
-    def __init__(self, binary):
+    def __init__(self, binary, period_ms=500):
         self.binary = binary
+        self.period_ms = period_ms
+        self.name = "X floor" if period_ms == 500 else f"X floor {period_ms / 1000:g} s"
+        self.setup = (f"a 130 x 20 window, one PolyPoint changing one pixel every {period_ms / 1000:g} s "
+                      "(bench/xfloor.c)")
 
     def command(self, home):
-        return [self.binary]
+        return [self.binary, str(self.period_ms)]
 
 
 def peers():

@@ -46,7 +46,7 @@ def ratios(results, floor_us, sleeping_floor_us=None):
         return ""
     lines = ["Quorvel / peer:   start   CPU     RSS     PSS"]
     for name, r in results.items():
-        if name in (QUORVEL, X_FLOOR) or "steady" not in r:
+        if name == QUORVEL or is_x_floor(name) or "steady" not in r:
             continue
         lines.append(f"  {name:<14} {_fmt(_ratio(ours.get('start_ms'), r.get('start_ms'))):>6}  "
                      f"{_fmt(_ratio(ours['steady'].cpu_ms_per_refresh, r['steady'].cpu_ms_per_refresh), 3):>6}  "
@@ -60,13 +60,18 @@ def ratios(results, floor_us, sleeping_floor_us=None):
 
 # The peer the goals are set against: the lightest monitor a user would pick instead.
 REFERENCE_PEER = "xosview"
-# Not a monitor: the X server's cost of one changed pixel a tick (bench/xfloor.c).
+# Not a monitor: the X server's cost of one changed pixel a tick (bench/xfloor.c); "X floor 2 s" and the
+# like change it less often.
 X_FLOOR = "X floor"
+
+
+def is_x_floor(name):
+    return name == X_FLOOR or name.startswith(X_FLOOR + " ")
 
 
 def _reference(results):
     """The reference peer's figures, or for each column the lightest peer's when it was not measured."""
-    peers = {name: r for name, r in results.items() if name not in (QUORVEL, X_FLOOR) and "steady" in r}
+    peers = {name: r for name, r in results.items() if name != QUORVEL and not is_x_floor(name) and "steady" in r}
     if REFERENCE_PEER in peers:
         r = peers[REFERENCE_PEER]
         return REFERENCE_PEER, r["steady"].cpu_ms_per_refresh, r["steady"].rss_kib, r["steady"].pss_kib, r.get("start_ms")
@@ -86,6 +91,17 @@ def x_floor_ms(results):
     if "steady" not in floor or not trace or not trace.ticks():
         return None
     return floor["steady"].xserver_ms_per_refresh * trace.drawing_bursts / trace.ticks()
+
+
+def xserver_per_drawing_tick(results):
+    """The X server's CPU per tick that sent a drawing request, for each program that drew: what one
+    change costs the server whatever the program sends, waking it up included."""
+    figures = []
+    for name, r in results.items():
+        trace, steady = r.get("trace"), r.get("steady")
+        if trace and steady and trace.drawing_bursts:
+            figures.append(f"{name} {steady.xserver_ms_per_refresh * trace.ticks() / trace.drawing_bursts:.3f}")
+    return "X server ms per tick that drew: " + ", ".join(figures) if figures else ""
 
 
 USS_GOAL_MIB = 1.0

@@ -148,6 +148,19 @@ class GoalsTest(unittest.TestCase):
                 results = self.results(steady(0.25, 5, 1.5, xserver_ms=xserver_ms), trace=ticks_that_drew(10))
                 self.assertEqual(self.verdicts(results)[goal], met)
 
+    def test_a_sparser_x_floor_is_no_peer_and_each_program_that_drew_has_a_cost_per_drawing_tick(self):
+        results = self.results(steady(0.25, 5, 1.5, xserver_ms=0.1), trace=ticks_that_drew(10))
+        # Lighter than every monitor on every column: it must not become the reference.
+        results["X floor 2 s"] = {"start_ms": 1.0, "steady": steady(0.001, 0.5, 0.05, xserver_ms=0.05),
+                                  "trace": ticks_that_drew(10)}
+        results["conky"]["trace"] = ticks_that_drew(0)
+        verdicts = self.verdicts(results)
+        self.assertIn("CPU per refresh <= xosview's", verdicts)
+        self.assertNotIn("X floor 2 s", report.ratios(results, 10.0))
+        # 0.1 ms per refresh over 40 ticks, 10 of which drew: 0.4 ms per tick that drew.
+        self.assertEqual(report.xserver_per_drawing_tick(results),
+                         "X server ms per tick that drew: Quorvel 0.400, X floor 2 s 0.200")
+
     def test_without_xosview_each_column_takes_the_lightest_peer(self):
         results = self.results(steady(0.21, 4.9, 1.1))
         del results["xosview"]
