@@ -35,9 +35,10 @@ WINDOW = "^Quorvel by Orvanek$"
 WATCHER = os.path.join(REPO, "tests", "e2e", "sni_watcher.py")
 OUTPUT = os.path.join(REPO, "cmake", "hot-functions.txt")
 HEADER = """\
-# The functions that run at a normal start and on every refresh, one mangled name a line; optimised
-# Linux builds link them first (cmake/HotFunctions.cmake). Made by bench/hot_functions.py from
-# callgrind runs on three desktops: no tray, an XEmbed tray, a StatusNotifierItem host.
+# The functions that run on every refresh and at a normal start, one mangled name a line; optimised
+# Linux builds link them first, in this order (cmake/HotFunctions.cmake). Made by
+# bench/hot_functions.py from callgrind runs on three desktops: no tray, an XEmbed tray, a
+# StatusNotifierItem host.
 """
 
 
@@ -92,6 +93,10 @@ def executed_functions(dump, binary):
     return found
 
 
+def dump(process, name):
+    subprocess.run(["callgrind_control", f"--dump={name}", str(process.pid)], check=True, stdout=subprocess.DEVNULL)
+
+
 def with_aliases(names, binary):
     """`names` and every other name of the same functions: a compiler may emit one body for two
     names (a class's complete and base constructors) in the section of only one of them."""
@@ -107,7 +112,8 @@ def with_aliases(names, binary):
 
 def profile(binary, setup, seconds, outdir):
     """Starts the program once (it writes its caches), then again under callgrind; returns the
-    functions that ran in the second start and `seconds` of refreshes after it."""
+    functions that ran in the second start or in `seconds` of refreshes after it, and those that ran
+    in the refreshes."""
     desktop = harness.Desktop("fluxbox" if setup == "xembed" else "openbox", tray=setup == "xembed")
     desktop.start()
     try:
@@ -125,15 +131,18 @@ def profile(binary, setup, seconds, outdir):
                                     binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             wait_mapped(desktop, process)
+            # Each dump counts what ran since the one before: the start, then the refreshes.
+            time.sleep(2)
+            dump(process, "started")
             time.sleep(seconds)
-            subprocess.run(["callgrind_control", "--dump=running", str(process.pid)], check=True,
-                           stdout=subprocess.DEVNULL)
+            dump(process, "refreshing")
         finally:
             stop(process)
-        dumps = sorted(glob.glob(out + ".*"))
-        if not dumps:
+        dumps = sorted(glob.glob(out + ".*"), key=lambda path: int(path.rsplit(".", 1)[1]))
+        if len(dumps) < 2:
             raise RuntimeError(f"callgrind wrote no dump for the {setup} desktop")
-        return executed_functions(dumps[0], binary)
+        refreshing = executed_functions(dumps[1], binary)
+        return executed_functions(dumps[0], binary) | refreshing, refreshing
     finally:
         desktop.stop()
 
@@ -150,19 +159,25 @@ def main():
             return 2
     outdir = tempfile.mkdtemp(prefix="quorvel-hot-")
     try:
-        hot = set()
+        hot, refreshing = set(), set()
         for binary in binaries:
-            ran = set()
+            ran, refreshed = set(), set()
             for setup in ("plain", "xembed", "sni"):
-                found = profile(binary, setup, args.seconds, outdir)
-                print(f"{os.path.relpath(binary, REPO)}, {setup}: {len(found)} functions ran", file=sys.stderr)
+                found, found_refreshing = profile(binary, setup, args.seconds, outdir)
+                print(f"{os.path.relpath(binary, REPO)}, {setup}: {len(found)} functions ran, "
+                      f"{len(found_refreshing)} of them while refreshing", file=sys.stderr)
                 ran |= found
+                refreshed |= found_refreshing
             hot |= with_aliases(ran, binary)
+            refreshing |= with_aliases(refreshed, binary)
     finally:
         shutil.rmtree(outdir, ignore_errors=True)
     with open(OUTPUT, "w") as f:
         f.write(HEADER)
-        f.writelines(name + "\n" for name in sorted(hot))
+        f.write("# Every refresh, first: the code a refresh runs lies on as few pages as it can.\n")
+        f.writelines(name + "\n" for name in sorted(refreshing))
+        f.write("# The start.\n")
+        f.writelines(name + "\n" for name in sorted(hot - refreshing))
     print(f"{len(hot)} functions in {os.path.relpath(OUTPUT, REPO)}", file=sys.stderr)
     return 0
 
