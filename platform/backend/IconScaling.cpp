@@ -64,6 +64,15 @@ Image scaleImage(const Image& source, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     result.argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     if (source.width <= 0 || source.height <= 0) return result;
+    if (width == source.width && height == source.height) {
+        // Nothing to filter: the same pixels, with the colour of fully transparent ones dropped as
+        // the premultiplied sum drops it.
+        for (std::size_t i = 0; i < result.argb.size(); ++i) {
+            const std::uint32_t p = source.argb[i];
+            result.argb[i] = (p >> 24) == 0 ? 0 : p;
+        }
+        return result;
+    }
 
     const auto columns = filterTaps(source.width, width);
     const auto rows = filterTaps(source.height, height);

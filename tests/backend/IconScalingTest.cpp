@@ -30,10 +30,12 @@ TEST(IconScaling, FitKeepsTheShapeAndCentres) {
     }
 }
 
-TEST(IconScaling, ScalingToTheSameSizeKeepsEveryPixel) {
+TEST(IconScaling, ScalingToTheSameSizeKeepsEveryPixelAndDropsTheColourOfTransparentOnes) {
     Image source = uniform(3, 2, 0);
-    source.argb = {0xFF102030, 0x80FF0000, 0x00000000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF};
-    EXPECT_EQ(scaleImage(source, 3, 2), source);
+    source.argb = {0xFF102030, 0x80FF0000, 0x00FFFFFF, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF};
+    Image expected = source;
+    expected.argb[2] = 0;
+    EXPECT_EQ(scaleImage(source, 3, 2), expected);
 }
 
 TEST(IconScaling, ShrinkingAveragesWithoutDarkeningTransparentNeighbours) {

@@ -109,6 +109,10 @@ void setWindowIcon(Display* display, const Atoms& atoms, Window window, const Im
         return;
     }
     std::vector<long> data;
+    std::size_t longs = 0;
+    for (const int size : kIconSizes)
+        longs += 2 + static_cast<std::size_t>(size) * static_cast<std::size_t>(size);
+    data.reserve(longs);
     for (const int size : kIconSizes) {
         const Rect fit = fitIcon({icon.width, icon.height}, {size, size});
         const Image scaled = scaleImage(icon, fit.width(), fit.height());
