@@ -93,13 +93,19 @@ def executed_functions(dump, binary):
     return found
 
 
+# valgrind hides some instruction sets from the program, which then runs a fallback instead of the
+# code a real processor runs: fallback (part of a name) -> what runs natively (part of a name).
+NATIVE_INSTEAD = {"Sha256BlocksPortable": "BlocksWithShaInstructions"}
+
+
 def dump(process, name):
     subprocess.run(["callgrind_control", f"--dump={name}", str(process.pid)], check=True, stdout=subprocess.DEVNULL)
 
 
 def with_aliases(names, binary):
-    """`names` and every other name of the same functions: a compiler may emit one body for two
-    names (a class's complete and base constructors) in the section of only one of them."""
+    """`names`, what runs natively in place of their fallbacks, and every other name of the same
+    functions: a compiler may emit one body for two names (a class's complete and base
+    constructors) in the section of only one of them."""
     at = {}
     nm = subprocess.run(["nm", "--defined-only", binary], capture_output=True, text=True, check=True).stdout
     for line in nm.splitlines():
@@ -107,6 +113,10 @@ def with_aliases(names, binary):
         if len(fields) == 3 and fields[1] in "tTwW":
             at.setdefault(fields[0], []).append(fields[2])
     names_at = {name: address for address, aliases in at.items() for name in aliases}
+    names = set(names)
+    for fallback, native in NATIVE_INSTEAD.items():
+        if any(fallback in name for name in names):
+            names |= {name for name in names_at if native in name}
     return {alias for name in names if name in names_at for alias in at[names_at[name]]}
 
 

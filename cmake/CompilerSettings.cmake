@@ -37,8 +37,10 @@ if(NOT WIN32)
     check_linker_flag(CXX "${lld_options};LINKER:-z,pack-relative-relocs" QUORVEL_LINKER_LLD)
   endif()
   if(QUORVEL_LINKER_LLD)
+    # Segments aligned to 64 KiB are loaded at such an address, so that the kernel's 64 KiB windows
+    # of code fall on the same functions at every start.
     target_link_options(quorvel_options INTERFACE
-      "$<$<CONFIG:Release,MinSizeRel>:${lld_options};LINKER:-z,pack-relative-relocs>")
+      "$<$<CONFIG:Release,MinSizeRel>:${lld_options};LINKER:-z,pack-relative-relocs;LINKER:-z,max-page-size=65536>")
     set(QUORVEL_LINKER_PACKS_RELOCATIONS ON)
   else()
     check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QUORVEL_LINKER_PACKS_RELOCATIONS)
