@@ -34,7 +34,9 @@ if(NOT WIN32)
     file(REAL_PATH ${QUORVEL_LLD} lld_path)
     get_filename_component(lld_folder ${lld_path} DIRECTORY)
     set(lld_options -B${lld_folder} -fuse-ld=lld)
-    check_linker_flag(CXX "${lld_options};LINKER:-z,pack-relative-relocs" QUORVEL_LINKER_LLD)
+    # An older one only warns about the -z value it does not know, and links unpacked.
+    check_linker_flag(CXX "${lld_options};LINKER:--fatal-warnings;LINKER:-z,pack-relative-relocs"
+      QUORVEL_LINKER_LLD)
   endif()
   if(QUORVEL_LINKER_LLD)
     # Segments aligned to 64 KiB are loaded at such an address, so that the kernel's 64 KiB windows
