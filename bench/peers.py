@@ -42,7 +42,8 @@ def parse_args():
     parser.add_argument("--only", default="",
                         help="comma-separated program names (Quorvel,conky,GKrellM,xosview,X floor,X floor 2 s)")
     parser.add_argument("--starts", type=int, default=5, help="timed starts per program (median taken)")
-    parser.add_argument("--seconds", type=float, default=60, help="length of the steady CPU measurement")
+    parser.add_argument("--seconds", type=float, default=60,
+                        help="length of the steady CPU measurement, in two stretches of half as long")
     parser.add_argument("--settle", type=float, default=5, help="seconds after the start before measuring")
     parser.add_argument("--memory-at", type=float, default=30, help="seconds after the start to read RSS/PSS")
     parser.add_argument("--trace-seconds", type=float, default=20, help="seconds of X requests to count (0: none)")
@@ -77,17 +78,22 @@ def selected_programs(args, workdir):
     return programs
 
 
-def measure_program(runner, program, args):
-    log(f"{program.name}: {program.setup}")
-    result = {}
-    times = runner.startup_times(program, args.starts)
-    result["start_ms"], result["start_ms_all"] = median_ms(times), [t * 1000 for t in times]
-    log(f"  steady for {args.seconds:.0f} s")
-    result["steady"] = runner.steady(program, args.seconds, args.settle, args.memory_at)
+def measure_programs(runner, programs, args):
+    """{name: {"start_ms", "start_ms_all", "steady", "trace"}}. Starts and steady stretches are
+    spread over the run so that every program meets the machine in the same states."""
+    for program in programs:
+        log(f"{program.name}: {program.setup}")
+    results = {program.name: {} for program in programs}
+    log("starts, one of each program a round")
+    for name, times in runner.startup_times(programs, args.starts).items():
+        results[name]["start_ms"], results[name]["start_ms_all"] = median_ms(times), [t * 1000 for t in times]
+    for name, steady in runner.steady_in_passes(programs, args.seconds, args.settle, args.memory_at).items():
+        results[name]["steady"] = steady
     if args.trace_seconds > 0:
-        log(f"  X requests for {args.trace_seconds:.0f} s")
-        result["trace"] = runner.x_requests(program, args.trace_seconds, settle=3)
-    return result
+        for program in programs:
+            log(f"  {program.name}: X requests for {args.trace_seconds:.0f} s")
+            results[program.name]["trace"] = runner.x_requests(program, args.trace_seconds, settle=3)
+    return results
 
 
 def measure_idle_ticks(runner, binary, seconds, args):
@@ -135,8 +141,7 @@ def main():
     log(f"floor: {floor_us:.2f} us per refresh, {sleeping_floor_us:.1f} us after a sleep")
     with Desktop() as desktop:
         runner = Runner(desktop, log)
-        for program in programs:
-            results[program.name] = measure_program(runner, program, args)
+        results = measure_programs(runner, programs, args)
         if args.idle_seconds > 0 and any(isinstance(p, Quorvel) for p in programs):
             idle, idle_steady = measure_idle_ticks(runner, os.path.abspath(args.quorvel), args.idle_seconds, args)
     load_after = proc.load_average()
@@ -158,9 +163,9 @@ def main():
         print(f"  CPU {idle_steady.cpu_ms_per_refresh * 1000:.1f} us per tick, X server "
               f"{idle_steady.xserver_ms_per_refresh * 1000:.1f} us per tick above idle, "
               f"{idle_steady.wakeups_per_second:.1f} wake-ups/s")
-    per_drawing_tick = report.xserver_per_drawing_tick(results)
-    if per_drawing_tick:
-        print(per_drawing_tick)
+    for line in (report.xserver_per_drawing_tick(results), report.xserver_per_wakeup(results)):
+        if line:
+            print(line)
     ratios = report.ratios(results, floor_us, sleeping_floor_us)
     if ratios:
         print()

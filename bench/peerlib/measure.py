@@ -24,6 +24,30 @@ class Steady:
     rss_kib: int
     pss_kib: int
     uss_kib: int
+    xserver_wakeups_per_second: float = 0.0  # the X server's context switches while the program ran
+
+    @staticmethod
+    def combined(parts):
+        """One figure for measurements of the same program in several stretches: rates weighted by
+        each stretch's length, memory the mean of the readings."""
+        total = sum(p.seconds for p in parts)
+
+        def rate(field):
+            return sum(getattr(p, field) * p.seconds for p in parts) / total
+
+        def memory(field):
+            return round(sum(getattr(p, field) for p in parts) / len(parts))
+
+        return Steady(total, rate("cpu_ms_per_refresh"), rate("cpu_ticks_ms_per_refresh"),
+                      rate("xserver_ms_per_refresh"), rate("xserver_idle_ms_per_refresh"),
+                      rate("wakeups_per_second"), memory("rss_kib"), memory("pss_kib"), memory("uss_kib"),
+                      rate("xserver_wakeups_per_second"))
+
+    def xserver_ms_per_wakeup(self):
+        """The X server's CPU each time it woke up while the program ran (its idle figure taken off),
+        or None if it never woke."""
+        wakeups = self.xserver_wakeups_per_second * self.seconds
+        return self.xserver_ms_per_refresh * self.seconds / REFRESH / wakeups if wakeups else None
 
 
 class Runner:
@@ -50,20 +74,23 @@ class Runner:
         # The next start must not find the last one's window (or a single-instance lock) still there.
         self.desktop.wait_unmapped(program.window)
 
-    def startup_times(self, program, starts):
-        """Seconds from exec to a viewable main window, for `starts` starts after one warm-up start."""
-        times = []
+    def startup_times(self, programs, starts):
+        """Seconds from exec to a viewable main window, {name: times}, for `starts` starts of each
+        program after one warm-up start of each. The programs take turns, one start each per round,
+        so that a machine that is slower early in the run, or late, slows them all alike."""
+        times = {program.name: [] for program in programs}
         for attempt in range(starts + 1):
-            begun = time.monotonic()
-            process = self._start(program)
-            try:
-                seen = self.desktop.wait_mapped(program.window, process=process)
-            finally:
-                self._stop(program, process)
-            if attempt:
-                times.append(seen - begun)
-            self.log(f"  start {attempt or 'warm-up'}: {(seen - begun) * 1000:.1f} ms")
-            time.sleep(0.3)
+            for program in programs:
+                begun = time.monotonic()
+                process = self._start(program)
+                try:
+                    seen = self.desktop.wait_mapped(program.window, process=process)
+                finally:
+                    self._stop(program, process)
+                if attempt:
+                    times[program.name].append(seen - begun)
+                self.log(f"  {program.name} start {attempt or 'warm-up'}: {(seen - begun) * 1000:.1f} ms")
+                time.sleep(0.3)
         return times
 
     def xserver_idle_ms_per_refresh(self, seconds):
@@ -103,7 +130,17 @@ class Runner:
         refreshes = elapsed / REFRESH
         return Steady(elapsed, spent.cpu_ns / 1e6 / refreshes, spent.cpu_ticks_ns / 1e6 / refreshes,
                       x_spent.cpu_ns / 1e6 / refreshes - xserver_idle, xserver_idle,
-                      spent.switches / elapsed, *memory)
+                      spent.switches / elapsed, *memory, x_spent.switches / elapsed)
+
+    def steady_in_passes(self, programs, seconds, settle, memory_at):
+        """steady() of each program over `seconds` in all, split into two passes, the second in the
+        opposite order: a machine that drifts over the run favours no program. {name: Steady}."""
+        passes = {program.name: [] for program in programs}
+        for order in (programs, programs[::-1]):
+            for program in order:
+                self.log(f"  {program.name}: steady for {seconds / 2:.0f} s")
+                passes[program.name].append(self.steady(program, seconds / 2, settle, memory_at))
+        return {name: Steady.combined(parts) for name, parts in passes.items()}
 
     def x_requests(self, program, seconds, settle):
         """The program's X requests over `seconds`, counted through an xtrace proxy."""

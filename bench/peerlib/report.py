@@ -104,6 +104,19 @@ def xserver_per_drawing_tick(results):
     return "X server ms per tick that drew: " + ", ".join(figures) if figures else ""
 
 
+def xserver_per_wakeup(results):
+    """The X server's CPU each time it woke up while a program ran: a server woken rarely pays more
+    for each wake-up, whatever it is asked to do, so programs and floors that woke it about as often
+    compare here."""
+    figures = []
+    for name, r in results.items():
+        steady = r.get("steady")
+        per_wakeup = steady and steady.xserver_ms_per_wakeup()
+        if per_wakeup:
+            figures.append(f"{name} {per_wakeup:.3f} ({steady.xserver_wakeups_per_second:.2f}/s)")
+    return "X server ms per wake-up (wake-ups a second): " + ", ".join(figures) if figures else ""
+
+
 USS_GOAL_MIB = 1.0
 
 

@@ -104,9 +104,26 @@ class ProcTest(unittest.TestCase):
         self.assertGreater((proc.usage(os.getpid()) - before).cpu_ns, 1_000_000)
 
 
-def steady(cpu_ms, rss_mib, pss_mib, uss_mib=0.5, xserver_ms=0.0):
-    return Steady(60, cpu_ms, cpu_ms, xserver_ms, 0.3, 2.0, int(rss_mib * 1024), int(pss_mib * 1024),
-                  int(uss_mib * 1024))
+def steady(cpu_ms, rss_mib, pss_mib, uss_mib=0.5, xserver_ms=0.0, xserver_wakeups=0.0, seconds=60):
+    return Steady(seconds, cpu_ms, cpu_ms, xserver_ms, 0.3, 2.0, int(rss_mib * 1024), int(pss_mib * 1024),
+                  int(uss_mib * 1024), xserver_wakeups)
+
+
+class SteadyTest(unittest.TestCase):
+    def test_stretches_of_different_lengths_weigh_by_their_length(self):
+        short = steady(0.2, 4.0, 1.5, 0.75, xserver_ms=0.1, xserver_wakeups=1.0, seconds=20)
+        long = steady(0.5, 5.0, 2.0, 1.25, xserver_ms=0.4, xserver_wakeups=2.5, seconds=40)
+        both = Steady.combined([short, long])
+        self.assertEqual(both.seconds, 60)
+        self.assertAlmostEqual(both.cpu_ms_per_refresh, 0.4)
+        self.assertAlmostEqual(both.xserver_ms_per_refresh, 0.3)
+        self.assertAlmostEqual(both.xserver_wakeups_per_second, 2.0)
+        self.assertEqual((both.rss_kib, both.pss_kib, both.uss_kib), (4608, 1792, 1024))
+
+    def test_x_server_cost_per_wakeup(self):
+        # 0.1 ms a refresh for 60 s is 12 ms; 0.5 wake-ups a second for 60 s are 30: 0.4 ms each.
+        self.assertAlmostEqual(steady(0.2, 4, 1, xserver_ms=0.1, xserver_wakeups=0.5).xserver_ms_per_wakeup(), 0.4)
+        self.assertIsNone(steady(0.2, 4, 1, xserver_ms=0.0, xserver_wakeups=0.0).xserver_ms_per_wakeup())
 
 
 def ticks_that_drew(drawing, ticks=40):
@@ -160,6 +177,12 @@ class GoalsTest(unittest.TestCase):
         # 0.1 ms per refresh over 40 ticks, 10 of which drew: 0.4 ms per tick that drew.
         self.assertEqual(report.xserver_per_drawing_tick(results),
                          "X server ms per tick that drew: Quorvel 0.400, X floor 2 s 0.200")
+
+    def test_x_server_per_wakeup_for_each_program_that_woke_it(self):
+        results = self.results(steady(0.25, 5, 1.5, xserver_ms=0.1, xserver_wakeups=0.5))
+        results["X floor 2 s"] = {"steady": steady(0.001, 0.5, 0.05, xserver_ms=0.05, xserver_wakeups=0.5)}
+        self.assertEqual(report.xserver_per_wakeup(results),
+                         "X server ms per wake-up (wake-ups a second): Quorvel 0.400 (0.50/s), X floor 2 s 0.200 (0.50/s)")
 
     def test_without_xosview_each_column_takes_the_lightest_peer(self):
         results = self.results(steady(0.21, 4.9, 1.1))
