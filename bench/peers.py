@@ -53,11 +53,14 @@ def parse_args():
     return parser.parse_args()
 
 
-def measure_floor(workdir, sleeping_refreshes):
-    """Microseconds of CPU per refresh of the bare readings: back to back, and after a 0.5 s sleep."""
+def build_floor(workdir):
     binary = os.path.join(workdir, "floor")
     subprocess.run(["cc", "-O2", "-std=c11", "-o", binary, os.path.join(HERE, "floor.c")], check=True)
+    return binary
 
+
+def measure_floor(binary, sleeping_refreshes):
+    """Microseconds of CPU per refresh of the bare readings: back to back, and after a 0.5 s sleep."""
     def run(*args):
         return float(subprocess.run([binary, *args], capture_output=True, text=True, check=True).stdout.split()[1])
     return run("20000"), run(str(sleeping_refreshes), "500")
@@ -136,14 +139,24 @@ def main():
     load_before = proc.load_average()
     heading = f"{time.strftime('%Y-%m-%d')}, {proc.machine_description()}"
     results, idle, idle_steady = {}, None, None
-    log("floor: the bare readings, back to back and for 20 s at 0.5 s intervals")
-    floor_us, sleeping_floor_us = measure_floor(workdir.name, 40)
-    log(f"floor: {floor_us:.2f} us per refresh, {sleeping_floor_us:.1f} us after a sleep")
+    # The floor before and after the programs, the mean of both taken: like the programs' own
+    # figures, it then covers the whole run of a machine that drifts.
+    floor_binary = build_floor(workdir.name)
+    floors = []
+
+    def floor_now():
+        log("floor: the bare readings, back to back and for 20 s at 0.5 s intervals")
+        floors.append(measure_floor(floor_binary, 40))
+        log(f"floor: {floors[-1][0]:.2f} us per refresh, {floors[-1][1]:.1f} us after a sleep")
+
+    floor_now()
     with Desktop() as desktop:
         runner = Runner(desktop, log)
         results = measure_programs(runner, programs, args)
         if args.idle_seconds > 0 and any(isinstance(p, Quorvel) for p in programs):
             idle, idle_steady = measure_idle_ticks(runner, os.path.abspath(args.quorvel), args.idle_seconds, args)
+    floor_now()
+    floor_us, sleeping_floor_us = (sum(values) / len(floors) for values in zip(*floors))
     load_after = proc.load_average()
 
     print(f"Measured {heading}; load average {load_before:.1f} before, {load_after:.1f} after")
