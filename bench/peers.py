@@ -3,10 +3,11 @@
 Xvfb display with openbox, each set up to show free memory, swap and / every half second.
 
 For every program: start-to-mapped time (median of several starts, found by polling the window),
-CPU per 0.5 s refresh and the X server's CPU per refresh over a steady stretch, RSS and PSS 30 s
+CPU per 0.5 s refresh and the X server's CPU per refresh over two steady stretches, RSS and PSS 30 s
 after the start, wake-ups (context switches) per second, and its X requests per refresh counted
-through xtrace. Then the floor (reading /proc/meminfo once and statvfs on each mounted block device),
-the ratios of Quorvel to each peer and the goals. Usually started through bench/peers.sh."""
+through xtrace; the programs take turns, so that a drifting machine favours none. Then the floor
+(reading /proc/meminfo once and statvfs on each mounted block device), the ratios of Quorvel to each
+peer and the goals. Usually started through bench/peers.sh."""
 
 import argparse
 import json
@@ -138,7 +139,7 @@ def main():
 
     load_before = proc.load_average()
     heading = f"{time.strftime('%Y-%m-%d')}, {proc.machine_description()}"
-    results, idle, idle_steady = {}, None, None
+    idle, idle_steady = None, None
     # The floor before and after the programs, the mean of both taken: like the programs' own
     # figures, it then covers the whole run of a machine that drifts.
     floor_binary = build_floor(workdir.name)
