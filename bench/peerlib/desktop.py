@@ -35,10 +35,24 @@ class Desktop:
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                        start_new_session=True)
             wait_for(self.display.window_manager_ready, 10, "openbox")
+            self._wait_until_windows_are_managed()
             return self
         except BaseException:
             self.stop()
             raise
+
+    def _wait_until_windows_are_managed(self):
+        # openbox names itself before it handles map requests, and a window mapped in between stays
+        # unmapped: a program that maps its window at once would never be seen. A probe window,
+        # mapped again until it shows, proves that the requests are handled.
+        probe = self.display.create_window()
+        try:
+            def shown():
+                self.display.map_window(probe)
+                return self.display.viewable(probe)
+            wait_for(shown, 10, "openbox to map a window", poll=0.05)
+        finally:
+            self.display.destroy_window(probe)
 
     def _start_xvfb(self):
         self.xvfb, self.display_name = start_xvfb(*SCREEN)

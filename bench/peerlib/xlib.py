@@ -41,6 +41,12 @@ def _load():
                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p),
                                       ctypes.POINTER(ctypes.c_uint)]),
         "XFree": (ctypes.c_int, [ctypes.c_void_p]),
+        "XCreateSimpleWindow": (ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                                 ctypes.c_ulong]),
+        "XMapWindow": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
+        "XDestroyWindow": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong]),
+        "XFlush": (ctypes.c_int, [ctypes.c_void_p]),
         "XSetErrorHandler": (ctypes.c_void_p, [_ERROR_HANDLER]),
     }
     for name, (restype, argtypes) in signatures.items():
@@ -133,6 +139,18 @@ class Display:
             if regex.search(self.name(window)) and self.viewable(window):
                 return window
         return 0
+
+    def create_window(self):
+        """A small unmapped top-level window, for probing the window manager."""
+        return self.lib.XCreateSimpleWindow(self.dpy, self.root, 0, 0, 10, 10, 0, 0, 0)
+
+    def map_window(self, window):
+        self.lib.XMapWindow(self.dpy, window)
+        self.lib.XFlush(self.dpy)
+
+    def destroy_window(self, window):
+        self.lib.XDestroyWindow(self.dpy, window)
+        self.lib.XFlush(self.dpy)
 
     def window_manager_ready(self):
         # The property on the window it names says the window manager is up, not a stale one.
