@@ -7,6 +7,10 @@
 #                     (dist/quorvel_<version>_<arch>.deb)
 #   ./dev.sh windows  install what is missing, cross-build the Windows program
 #                     (build-windows/quorvel.exe)
+#   ./dev.sh check    the quick loop: build the sanitizer tree (build-test/) and run the unit and
+#                     headless tests only (no end-to-end, no GCC tree, no Wine)
+#   ./dev.sh e2e NAME build the sanitizer tree and run one end-to-end script of tests/e2e
+#                     (NAME as test_window or test_window.py), under each window manager it runs with
 #   ./dev.sh format   lay out the C and C++ sources as .clang-format says (`test` fails otherwise)
 # Each keeps its own build folder, so none rebuilds another's.
 set -euo pipefail
@@ -60,6 +64,9 @@ ensure_test_locale() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# A compiler cache, when one is installed, serves every leg's rebuilds.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Warnings fail every leg's build in CI; locally they are only shown.
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
@@ -85,10 +92,19 @@ check_format() {
   return 1
 }
 
+# The sanitizer tree every test but the release and Windows ones runs from.
+build_test_tree() {
+  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=$werror \
+    -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON -DQUORVEL_FUZZ=ON >/dev/null
+  cmake --build build-test -j "$jobs"
+}
+
 # The release program as packagers build it: Release, with Debian's default compiler (GCC), and
 # only the tests of the program itself, its install and its package.
 build_release() {
   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    "${launcher[@]}" \
     -DQUORVEL_SANITIZE=OFF -DQUORVEL_WERROR=$werror -DQUORVEL_TESTS=OFF -DQUORVEL_PACKAGE_TESTS=ON \
     -DQUORVEL_BENCH=OFF -DQUORVEL_FUZZ=OFF >/dev/null
   cmake --build build-release -j "$jobs"
@@ -97,8 +113,6 @@ build_release() {
 # The Windows program: one .exe with the C and C++ runtimes inside (see cmake/mingw-w64-x86_64.cmake),
 # without X11, FreeType, fontconfig, sd-bus or libpng. $1: ON to build its unit tests too.
 build_windows() {
-  local launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
     "${launcher[@]}" -DQUORVEL_X11=OFF -DQUORVEL_SANITIZE=OFF -DQUORVEL_WERROR=$werror -DQUORVEL_TESTS="$1" \
     -DQUORVEL_BENCH=OFF -DQUORVEL_FUZZ=OFF >/dev/null
@@ -108,7 +122,7 @@ build_windows() {
 case "${1:-}" in
   run)
     install_packages "${build_packages[@]}"
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=OFF -DQUORVEL_TESTS=OFF \
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" -DQUORVEL_SANITIZE=OFF -DQUORVEL_TESTS=OFF \
       -DQUORVEL_BENCH=OFF -DQUORVEL_FUZZ=OFF >/dev/null
     cmake --build build -j "$jobs"
     shift
@@ -120,10 +134,7 @@ case "${1:-}" in
     ensure_test_locale
     status=0
     check_format || status=1
-    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-      -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=$werror \
-      -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON -DQUORVEL_FUZZ=ON >/dev/null
-    cmake --build build-test -j "$jobs"
+    build_test_tree
     build_release
     (cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
     (cd build-release && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
@@ -131,6 +142,31 @@ case "${1:-}" in
     build_windows ON
     (cd build-windows && ctest --output-on-failure -j "$jobs" --timeout 600) || status=1
     exit $status
+    ;;
+  check)
+    install_packages "${build_packages[@]}" "${test_packages[@]}" "${format_packages[@]}"
+    ensure_test_locale
+    status=0
+    check_format || status=1
+    build_test_tree
+    (cd build-test && ctest --output-on-failure -j "$jobs" -L unit) || status=1
+    exit $status
+    ;;
+  e2e)
+    script=${2:-}
+    script=${script%.py}
+    if [ -z "$script" ] || [ ! -f "tests/e2e/$script.py" ]; then
+      echo "usage: $0 e2e NAME, NAME one of:" $(cd tests/e2e && ls [a-z]*_*.py | sed 's/\.py$//') >&2
+      exit 2
+    fi
+    install_packages "${build_packages[@]}" "${test_packages[@]}"
+    build_test_tree
+    cd build-test
+    if ! ctest -N -R "^e2e_.*_${script}\$" | grep -q 'Test *#'; then
+      echo "tests/e2e/$script.py is not registered in this build (a tool it needs is missing)" >&2
+      exit 1
+    fi
+    exec ctest --output-on-failure -R "^e2e_.*_${script}\$"
     ;;
   package)
     install_packages "${build_packages[@]}" "${package_packages[@]}"
@@ -151,7 +187,7 @@ case "${1:-}" in
     format_sources | xargs -0 "$clang_format" -i
     ;;
   *)
-    echo "usage: $0 run|test|package|windows|format" >&2
+    echo "usage: $0 run|test|check|e2e NAME|package|windows|format" >&2
     exit 2
     ;;
 esac
