@@ -6,7 +6,8 @@
 #   ./dev.sh package  install what is missing, build the release program and its Debian package
 #                     (dist/quorvel_<version>_<arch>.deb)
 #   ./dev.sh windows  install what is missing, cross-build the Windows program
-#                     (build-windows/quorvel.exe)
+#                     (build-windows/quorvel.exe), its zip and its installer
+#                     (dist/quorvel-<version>-win64.zip, dist/quorvel-<version>-win64-setup.exe)
 #   ./dev.sh check    the quick loop: build the sanitizer tree (build-test/) and run the unit and
 #                     headless tests only (no end-to-end, no GCC tree, no Wine)
 #   ./dev.sh e2e NAME build the sanitizer tree and run one end-to-end script of tests/e2e
@@ -23,10 +24,14 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev pyt
 # The validators of the installed files and the package tools.
 test_packages+=(desktop-file-utils appstream man-db lintian dpkg-dev)
 package_packages=(dpkg-dev)
-# The Windows program, cross-built with mingw-w64 (POSIX threads) and tested under Wine.
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix wine64 wine)
-# Its unit tests: GoogleTest built from Debian's sources with the cross compiler.
-windows_test_packages=(googletest)
+# The Windows program, cross-built with mingw-w64 (POSIX threads) and tested under Wine; its
+# resources compiled by the cross windres, its icon drawn by a build-machine tool (g++, zlib),
+# its zip and its installer (NSIS).
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 wine g++ zlib1g-dev
+  zip nsis)
+# Its unit tests: GoogleTest built from Debian's sources with the cross compiler; the resources'
+# and the installer's tests are Python scripts.
+windows_test_packages=(googletest python3)
 # The formatter, pinned to one version: each version lays out some lines differently.
 format_packages=(clang-format-14)
 clang_format=clang-format-14
@@ -180,7 +185,9 @@ case "${1:-}" in
   windows)
     install_packages "${windows_packages[@]}"
     build_windows OFF
-    ls build-windows/quorvel.exe
+    mkdir -p dist
+    cp build-windows/dist/quorvel-*-win64.zip build-windows/dist/quorvel-*-win64-setup.exe dist/
+    ls build-windows/quorvel.exe dist/quorvel-*-win64.zip dist/quorvel-*-win64-setup.exe
     ;;
   format)
     install_packages "${format_packages[@]}"

@@ -19,10 +19,10 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace
 
+// The program's manifest makes it aware of each monitor's density (app/windows/quorvel.manifest):
+// Windows neither enlarges nor blurs its windows, and the toolkit scales by whole numbers itself,
+// from dotsPerInch.
 Win32Backend::Win32Backend() {
-    // Without this Windows draws the window enlarged and blurred on dense screens; the toolkit
-    // scales by whole numbers itself, from dotsPerInch.
-    SetProcessDPIAware();
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     // No CS_DBLCLKS: the toolkit makes double clicks from presses itself. No background brush:
