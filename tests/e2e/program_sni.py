@@ -1,7 +1,9 @@
 """The tray icon as a StatusNotifierItem: on a private session bus with the tests' own watcher,
 the real program registers its item (pictures and tip) instead of docking by XEmbed, answers the
 host's Activate with the tray component's click timing and ContextMenu with its menu, shows the
-same menu to hosts that draw it themselves (dbusmenu), tells the host of a new tip, and moves between the watcher and the XEmbed tray as the watcher comes and goes; with a bus library it cannot use, it docks by XEmbed."""
+same menu to hosts that draw it themselves (dbusmenu), tells the host of a new tip, and moves between the watcher and the XEmbed tray as the watcher comes and goes; with a bus library it cannot use, it docks by XEmbed.
+A watcher that never answers means XEmbed at once; menu calls that ask for too much are refused,
+and neither they nor a flood of calls stop the refresh or keep the memory they cost."""
 
 import os
 import sys
@@ -12,12 +14,26 @@ import dbus
 
 import harness
 from program_window import FULL, ProgramTest
+from refresh_ticks import RefreshTicks
 
 WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
+FLOOD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_flood.py")
 ITEM = "org.kde.StatusNotifierItem"
 DBUSMENU = "com.canonical.dbusmenu"
 MENU_BORDER, ROW_HEIGHT = 3, 20
 DOUBLE_CLICK_TIME = 0.5
+PERIOD = 0.5          # the program's refresh period
+LONGEST_STOP = 0.25   # what the refresh may stop for on a loaded test machine (sanitizers, 2 cores)
+LIMITS_EXCEEDED = "org.freedesktop.DBus.Error.LimitsExceeded"
+# Reading a message of megabytes costs the sanitizer build far more than the program: the bus
+# library grows its buffer with realloc as the pieces arrive, which the sanitizer's allocator
+# answers with a fresh copy every time.
+SANITIZED_MESSAGE_STOP = 2.5
+
+
+def resident_kib(program):
+    with open(f"/proc/{program.process.pid}/status") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
 
 
 class SniTest(ProgramTest):
@@ -117,6 +133,81 @@ class SniTest(ProgramTest):
         with open(self.settings_file()) as f:
             self.assertIn('"Show Title"=dword:00000001', f.read())
         watcher.wait_line(f"^unregistered {service}$")
+
+    def test_context_menu_opens_where_the_host_asks_not_at_the_pointer(self):
+        watcher = self.start_watcher()
+        self.start()
+        item = self.item(self.registered(watcher))
+        for pointer, asked in (((100, 600), (600, 300)), ((700, 500), (200, 420))):
+            self.desktop.move_pointer(*pointer)
+            item.ContextMenu(*asked)
+            box = self.desktop.geometry(harness.wait_for(self.menu_window, 3, "the tray menu"))
+            self.assertEqual((box.x, box.y), asked, f"pointer at {pointer}")
+            # A click beside it closes it.
+            self.desktop.click(asked[0] - 50, asked[1] - 50)
+            harness.wait_for(lambda: self.menu_window() is None, 3, "the menu to close")
+            time.sleep(harness.DOUBLE_CLICK_GAP)
+
+    def test_a_watcher_that_never_answers_means_xembed_at_once(self):
+        watcher = self.start_watcher("--silent")
+        self.start()
+        watcher.wait_line(r"^unanswered ", timeout=10)
+        asked = time.monotonic()
+        self.wait_docked()
+        self.assertLess(time.monotonic() - asked, 2.5)
+
+    def test_menu_calls_that_ask_too_much_or_flood_neither_stop_the_refresh_nor_keep_memory(self):
+        watcher = self.start_watcher()
+        program, _ = self.start()
+        service = self.registered(watcher)
+        menu = dbus.Interface(self.bus.get_object(service, "/MenuBar"), DBUSMENU)
+        ticks = RefreshTicks(os.path.join(self.machine, "proc", "meminfo"))
+        self.addCleanup(ticks.close)
+        # Settled: a host has read the menu once, as panels do at the start.
+        menu.GetLayout(0, -1, dbus.Array([], signature="s"))
+        harness.wait_for(lambda: len(ticks.times) >= 3, 5, "three refreshes")
+        before = resident_kib(program)
+        with open(self.program.binary, "rb") as f:
+            sanitized = b"__asan_init" in f.read()
+
+        hostile = (
+            ("400k property names", lambda: menu.GetLayout(0, -1, dbus.Array(["label"] * 400000, signature="s"),
+                                                           timeout=60)),
+            ("1M ids", lambda: menu.GetGroupProperties(dbus.Array(range(1000000), signature="i"),
+                                                       dbus.Array([], signature="s"), timeout=60)),
+            ("100k events", lambda: menu.EventGroup(dbus.Array(
+                [(dbus.Int32(0), "hovered", dbus.Int32(0, variant_level=1), dbus.UInt32(0))] * 100000,
+                signature="(isvu)"), timeout=60)),
+        )
+        longest = PERIOD + (SANITIZED_MESSAGE_STOP if sanitized else LONGEST_STOP)
+        for what, call in hostile:
+            began = time.monotonic()
+            with self.assertRaises(dbus.exceptions.DBusException, msg=what) as refused:
+                call()
+            self.assertEqual(refused.exception.get_dbus_name(), LIMITS_EXCEEDED, what)
+            gap = ticks.longest_gap(began, time.monotonic())
+            self.assertLess(gap, longest, f"{what}: the refresh stopped for {gap - PERIOD:.2f} s")
+
+        # Three hosts that send calls without reading the answers, until their last call.
+        began = time.monotonic()
+        floods = [self.desktop.run([sys.executable, FLOOD, service, "400", "1000"]) for _ in range(3)]
+        self.started.extend(floods)
+        for flood in floods:
+            flood.wait_line("^answered$", timeout=120)
+        ended = time.monotonic()
+        gap = ticks.longest_gap(began, ended)
+        self.assertLess(gap, PERIOD + LONGEST_STOP, f"the refresh stopped for {gap - PERIOD:.2f} s")
+        for flood in floods:
+            flood.stop()
+        # Still answering, with what it answered before.
+        asked = menu.GetGroupProperties(dbus.Array([0], signature="i"), dbus.Array(["children-display"], signature="s"))
+        self.assertEqual([(int(i), {str(k): str(v) for k, v in p.items()}) for i, p in asked],
+                         [(0, {"children-display": "submenu"})])
+        # The sanitizer's allocator keeps what was freed in quarantine: only the program's own
+        # allocator says whether the memory goes back.
+        if not sanitized:
+            harness.wait_for(lambda: resident_kib(program) <= before + 4096, 10,
+                             f"the memory to come back to {before} KiB (+4 MiB)")
 
     def test_the_hosts_own_menu_shows_close_and_its_click_saves_and_ends(self):
         watcher = self.start_watcher()

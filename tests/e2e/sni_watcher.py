@@ -4,6 +4,7 @@ one line per thing a test waits for:
     registered SERVICE          an item asked to be shown
     unregistered SERVICE        its name has gone from the bus
     refused SERVICE             with --refuse: every item is turned down
+    unanswered SERVICE          with --silent: no registration is ever answered
     signal MEMBER SENDER        an item's New* signal
 It always says a host is registered, as a panel that shows items would."""
 
@@ -23,17 +24,30 @@ def say(line):
 
 
 class Watcher(dbus.service.Object):
-    def __init__(self, bus, refuse):
+    def __init__(self, bus, refuse, silent):
         super().__init__(bus, "/StatusNotifierWatcher")
         self.bus = bus
         self.refuse = refuse
+        self.silent = silent
         self.items = []
         bus.add_signal_receiver(self.name_owner_changed, "NameOwnerChanged", "org.freedesktop.DBus")
 
-    @dbus.service.method(INTERFACE, in_signature="s", out_signature="", sender_keyword="sender")
-    def RegisterStatusNotifierItem(self, service, sender=None):
+    @dbus.service.method(INTERFACE, in_signature="s", out_signature="", sender_keyword="sender",
+                         async_callbacks=("answer", "fail"))
+    def RegisterStatusNotifierItem(self, service, sender=None, answer=None, fail=None):
         if service.startswith("/"):
             service = sender
+        if self.silent:
+            say(f"unanswered {service}")
+            return
+        try:
+            self.register(service)
+        except dbus.exceptions.DBusException as error:
+            fail(error)
+        else:
+            answer()
+
+    def register(self, service):
         if self.refuse:
             say(f"refused {service}")
             raise dbus.exceptions.DBusException("no items wanted", name="org.freedesktop.DBus.Error.AccessDenied")
@@ -77,7 +91,7 @@ def item_signal(*args, member=None, sender=None):
 def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    watcher = Watcher(bus, "--refuse" in sys.argv[1:])
+    watcher = Watcher(bus, "--refuse" in sys.argv[1:], "--silent" in sys.argv[1:])
     bus.add_signal_receiver(item_signal, dbus_interface="org.kde.StatusNotifierItem",
                             member_keyword="member", sender_keyword="sender")
     # The name is held as long as this object lives.

@@ -37,6 +37,7 @@ X11Backend::X11Backend(const char* displayName) : display_(displayName) {
     tray_ = std::make_unique<TrayManager>(display, atoms_, display_.screen(), display_.root());
     // The session bus waits for the first map (openSessionBus); without one, nothing waits.
     if (SniConnection::busMayRun()) busOpenBy_ = now() + busMapWait;
+    busAnswered_ = !busOpenBy_;
     XFlush(display);
 }
 
@@ -81,6 +82,13 @@ X11Window* X11Backend::findByXid(Window xid) {
 
 Point X11Backend::pointerPosition() {
     if (!usable()) return {};
+    const Point pointer = queryPointer();
+    if (hostClick_ && now() < hostClick_->until && pointer == hostClick_->pointer) return hostClick_->at;
+    hostClick_.reset();
+    return pointer;
+}
+
+Point X11Backend::queryPointer() {
     Window rootReturn = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;

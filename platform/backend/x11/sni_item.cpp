@@ -8,6 +8,10 @@
 namespace quorvel::backend::x11 {
 namespace {
 
+// A watcher answers a registration at once; one that has not within this bound is taken as a
+// refusal, and the icon docks by XEmbed.
+constexpr std::uint64_t kRegisterTimeoutUsec = 1000 * 1000;
+
 int onRegistered(sd_bus_message* reply, void* item, sd_bus_error*) {
     static_cast<SniItem*>(item)->registrationAnswered(sdbus().message_is_method_error(reply, nullptr) != 0);
     return 0;
@@ -27,16 +31,21 @@ SniItem::SniItem(sd_bus* bus, TrayId id, const TrayIconSpec& spec, std::function
 SniItem::~SniItem() {
     sdbus().slot_unref(registerSlot_);
     sdbus().slot_unref(nameSlot_);
+    // Written by the loop, as every message is: a bus that does not read must not hold up the
+    // program here.
     sdbus().release_name_async(bus_, nullptr, name_.c_str(), nullptr, nullptr);
-    sdbus().flush(bus_);
     sdbus().unref(bus_);
 }
 
 void SniItem::registerWithWatcher() {
     registerSlot_ = sdbus().slot_unref(registerSlot_);
-    sdbus().call_method_async(bus_, &registerSlot_, sni::kWatcherName, sni::kWatcherPath,
-                              sni::kWatcherInterface, "RegisterStatusNotifierItem", &onRegistered, this, "s",
-                              name_.c_str());
+    sd_bus_message* call = nullptr;
+    int r = sdbus().message_new_method_call(bus_, &call, sni::kWatcherName, sni::kWatcherPath,
+                                            sni::kWatcherInterface, "RegisterStatusNotifierItem");
+    if (r >= 0) r = sdbus().message_append(call, "s", name_.c_str());
+    if (r >= 0) r = sdbus().call_async(bus_, &registerSlot_, call, &onRegistered, this, kRegisterTimeoutUsec);
+    sdbus().message_unref(call);
+    if (r < 0 && refused_) refused_(id_);
 }
 
 void SniItem::registrationAnswered(bool refused) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,23 +44,61 @@ std::vector<Property> propertiesOf(const TrayMenuItem* row) {
     return properties;
 }
 
-// The property names a host asks for; none named means all of them.
+// What one call may ask for. Hosts name a handful of properties and the few rows of a menu; a
+// call beyond these gets an error instead of an answer that grows with it.
+constexpr std::size_t kMaxNames = 256;
+constexpr std::size_t kMaxIds = 1024;
+
+// The properties a row may have, in the order a wanted set marks them.
+constexpr std::string_view kPropertyNames[] = {"children-display", "type", "label", "enabled", "visible"};
+
+// The property names a host asks for, as marks of the ones a row may have (names the rows never
+// have are left out); none named means all of them.
 struct Wanted {
-    std::vector<std::string> names;
+    bool all = true;
+    unsigned marks = 0;
+    void add(std::string_view name) {
+        all = false;
+        for (std::size_t i = 0; i < std::size(kPropertyNames); ++i) {
+            if (kPropertyNames[i] == name) marks |= 1u << i;
+        }
+    }
     bool operator()(std::string_view name) const {
-        return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+        if (all) return true;
+        for (std::size_t i = 0; i < std::size(kPropertyNames); ++i) {
+            if (kPropertyNames[i] == name) return (marks & (1u << i)) != 0;
+        }
+        return false;
     }
 };
 
-int readWanted(sd_bus_message* message, Wanted& wanted) {
-    char** names = nullptr;
-    const int r = sdbus().message_read_strv(message, &names);
-    if (r < 0) return r;
-    for (char** name = names; name && *name; ++name) {
-        wanted.names.emplace_back(*name);
-        free(*name);
+int tooMuch(sd_bus_error* error, void* userdata) {
+    if (const auto& oversized = static_cast<SniMenuHandlers*>(userdata)->oversized) oversized();
+    return sdbus().error_set_const(error, "org.freedesktop.DBus.Error.LimitsExceeded",
+                                   "the call asks for too much");
+}
+
+// One name at a time, each looked at once.
+int readWanted(sd_bus_message* message, Wanted& wanted, void* userdata, sd_bus_error* error) {
+    int r = sdbus().message_enter_container(message, 'a', "s");
+    std::size_t count = 0;
+    const char* name = nullptr;
+    while (r >= 0 && (r = sdbus().message_read(message, "s", &name)) > 0) {
+        if (++count > kMaxNames) return tooMuch(error, userdata);
+        wanted.add(name);
     }
-    free(names);
+    return r < 0 ? r : sdbus().message_exit_container(message);
+}
+
+// The ids of an array argument, read in place; more than a call may ask for is an error.
+int readIds(sd_bus_message* message, std::span<const std::int32_t>& ids, void* userdata,
+            sd_bus_error* error) {
+    const void* data = nullptr;
+    std::size_t size = 0;
+    const int r = sdbus().message_read_array(message, 'i', &data, &size);
+    if (r < 0) return r;
+    if (size / sizeof(std::int32_t) > kMaxIds) return tooMuch(error, userdata);
+    ids = {static_cast<const std::int32_t*>(data), size / sizeof(std::int32_t)};
     return 0;
 }
 
@@ -142,7 +181,7 @@ int onGetLayout(sd_bus_message* message, void* userdata, sd_bus_error* error) {
     std::int32_t depth = 0;
     Wanted wanted;
     int r = sdbus().message_read(message, "ii", &parent, &depth);
-    if (r >= 0) r = readWanted(message, wanted);
+    if (r >= 0) r = readWanted(message, wanted, userdata, error);
     if (r < 0) return r;
     if (!exists(*item, parent)) return invalidId(error);
     return replyWith(message, [&](sd_bus_message* reply) {
@@ -155,14 +194,12 @@ int onGetLayout(sd_bus_message* message, void* userdata, sd_bus_error* error) {
 int onGetGroupProperties(sd_bus_message* message, void* userdata, sd_bus_error* error) {
     const SniItem* item = itemFor(message, userdata, error);
     if (!item) return -ENOENT;
-    const void* data = nullptr;
-    std::size_t size = 0;
+    std::span<const std::int32_t> asked;
     Wanted wanted;
-    int r = sdbus().message_read_array(message, 'i', &data, &size);
-    if (r >= 0) r = readWanted(message, wanted);
+    int r = readIds(message, asked, userdata, error);
+    if (r >= 0) r = readWanted(message, wanted, userdata, error);
     if (r < 0) return r;
-    const auto* first = static_cast<const std::int32_t*>(data);
-    std::vector<std::int32_t> ids(first, first + size / sizeof(std::int32_t));
+    std::vector<std::int32_t> ids(asked.begin(), asked.end());
     if (ids.empty()) {
         ids.push_back(kRootId);
         for (const TrayMenuItem& row : item->spec().menu) ids.push_back(static_cast<std::int32_t>(row.id));
@@ -227,6 +264,7 @@ int onEventGroup(sd_bus_message* message, void* userdata, sd_bus_error* error) {
     std::vector<std::int32_t> unknown;
     int r = sdbus().message_enter_container(message, 'a', "(isvu)");
     while (r >= 0 && (r = sdbus().message_enter_container(message, 'r', "isvu")) > 0) {
+        if (events.size() + unknown.size() >= kMaxIds) return tooMuch(error, userdata);
         std::int32_t id = 0;
         const char* event = nullptr;
         r = sdbus().message_read(message, "is", &id, &event);
@@ -263,14 +301,12 @@ int onAboutToShow(sd_bus_message* message, void* userdata, sd_bus_error* error) 
 int onAboutToShowGroup(sd_bus_message* message, void* userdata, sd_bus_error* error) {
     const SniItem* item = itemFor(message, userdata, error);
     if (!item) return -ENOENT;
-    const void* data = nullptr;
-    std::size_t size = 0;
-    const int r = sdbus().message_read_array(message, 'i', &data, &size);
+    std::span<const std::int32_t> asked;
+    const int r = readIds(message, asked, userdata, error);
     if (r < 0) return r;
-    const auto* first = static_cast<const std::int32_t*>(data);
     std::vector<std::int32_t> unknown;
-    for (std::size_t i = 0; i < size / sizeof(std::int32_t); ++i) {
-        if (!exists(*item, first[i])) unknown.push_back(first[i]);
+    for (const std::int32_t id : asked) {
+        if (!exists(*item, id)) unknown.push_back(id);
     }
     return replyWith(message, [&](sd_bus_message* reply) {
         int appended = sdbus().message_append_array(reply, 'i', nullptr, 0);

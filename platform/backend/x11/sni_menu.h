@@ -20,6 +20,8 @@ struct SniMenuChoice {
 struct SniMenuHandlers {
     std::function<const SniItem*(std::string_view destination)> find;
     std::function<void(const SniMenuChoice&)> chosen;
+    // A call was refused for asking too much.
+    std::function<void()> oversized;
 };
 
 // The slot that keeps the menu exported; `handlers` must outlive it.

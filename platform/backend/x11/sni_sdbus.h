@@ -12,14 +12,14 @@
 // Each entry point the tray uses, by its name after "sd_bus_", and the format mark of object tables.
 // clang-format off
 #define QUORVEL_SDBUS_ENTRIES(X) \
-    X(open_user) X(ref) X(unref) X(flush) X(flush_close_unref) X(get_fd) X(get_events) X(get_timeout) \
-    X(get_current_message) X(process) X(call) X(call_method_async) X(send) X(emit_signal) \
+    X(open_user) X(ref) X(unref) X(close) X(get_fd) X(get_events) X(get_timeout) X(get_n_queued_write) \
+    X(get_current_message) X(process) X(call_async) X(send) X(emit_signal) \
     X(reply_method_return) X(add_match_async) X(add_object_vtable) X(request_name_async) X(release_name_async) \
     X(slot_unref) X(error_set_const) X(message_new_method_call) X(message_new_method_return) X(message_unref) \
     X(message_get_bus) X(message_get_destination) X(message_get_member) X(message_is_method_error) \
     X(message_append) X(message_append_array) X(message_open_container) X(message_close_container) \
     X(message_enter_container) X(message_exit_container) X(message_read) X(message_read_array) \
-    X(message_read_strv) X(message_skip) X(object_vtable_format)
+    X(message_skip) X(object_vtable_format)
 // clang-format on
 
 namespace quorvel::backend::x11 {

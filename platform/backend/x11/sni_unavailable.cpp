@@ -5,7 +5,7 @@
 namespace quorvel::backend::x11 {
 
 bool SniConnection::busMayRun() { return false; }
-std::unique_ptr<SniConnection> SniConnection::open() { return nullptr; }
+std::unique_ptr<SniConnection> SniConnection::open(Millis) { return nullptr; }
 SniConnection::~SniConnection() = default;
 SniItem::~SniItem() = default;
 void SniConnection::add(TrayId, const TrayIconSpec&) {}
@@ -14,6 +14,6 @@ void SniConnection::remove(TrayId) {}
 int SniConnection::fd() const { return -1; }
 short SniConnection::pollEvents() const { return 0; }
 std::optional<Millis> SniConnection::deadline() const { return std::nullopt; }
-SniNews SniConnection::process() { return {}; }
+SniNews SniConnection::process(Millis) { return {}; }
 
 }  // namespace quorvel::backend::x11

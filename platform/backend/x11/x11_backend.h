@@ -125,9 +125,12 @@ private:
     void placeTrayIcons();
     bool processBus();
     // Whether the session bus is to be opened now: it waits until a window has mapped, or none is
-    // shown, or busOpenBy_ has passed.
+    // shown, or busOpenBy_ has passed; once lost, until busRetryAt_.
     bool sessionBusDue(Millis current) const;
     void openSessionBus();
+    // Tray icons wait for the first connection to say whether a watcher runs.
+    bool trayWaitsForBus() const;
+    void scheduleBusRetry();
 
     // x11_messages.cpp
     void collectTopLevels(Window window, int depth, std::set<Window>& targets);
@@ -143,6 +146,20 @@ private:
     std::unique_ptr<SniConnection> sni_;  // none without a session bus
     // Until the session bus has been opened, if one may run; tray icons wait for it meanwhile.
     std::optional<Millis> busOpenBy_;
+    // A bus that went away (a restarted daemon) is looked for again, less often the longer it
+    // stays away.
+    std::optional<Millis> busRetryAt_;
+    Millis busRetryDelay_ = 0;
+    bool busAnswered_ = false;  // the first connection has settled, or there is none
+    // Where the panel says its last click on a tray icon was, which the pointer's position stands
+    // for until the pointer moves (a menu opens where the panel asks).
+    struct HostClick {
+        Point at;
+        Point pointer;  // the real pointer then
+        Millis until = 0;
+    };
+    std::optional<HostClick> hostClick_;
+    Point queryPointer();
     std::map<TrayId, TrayIconSpec> trayIcons_;
     TrayId nextTrayId_ = 1;
     ServerClock serverClock_;

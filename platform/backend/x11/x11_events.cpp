@@ -64,7 +64,7 @@ WaitResult X11Backend::waitEvents(std::optional<Millis> deadline) {
         if (trayDue && *trayDue <= beforeTimers) XFlush(display);
 
         if (sessionBusDue(current)) openSessionBus();
-        const std::optional<Millis> busDue = sni_ ? sni_->deadline() : busOpenBy_;
+        const std::optional<Millis> busDue = sni_ ? sni_->deadline() : earliest(busOpenBy_, busRetryAt_);
         pollfd fds[4] = {{display_.fd(), POLLIN, 0},
                          {wakeFd_, POLLIN, 0},
                          {sessionSignals_.fd(), POLLIN, 0},

@@ -6,6 +6,16 @@
 #include <algorithm>
 
 namespace quorvel::backend::x11 {
+namespace {
+
+// A bus that went away is looked for again after this, then twice as long each time up to the
+// longest: one attempt is a failed connect, and a daemon that is restarted comes back at once.
+constexpr Millis kBusRetryFirst = 500;
+constexpr Millis kBusRetryLongest = 60 * 1000;
+// How long a panel's click stands for the pointer's position while the pointer stays put.
+constexpr Millis kHostClickValid = 2000;
+
+}  // namespace
 
 TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
     if (!usable()) return 0;
@@ -13,7 +23,7 @@ TrayId X11Backend::addTrayIcon(const TrayIconSpec& spec) {
     const TrayIconSpec& kept = trayIcons_[id] = spec;
     if (sni_ && sni_->watcherPresent())
         sni_->add(id, kept);
-    else if (!busOpenBy_)
+    else if (!trayWaitsForBus())
         tray_->add(id, kept, now());
     XFlush(display_.get());
     return id;
@@ -56,36 +66,59 @@ void X11Backend::placeTrayIcons() {
     XFlush(display_.get());
 }
 
+bool X11Backend::trayWaitsForBus() const { return !busAnswered_; }
+
 bool X11Backend::sessionBusDue(Millis current) const {
+    if (busRetryAt_) return *busRetryAt_ <= current;
     if (!busOpenBy_) return false;
     return *busOpenBy_ <= current || std::none_of(windows_.begin(), windows_.end(),
                                                   [](const auto& entry) { return entry.second->shown; });
 }
 
-// Opened once the window is on the screen: loading sd-bus and the round trips to the bus daemon
-// then hold up nothing the user waits for. Icons added before wait for the answer, so that none
-// docks by XEmbed only to move to a watcher a moment later.
+// Opened once the window is on the screen: loading sd-bus then holds up nothing the user waits
+// for, and the connection and its questions never wait for the bus. Icons added before wait for
+// the answer (for a bounded time), so that none docks by XEmbed only to move to a watcher a
+// moment later.
 void X11Backend::openSessionBus() {
+    const bool retry = busRetryAt_.has_value();
     busOpenBy_.reset();
-    sni_ = SniConnection::open();
+    busRetryAt_.reset();
+    sni_ = SniConnection::open(now());
+    if (!sni_ && retry) scheduleBusRetry();
+    if (!sni_) busAnswered_ = true;
     placeTrayIcons();
+}
+
+void X11Backend::scheduleBusRetry() {
+    busRetryDelay_ = std::clamp(busRetryDelay_, kBusRetryFirst, kBusRetryLongest);
+    busRetryAt_ = now() + busRetryDelay_;
+    busRetryDelay_ = std::min(busRetryDelay_ * 2, kBusRetryLongest);
 }
 
 // The host's clicks reach the toolkit as a press and a release, the way a click on an XEmbed
 // icon does, so the tray component tells clicks from double clicks by the same clock.
 bool X11Backend::processBus() {
-    SniNews news = sni_->process();
-    if (news.lost) sni_.reset();
+    SniNews news = sni_->process(now());
+    if (news.settled) {
+        busAnswered_ = true;
+        busRetryDelay_ = 0;
+    }
+    if (news.lost) {
+        sni_.reset();
+        busAnswered_ = true;
+        scheduleBusRetry();
+    }
     for (const TrayId refused : news.refused) {
         const auto it = trayIcons_.find(refused);
         if (!sni_ || it == trayIcons_.end() || !sni_->has(refused)) continue;
         sni_->remove(refused);
         tray_->add(refused, it->second, now());
     }
-    if (news.watcher || news.lost) placeTrayIcons();
+    if (news.watcher || news.lost || news.settled) placeTrayIcons();
     bool delivered = false;
     for (const SniClick& click : news.clicks) {
         if (!sink_ || !trayIcons_.contains(click.icon)) continue;
+        hostClick_ = HostClick{click.root, queryPointer(), now() + kHostClickValid};
         for (const MouseAction action : {MouseAction::Press, MouseAction::Release}) {
             sink_->inputTray(click.icon, {action, click.button, click.root, now()});
         }
