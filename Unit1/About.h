@@ -9,3 +9,5 @@ inline constexpr const char* kApplicationHint = "by Orvanek";
 inline constexpr const char* kContactAddress = "dev@quorvel.org";
 inline constexpr const char* kCopyrightLine = "(c) 2026 Orvanek";
 inline constexpr const char* kProgramVersion = QUORVEL_VERSION;
+// The ticker's line ("Version 2.0"): the release the user knows, without the fix number.
+inline constexpr const char* kTickerVersion = "Version " QUORVEL_VERSION_SHORT;

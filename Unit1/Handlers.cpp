@@ -121,7 +121,7 @@ void TDiskSpace::Timer1Timer(TObject*) {
     case 20: Panel1->SetCaption("E-Mail:"); break;
     case 24: Panel1->SetCaption(kContactAddress); break;
     case 40: Panel1->SetCaption(kCopyrightLine); break;
-    case 50: Panel1->SetCaption(std::string("Version ") + kProgramVersion); break;
+    case 50: Panel1->SetCaption(kTickerVersion); break;
     case 55: TickerCount = 0; break;
     default: break;
     }

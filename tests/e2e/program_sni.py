@@ -65,6 +65,10 @@ class SniTest(ProgramTest):
         properties = dbus.Interface(self.bus.get_object(service, "/StatusNotifierItem"), dbus.PROPERTIES_IFACE)
         return properties.Get(ITEM, name)
 
+    def all_props(self, service):
+        properties = dbus.Interface(self.bus.get_object(service, "/StatusNotifierItem"), dbus.PROPERTIES_IFACE)
+        return properties.GetAll(ITEM)
+
     def assert_no_xembed_icon(self):
         # Long enough for a host to have docked an icon that was offered.
         time.sleep(0.5)
@@ -93,6 +97,9 @@ class SniTest(ProgramTest):
         self.assertEqual(str(self.prop(service, "Title")), str(tip[2]))
         self.assertEqual(str(self.prop(service, "Status")), "Active")
         self.assertEqual(str(self.prop(service, "Category")), "ApplicationStatus")
+        # Hosts read every property at once and log the ones that are missing.
+        self.assertEqual(str(self.prop(service, "IconThemePath")), "")
+        self.assertIn("IconThemePath", self.all_props(service))
 
     def test_activate_is_a_click_with_the_components_timing(self):
         watcher = self.start_watcher()

@@ -1,7 +1,7 @@
 """`cmake --install` into a temporary prefix: exactly the expected files, each accepted by the
 tool that checks its kind, and the login switch of the installed program.
 
-    test_install_tree.py --build BUILD --source . --version 0.1.0
+    test_install_tree.py --build BUILD --source . --version 2.0.0
 """
 
 import argparse

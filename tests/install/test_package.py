@@ -1,7 +1,7 @@
 """The Debian package made from this build: its name, fields and files, what lintian says of it,
 and the packaged (stripped) program passing its self-check.
 
-    test_package.py --build BUILD --source . --version 0.1.0
+    test_package.py --build BUILD --source . --version 2.0.0
 """
 
 import argparse

@@ -1,7 +1,7 @@
 """The program of this build as a process: its version, and its self-check, which passes on the
 file as built and refuses a copy with one byte changed, whichever compiler made it.
 
-    test_program.py --binary build/quorvel --source . --version 0.1.0
+    test_program.py --binary build/quorvel --source . --version 2.0.0
 """
 
 import argparse

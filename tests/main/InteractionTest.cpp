@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "GaugesMy/GaugesMy.h"
-#include "Unit1/About.h"
 #include "Unit2/Options.h"
 #include "tests/main/MainWindowFixture.h"
 
@@ -31,7 +30,7 @@ TEST_F(Interaction, TickerShowsItsLinesAtTheirTicks) {
         int tick;
         std::string caption;
     };
-    const std::string version = std::string("Version ") + kProgramVersion;
+    const std::string version = "Version 2.0";
     const Line lines[] = {
         {19, "by Orvanek"},      {20, "E-Mail:"},          {23, "E-Mail:"}, {24, "dev@quorvel.org"},
         {39, "dev@quorvel.org"}, {40, "(c) 2026 Orvanek"}, {50, version},   {55, version},

@@ -179,7 +179,7 @@ TEST_F(FontStart, AChangedFaceFileOrADamagedGlyphCacheIsRenderedAgain) {
     const Change changes[] = {
         {"face file touched", [&] { Touch(root / "fonts" / "QuorvelTest.bdf"); }},
         {"cache cut short", [&] { fs::resize_file(glyphs, fs::file_size(glyphs) / 2); }},
-        {"cache replaced by junk", [&] { Write(glyphs, "quorvel glyphs 1\n\xff\xff\xff"); }},
+        {"cache replaced by junk", [&] { Write(glyphs, "quorvel glyphs 2\n\xff\xff\xff"); }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);

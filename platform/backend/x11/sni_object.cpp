@@ -62,7 +62,7 @@ int getProperty(sd_bus* bus, const char*, const char*, const char* property, sd_
     if (name == "ToolTip") return appendToolTip(reply, spec);
     // Hosts that find a menu here draw it themselves and never ask for ContextMenu.
     if (name == "Menu") return sdbus().message_append(reply, "o", sni::kMenuPath);
-    // The icon names: the pictures come as pixmaps only.
+    // The icon names and the folder of a theme of our own: the pictures come as pixmaps only.
     return sdbus().message_append(reply, "s", "");
 }
 
@@ -107,6 +107,8 @@ sd_bus_vtable kItemVtable[] = {
     SD_BUS_PROPERTY("AttentionIconName", "s", getProperty, 0, kChanges),
     SD_BUS_PROPERTY("AttentionIconPixmap", "a(iiay)", getProperty, 0, kChanges),
     SD_BUS_PROPERTY("AttentionMovieName", "s", getProperty, 0, kChanges),
+    // Not in every description of the protocol, but hosts ask for it with the others.
+    SD_BUS_PROPERTY("IconThemePath", "s", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("ToolTip", "(sa(iiay)ss)", getProperty, 0, kChanges),
     SD_BUS_PROPERTY("ItemIsMenu", "b", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),
     SD_BUS_PROPERTY("Menu", "o", getProperty, 0, SD_BUS_VTABLE_PROPERTY_CONST),

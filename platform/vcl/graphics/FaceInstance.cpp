@@ -33,6 +33,35 @@ bool SelectNearestStrike(FT_Face face, int pixelHeight) {
     return Ft().SelectSize(face, best) == 0;
 }
 
+// 26.6 fixed point rounded to the nearest whole pixel.
+FT_Pos SnapToPixel(FT_Pos value) { return (value + 32) & ~FT_Pos{63}; }
+
+// A glyph that is one flat rectangle, a horizontal bar (the underscore, the dashes), gets its top
+// and bottom edges on whole pixels. At text sizes its bar is about a pixel thick, and as drawn it
+// would straddle two rows as two faint grey ones beside the solid strokes of the other glyphs;
+// snapped, it is solid and at least a pixel thick. Upright bars ("l", "I") keep their looks.
+void SnapHorizontalBar(FT_Outline& outline) {
+    constexpr int corners = 4;
+    if (outline.n_contours != 1 || outline.n_points != corners) return;
+    FT_Pos left = outline.points[0].x, right = left, bottom = outline.points[0].y, top = bottom;
+    for (int i = 0; i < corners; ++i) {
+        const FT_Vector& a = outline.points[i];
+        const FT_Vector& b = outline.points[(i + 1) % corners];
+        if ((outline.tags[i] & FT_CURVE_TAG_ON) == 0 || (a.x != b.x && a.y != b.y)) return;
+        left = std::min(left, a.x);
+        right = std::max(right, a.x);
+        bottom = std::min(bottom, a.y);
+        top = std::max(top, a.y);
+    }
+    if (right - left < 2 * (top - bottom)) return;
+    const FT_Pos snappedBottom = SnapToPixel(bottom);
+    const FT_Pos snappedTop = std::max(SnapToPixel(top), snappedBottom + 64);
+    for (int i = 0; i < corners; ++i) {
+        FT_Vector& point = outline.points[i];
+        point.y = point.y == bottom ? snappedBottom : snappedTop;
+    }
+}
+
 // Copies a rendered bitmap of any pixel mode into one coverage byte per pixel.
 void CopyCoverage(const FT_Bitmap& bitmap, Glyph& glyph) {
     glyph.width = static_cast<int>(bitmap.width);
@@ -238,6 +267,7 @@ bool FaceInstance::Render(unsigned index, Glyph& glyph) {
     if (Ft().LoadGlyph(face_, index, FT_LOAD_DEFAULT) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
     if (embolden_) Ft().GlyphSlotEmbolden(slot);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) SnapHorizontalBar(slot->outline);
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && Ft().RenderGlyph(slot, FT_RENDER_MODE_NORMAL) != 0)
         return false;
     CopyCoverage(slot->bitmap, glyph);

@@ -7,7 +7,9 @@
 namespace quorvel::fonts {
 namespace {
 
-constexpr std::string_view kMagic = "quorvel glyphs 1\n";
+// The number goes up whenever our own drawing of a glyph changes (2: solid horizontal bars), so
+// that glyphs an older program drew are drawn again.
+constexpr std::string_view kMagic = "quorvel glyphs 2\n";
 // Far above any glyph the program draws; a larger one means the file is not what it claims.
 constexpr int kMaxGlyphSide = 4096;
 
