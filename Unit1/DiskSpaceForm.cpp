@@ -102,4 +102,5 @@ TDiskSpace::TDiskSpace(TComponent* AOwner) : TForm(AOwner) {
     OnDestroy = Handler(this, &TDiskSpace::FormDestroy);
     SetMessageHandler(WM_USER, Handler(this, &TDiskSpace::UserMessage));
     SetMessageHandler(WM_ENDSESSION, Handler(this, &TDiskSpace::WMEndSession));
+    SetMessageHandler(WM_CLOSE, Handler(this, &TDiskSpace::WMClose));
 }

@@ -113,6 +113,8 @@ void TDiskSpace::CLOSE1Click(TObject* Sender) { Panel3Click(Sender); }
 
 void TDiskSpace::WMEndSession(TMessage&) { CLOSE1Click(this); }
 
+void TDiskSpace::WMClose(TMessage&) { Panel3Click(this); }
+
 void TDiskSpace::Timer1Timer(TObject*) {
     RefreshAll();
     if (CompactMode) return;

@@ -81,6 +81,9 @@ public:
     // WM_ENDSESSION: the session (a log-out, Ctrl-C, a closed terminal) ends the program the way
     // the tray menu's C L O S E does.
     void WMEndSession(TMessage& Message);
+    // WM_CLOSE: the window manager's close (its button, Alt+F4, a panel's menu) is the user's
+    // "X", and keeps what "X" keeps.
+    void WMClose(TMessage& Message);
 
 protected:
     TComponent* GaugeOwner() override { return this; }

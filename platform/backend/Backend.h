@@ -77,6 +77,9 @@ struct WindowSpec {
     bool stayOnTop = false;   // above ordinary windows
     bool taskbar = false;     // has a taskbar entry
     bool takesFocus = false;  // false: never focused by the window manager (input hint off)
+    // The window this one belongs to (a dialog's main window), 0 for none: the desktop treats it
+    // as part of that window (transient for it), never as a window of its own.
+    WindowId owner = 0;
 };
 
 enum class MouseAction { Press, Release, Move };

@@ -47,6 +47,12 @@ public:
     void SetModalResult(TModalResult value) { modalResult_ = value; }
     bool Modal() const { return modal_; }
 
+    // The form whose window this one's belongs to (set before the window exists): it stays above
+    // that one and has no taskbar entry of its own. Without one, a form the application created
+    // belongs to the main form, and any other form to none.
+    TCustomForm* PopupParent() const { return popupParent_; }
+    void SetPopupParent(TCustomForm* value) { popupParent_ = value; }
+
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle value);
     TPosition Position = poDesigned;
@@ -103,8 +109,11 @@ private:
     void KeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void UpdateCursor(TControl* control);
     void ShowWindowFor(bool visible);
+    HWND OwnerWindow();
 
     HWND handle_ = 0;
+    TCustomForm* popupParent_ = nullptr;
+    bool owned_ = false;  // the window belongs to another
     int frameScale_ = 1;
     std::vector<std::uint32_t> bandPixels_;  // what a repaint draws, until it is presented
     TFormStyle formStyle_ = fsNormal;
@@ -193,6 +202,13 @@ class TScreen {
 public:
     int Width() const;
     int Height() const;
+    // Every form that exists, oldest first.
+    int FormCount() const { return static_cast<int>(forms_.size()); }
+    TCustomForm* Forms(int index) const { return forms_.at(static_cast<std::size_t>(index)); }
+
+private:
+    friend class TCustomForm;
+    std::vector<TCustomForm*> forms_;
 };
 extern TScreen* Screen;
 

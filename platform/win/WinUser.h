@@ -104,6 +104,9 @@ struct CreateWindowParams {
     bool stayOnTop = false;
     bool taskbar = false;
     bool takesFocus = true;
+    // The window this one belongs to (Frame only): it stays above that window, as owned windows
+    // do on Windows, and the desktop lists it under that one rather than on its own.
+    HWND owner = 0;
 };
 
 // The toolkit's window creation; WM_CREATE is not sent (the caller is already set up).
@@ -170,6 +173,10 @@ constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
+// A disabled window gets no mouse or keyboard input and no close request from the desktop; a
+// press on it brings forward the window that blocks it. Returns TRUE if it was disabled before.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
 // Restores a minimized window; windows here are never minimized, so it only reports success.
 BOOL OpenIcon(HWND window);
 BOOL SetForegroundWindow(HWND window);

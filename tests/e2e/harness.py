@@ -56,6 +56,16 @@ class _Xlib:
     def move_resize_request(self, display, window, x, y):
         """Asks the window manager, as a pager does, to move `window` (_NET_MOVERESIZE_WINDOW with
         north-west gravity, x and y given)."""
+        north_west, x_and_y, from_pager = 1, (1 << 8) | (1 << 9), 2 << 12
+        self._root_message(display, window, b"_NET_MOVERESIZE_WINDOW", [north_west | x_and_y | from_pager, x, y, 0, 0])
+
+    def close_request(self, display, window):
+        """Asks the window manager, as a panel's close does, to close `window` (_NET_CLOSE_WINDOW):
+        it sends the window WM_DELETE_WINDOW."""
+        from_pager = 2
+        self._root_message(display, window, b"_NET_CLOSE_WINDOW", [0, from_pager, 0, 0, 0])
+
+    def _root_message(self, display, window, message_type, data):
         class ClientMessage(ctypes.Structure):
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                         ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
@@ -73,10 +83,9 @@ class _Xlib:
             event = ClientMessage()
             event.type = 33  # ClientMessage
             event.window = window
-            event.message_type = self.lib.XInternAtom(dpy, b"_NET_MOVERESIZE_WINDOW", 0)
+            event.message_type = self.lib.XInternAtom(dpy, message_type, 0)
             event.format = 32
-            north_west, x_and_y, from_pager = 1, (1 << 8) | (1 << 9), 2 << 12
-            event.data[:] = [north_west | x_and_y | from_pager, x, y, 0, 0]
+            event.data[:] = data
             substructure = (1 << 19) | (1 << 20)
             self.lib.XSendEvent(dpy, self.lib.XDefaultRootWindow(dpy), 0, substructure, ctypes.byref(event))
             self.lib.XFlush(dpy)
@@ -401,6 +410,10 @@ class Desktop:
         """The window manager moves `window` at another client's request, as pagers and taskbars
         ask it to."""
         _xlib.move_resize_request(self.display, window, x, y)
+
+    def close_by_window_manager(self, window):
+        """The window manager closes `window` as its close button, Alt+F4 or a panel's close does."""
+        _xlib.close_request(self.display, window)
 
     def viewable(self, window):
         return "IsViewable" in self.tool("xwininfo", "-id", str(window), check=False)

@@ -165,6 +165,9 @@ class SettingsTest(ProgramTest):
         self.click_on(window, OPTIONS_BUTTON)
         dialog = self.desktop.wait_window("--onlyvisible", "--name", "^Options$")
         harness.wait_for(lambda: not self.desktop.viewable(window), 3, "the main window to hide")
+        # It belongs to the main window: kept with it, and no taskbar entry of its own.
+        self.assertIn(hex(window), self.desktop.prop(dialog, "WM_TRANSIENT_FOR"))
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", self.desktop.prop(dialog, "_NET_WM_STATE"))
         box = self.desktop.geometry(dialog)
         # "Show Procents", then C L O S E.
         self.desktop.click(box.x + 176 + 6, box.y + 20 + 232 + 8)
@@ -186,6 +189,17 @@ class SettingsTest(ProgramTest):
 
         self.start(expected=compact)
 
+    def test_a_close_by_the_window_manager_saves_like_the_close_button(self):
+        program, window = self.start()
+        self.desktop.xdotool("mousemove", FULL.x + 60, FULL.y + TITLE_ROW + 10, "click", "--repeat", 2,
+                             "--delay", 100, 1)
+        self.desktop.wait_geometry(window, harness.Geometry(FULL.x, FULL.y, FULL.width, FULL.height - TITLE_ROW))
+        self.desktop.close_by_window_manager(window)
+        self.assertEqual(program.wait_exit(5), 0)
+        self.assertIsNone(self.docked_icon())
+        with open(self.settings_file()) as f:
+            self.assertIn('"Show Title"=dword:00000000', f.read())
+
     def test_a_settings_file_that_cannot_be_written_is_said_once_and_close_still_ends(self):
         settings = self.settings_file()
         os.makedirs(os.path.dirname(settings), mode=0o700, exist_ok=True)
@@ -201,6 +215,7 @@ class SettingsTest(ProgramTest):
             lambda: next((w for w in self.desktop.search("--onlyvisible", "--name", self.program.window_name)
                           if w != window), None), 5, "the error box")
         self.assertTrue(program.running())
+        self.assertIn(hex(window), self.desktop.prop(box, "WM_TRANSIENT_FOR"))
         geometry = self.desktop.geometry(box)
         self.assertNotEqual(geometry.width, FULL.width)
         self.desktop.click(geometry.x + geometry.width // 2, geometry.y + geometry.height - 24)

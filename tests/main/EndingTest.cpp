@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "GaugesMy/GaugesMy.h"
 #include "Unit2/Options.h"
@@ -121,6 +123,60 @@ TEST_F(Ending, ASecondRequestWhileTheErrorIsShownEndsWithoutAnother) {
     EXPECT_EQ(shownMessages.size(), 1u);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(display().trayIcons().empty());
+}
+
+// The real error box, for a save that fails on the dialog's C L O S E. The refresh goes on raising
+// the dialog every half second, and the box stays above it; the dialog takes no click (a second
+// C L O S E brings no second box) until the box is answered.
+TEST_F(Ending, AFailingSaveInTheDialogBlocksItUntilTheBoxIsAnswered) {
+    BreakSettingsStore();
+    Start();
+    Application->OnShowMessage = nullptr;
+    const auto modalForms = [] {
+        std::vector<TCustomForm*> forms;
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (Screen->Forms(i)->Modal()) forms.push_back(Screen->Forms(i));
+        return forms;
+    };
+    const auto above = [this](TCustomForm& upper, TCustomForm& lower) {
+        const std::vector<quorvel::backend::WindowId> order = display().stackingOrder();
+        const auto at = [&](TCustomForm& form) {
+            return std::find(order.begin(), order.end(), WindowIdOf(form));
+        };
+        return at(upper) != order.end() && at(lower) != order.end() && at(upper) > at(lower);
+    };
+    TCheckBox* memory = Options->SourceBoxes[0];
+    TCustomForm* box = nullptr;
+    After(300, [&] { Click(*Options->Panel3); });
+    // Three refresh ticks later.
+    After(1800, [&] {
+        const std::vector<TCustomForm*> modal = modalForms();
+        ASSERT_EQ(modal.size(), 2u);
+        box = modal[1];
+        EXPECT_EQ(WindowOf(*box).owner, WindowIdOf(*Options));
+        EXPECT_TRUE(above(*box, *Options));
+        ASSERT_TRUE(memory->Checked());
+        Click(*memory);
+        Pause();
+        Click(*Options->Panel3);
+    });
+    After(2800, [&] {
+        EXPECT_EQ(modalForms().size(), 2u);
+        EXPECT_TRUE(memory->Checked());
+        EXPECT_TRUE(above(*box, *Options));
+        EXPECT_FALSE(MainWindow().visible);
+        display().keyDown(VK_RETURN);
+        display().keyUp(VK_RETURN);
+    });
+    Click(*Form().Panel4);
+    RunFor(3000);
+    ASSERT_NE(box, nullptr);
+    // Answered, the dialog's C L O S E goes on as before: the dialog ends and the window is back.
+    EXPECT_FALSE(Options->Visible());
+    EXPECT_TRUE(modalForms().empty());
+    EXPECT_TRUE(Form().MainActive);
+    EXPECT_TRUE(MainWindow().visible);
+    EXPECT_FALSE(Application->Terminated());
 }
 
 // A settings file left owned by root by an earlier run as root, in the user's own folder: the

@@ -193,15 +193,17 @@ TEST_F(Interaction, UserMessageCountsOnTheHideButton) {
     EXPECT_EQ(Form().Panel6->Caption(), "0");
 }
 
-// Every way out saves the settings, takes the tray icon away and ends the program: "X", C L O S E
-// in the toolkit's menu, and C L O S E in the menu a panel draws for the icon itself.
-enum class WayOut { CloseButton, MenuItem, PanelsMenuItem };
+// Every way out saves the settings, a title row toggled since the start included, takes the tray
+// icon away and ends the program: "X", C L O S E in the toolkit's menu, C L O S E in the menu a
+// panel draws for the icon itself, and the window manager's close (Alt+F4, a panel's close).
+enum class WayOut { CloseButton, MenuItem, PanelsMenuItem, WindowManagerClose };
 
 const char* NameOf(WayOut way) {
     switch (way) {
     case WayOut::CloseButton: return "CloseButton";
     case WayOut::MenuItem: return "MenuItem";
     case WayOut::PanelsMenuItem: return "PanelsMenuItem";
+    case WayOut::WindowManagerClose: return "WindowManagerClose";
     }
     return "";
 }
@@ -211,10 +213,12 @@ void PrintTo(WayOut way, std::ostream* os) { *os << NameOf(way); }
 class WaysOut : public MainWindowTest, public ::testing::WithParamInterface<WayOut> {};
 
 TEST_P(WaysOut, SaveRemoveTheIconAndEnd) {
-    StoreSettings("@ BC", 1, 1);
+    StoreSettings("@ BC", 0, 1);
     Start();
+    Form().OsnovaDblClick(Form().Osnova);  // the title row, with "X", comes back
     switch (GetParam()) {
     case WayOut::CloseButton: Click(*Form().Panel3); break;
+    case WayOut::WindowManagerClose: display().requestClose(WindowIdOf(Form())); break;
     case WayOut::MenuItem: Form().CLOSE1->Click(); break;
     case WayOut::PanelsMenuItem: {
         const std::vector<quorvel::backend::TrayMenuItem> menu = display().trayIcons().front().spec.menu;
@@ -235,7 +239,8 @@ TEST_P(WaysOut, SaveRemoveTheIconAndEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, WaysOut,
-                         ::testing::Values(WayOut::CloseButton, WayOut::MenuItem, WayOut::PanelsMenuItem),
+                         ::testing::Values(WayOut::CloseButton, WayOut::MenuItem, WayOut::PanelsMenuItem,
+                                           WayOut::WindowManagerClose),
                          [](const ::testing::TestParamInfo<WayOut>& param_info) {
                              return std::string(NameOf(param_info.param));
                          });

@@ -27,6 +27,7 @@ struct HeadlessWindow {
     bool stayOnTop = false;
     bool taskbar = false;
     bool takesFocus = false;
+    WindowId owner = 0;  // as created; the emulated desktop stacks it like any other window
     Cursor cursor = Cursor::Arrow;
     Image icon;  // as the taskbar would show it; empty for none
     // The presented pixels (0x00RRGGBB), bounds.width() x bounds.height(); black until presented.

@@ -66,6 +66,7 @@ WindowId HeadlessBackend::createWindow(const WindowSpec& spec) {
     window.stayOnTop = spec.stayOnTop;
     window.taskbar = spec.taskbar;
     window.takesFocus = spec.takesFocus;
+    window.owner = spec.owner;
     const Size size = sizeOf(spec.bounds);
     window.framebuffer.assign(static_cast<std::size_t>(size.width) * size.height, 0);
     toTopOfBand(window);

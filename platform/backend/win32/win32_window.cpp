@@ -49,9 +49,11 @@ void blit(HDC dc, const PixelView& frame, const Rect& area) {
 
 HWND Win32Backend::createNative(WindowKind kind, const WindowSpec& spec) {
     const std::wstring title = utf16(spec.title);
+    // An owned window: the system keeps it above its owner and out of the taskbar.
+    const Win32Window* owner = kind == WindowKind::Normal ? find(spec.owner) : nullptr;
     HWND hwnd = CreateWindowExW(extendedStyle(kind, spec), kWindowClass, title.c_str(), WS_POPUP,
                                 spec.bounds.left, spec.bounds.top, spec.bounds.width(), spec.bounds.height(),
-                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                owner ? owner->hwnd : nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     return hwnd;
 }
 

@@ -71,6 +71,10 @@ Window X11Backend::createXWindow(const WindowSpec& spec) {
                             dimension(b.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
                             CWEventMask | CWBitGravity, &attributes);
         setPreMapHints(display, atoms_, xid, managedHints(spec, false));
+        // A window of ours that belongs to another: window managers keep it with that one, and
+        // taskbars and pagers leave it out.
+        if (const X11Window* owner = find(spec.owner); owner && owner->spec.kind == WindowKind::Normal)
+            XSetTransientForHint(display, xid, owner->xid);
         break;
     }
     return xid;
@@ -224,6 +228,10 @@ void X11Backend::raise(WindowId id) {
     // Nothing covers it: a raise would change nothing on screen, so it costs no request at all.
     if (window->visibility == VisibilityUnobscured) return;
     XRaiseWindow(display_.get(), window->xid);
+    // It may now cover our other windows, and the server tells them only later: a raise of one of
+    // them that comes before (a dialog's box raised after the dialog) must not be taken for needless.
+    for (auto& [otherId, other] : windows_)
+        if (otherId != id) other->visibility = -1;
     XFlush(display_.get());
 }
 

@@ -55,6 +55,20 @@ private:
     TPanel* button_;
 };
 
+// The window a box blocks: the newest modal form on the screen (a dialog, or an earlier box),
+// else the main window while it is on the screen. None while the program shows nothing: the box
+// then stands on its own, with a taskbar entry.
+TCustomForm* BlockedForm(TCustomForm* mainForm) {
+    const auto shown = [](TCustomForm* form) {
+        return form->HandleAllocated() && IsWindowVisible(form->Handle());
+    };
+    for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (form->Modal() && shown(form)) return form;
+    }
+    return mainForm && shown(mainForm) ? mainForm : nullptr;
+}
+
 }  // namespace
 
 void TApplication::MessageBox(const std::string& text, const std::string& caption) {
@@ -67,5 +81,6 @@ void TApplication::MessageBox(const std::string& text, const std::string& captio
         return;
     }
     TErrorBox box(caption, text);
+    box.SetPopupParent(BlockedForm(mainForm_));
     box.ShowModal();
 }

@@ -37,12 +37,18 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), icon_(std::m
     icon_->OnChange = [this](TObject*) { UpdateWindowIcon(); };
     SetParentFont(false);
     Font()->SetColor(clWindowText);
+    if (Screen) Screen->forms_.push_back(this);
 }
 
 TCustomForm::~TCustomForm() {
     // Components go while the form is still whole: they may unparent themselves from it.
     DestroyComponents();
     if (Application) Application->RemoveForm(this);
+    if (Screen) {
+        std::erase(Screen->forms_, this);
+        for (TCustomForm* form : Screen->forms_)
+            if (form->popupParent_ == this) form->popupParent_ = nullptr;
+    }
     if (handle_) {
         SetWindowLongA(handle_, GWL_USERDATA, 0);
         DestroyWindow(handle_);
@@ -58,11 +64,20 @@ HWND TCustomForm::Handle() {
     params.stayOnTop = formStyle_ == fsStayOnTop;
     params.taskbar = Visible();
     params.takesFocus = WantsKeyboard;
+    params.owner = OwnerWindow();
+    owned_ = params.owner != 0;
     handle_ = CreateToolkitWindow(params, &TCustomForm::FormWindowProc);
     SetWindowLongA(handle_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
     FollowScale();
     UpdateWindowIcon();
     return handle_;
+}
+
+HWND TCustomForm::OwnerWindow() {
+    if (popupParent_) return popupParent_->Handle();
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    if (main && main != this && Owner() == Application) return main->Handle();
+    return 0;
 }
 
 // A form without a picture of its own shows the application's, as on Windows.
@@ -137,10 +152,11 @@ void TCustomForm::SetVisible(bool value) {
     ShowWindowFor(value);
 }
 
-// The mark decides the taskbar entry; showing through the mark activates a window that takes keys.
+// The mark decides the taskbar entry, which a window that belongs to another never has; showing
+// through the mark activates a window that takes keys.
 void TCustomForm::ShowWindowFor(bool visible) {
     const HWND window = Handle();
-    SetWindowTaskbar(window, visible);
+    SetWindowTaskbar(window, visible && !owned_);
     if (visible) {
         ShowWindow(window, WantsKeyboard ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
         if (WantsKeyboard) SetForegroundWindow(window);
@@ -168,12 +184,33 @@ TModalResult TCustomForm::ShowModal() {
     if (modal_ || Visible()) throw EInvalidOperation("Cannot make a visible window modal");
     modalResult_ = mrNone;
     modal_ = true;
+    // As on Windows, the program's other windows take no input while this one is up. They are
+    // given back before it goes, so that the one it blocked can have the focus again, and
+    // whatever ends the loop.
+    struct Blocked {
+        std::vector<HWND> windows;
+        void Release() {
+            for (HWND window : windows) EnableWindow(window, TRUE);
+            windows.clear();
+        }
+        ~Blocked() { Release(); }
+    } blocked;
+    for (int i = 0; Screen && i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (form == this || !form->HandleAllocated()) continue;
+        const HWND window = form->Handle();
+        if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            blocked.windows.push_back(window);
+        }
+    }
     Show();
     // The nested loop goes on with every window's timers and messages until a result is set or
     // the application is told to end.
     while (modalResult_ == mrNone && Application && !Application->Terminated()) Application->HandleMessage();
     if (modalResult_ == mrNone) modalResult_ = mrCancel;
     modal_ = false;
+    blocked.Release();
     Hide();
     return modalResult_;
 }

@@ -80,6 +80,8 @@ HWND WindowServices::Create(const CreateWindowParams& params, WNDPROC proc) {
     record.stayOnTop = params.stayOnTop;
     record.taskbar = params.taskbar;
     record.takesFocus = params.takesFocus;
+    const WindowRecord* owner = params.windowClass == WindowClass::Frame ? Find(params.owner) : nullptr;
+    if (owner) record.owner = owner->handle;
     if (params.windowClass != WindowClass::MessageOnly && !displayLost_) {
         quorvel::backend::WindowSpec spec;
         spec.kind = params.windowClass == WindowClass::Frame   ? quorvel::backend::WindowKind::Normal
@@ -90,6 +92,7 @@ HWND WindowServices::Create(const CreateWindowParams& params, WNDPROC proc) {
         spec.stayOnTop = params.stayOnTop;
         spec.taskbar = params.taskbar;
         spec.takesFocus = params.takesFocus;
+        spec.owner = owner ? owner->native : 0;
         record.native = display_.createWindow(spec);
         record.displayTaskbar = params.taskbar;
         natives_[record.native] = record.handle;
@@ -112,6 +115,27 @@ void WindowServices::Destroy(HWND window) {
     std::erase_if(timers_, [window](const TimerRecord& t) { return t.window == window; });
     std::erase_if(queue_, [window](const MSG& m) { return m.hwnd == window; });
     windows_.erase(window);
+    for (auto& [handle, other] : windows_)
+        if (other.owner == window) other.owner = 0;
+}
+
+std::vector<WindowRecord*> WindowServices::OwnedShown(HWND window) {
+    std::vector<WindowRecord*> owned;
+    // An owner is always older than what it owns, so one pass in handle order finds every level.
+    std::vector<HWND> owners{window};
+    for (auto& [handle, record] : windows_) {
+        if (!record.owner || std::find(owners.begin(), owners.end(), record.owner) == owners.end()) continue;
+        owners.push_back(handle);
+        if (record.displayVisible) owned.push_back(&record);
+    }
+    return owned;
+}
+
+HWND WindowServices::Blocker(HWND window) {
+    HWND blocker = 0;
+    for (WindowRecord* owned : OwnedShown(window))
+        if (owned->enabled) blocker = owned->handle;
+    return blocker;
 }
 
 void WindowServices::Post(const MSG& message) {
@@ -146,12 +170,19 @@ void WindowServices::Flush() {
         }
         if (record.visible != record.displayVisible) {
             record.displayVisible = record.visible;
-            if (record.visible)
+            if (record.visible) {
                 display_.show(record.native, record.activatePending);
-            else
+                // Mapped on top: what it owns goes back above it.
+                for (WindowRecord* owned : OwnedShown(handle)) display_.raise(owned->native);
+            } else {
                 display_.hide(record.native);
+            }
         }
         record.activatePending = false;
+    }
+    for (auto& [handle, record] : windows_) {
+        if (record.bringForward && record.displayVisible) display_.activate(record.native);
+        record.bringForward = false;
     }
 }
 
@@ -264,6 +295,12 @@ void WindowServices::inputMouse(quorvel::backend::WindowId native,
     if (!record || (event.button == quorvel::backend::MouseButton::None &&
                     event.action != quorvel::backend::MouseAction::Move))
         return;
+    if (!record->enabled) {
+        // As on Windows: the press goes nowhere, and the window that blocks this one comes forward.
+        if (event.action == quorvel::backend::MouseAction::Press)
+            if (WindowRecord* blocker = Find(Blocker(record->handle))) blocker->bringForward = true;
+        return;
+    }
     const UINT message = MouseMessage(record->handle, event);
     WPARAM keys = 0;
     if (event.buttonsHeld & 1) keys |= MK_LBUTTON;
@@ -286,7 +323,7 @@ void WindowServices::inputMouse(quorvel::backend::WindowId native,
 
 void WindowServices::inputKey(quorvel::backend::WindowId native, const quorvel::backend::KeyEvent& event) {
     WindowRecord* record = FindNative(native);
-    if (!record) return;
+    if (!record || !record->enabled) return;
     Post(MSG{record->handle, event.down ? WM_KEYDOWN : WM_KEYUP, event.virtualKey, event.shift ? 1 : 0,
              static_cast<DWORD>(display_.now())});
 }
@@ -325,7 +362,9 @@ void WindowServices::inputTrayMenu(quorvel::backend::TrayId icon, std::uint32_t 
 }
 
 void WindowServices::inputCloseRequest(quorvel::backend::WindowId native) {
-    if (WindowRecord* record = FindNative(native)) Post(MSG{record->handle, WM_CLOSE, 0, 0, 0});
+    // A window a modal one blocks cannot be closed by the user until that one is answered.
+    WindowRecord* record = FindNative(native);
+    if (record && record->enabled) Post(MSG{record->handle, WM_CLOSE, 0, 0, 0});
 }
 
 // As Windows tells a window that the user moved or sized it: the new place at once for the

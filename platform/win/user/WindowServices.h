@@ -28,6 +28,8 @@ struct WindowRecord {
     bool stayOnTop = false;
     bool taskbar = false;
     bool takesFocus = true;
+    HWND owner = 0;
+    bool enabled = true;
     bool hasUpdate = false;
     RECT update;
     // What the display shows; visibility and taskbar changes reach it when the handler that made
@@ -35,6 +37,8 @@ struct WindowRecord {
     bool displayVisible = false;
     bool displayTaskbar = false;
     bool activatePending = false;
+    // Asked to come forward with the focus when the display next hears from us.
+    bool bringForward = false;
     HICON icon = 0;
 };
 
@@ -70,6 +74,13 @@ public:
     UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse);
     bool KillTimer(HWND window, UINT_PTR id);
     void Invalidate(WindowRecord& record, const RECT* rect);
+
+    // The windows `window` owns, directly or through one another, that the display shows;
+    // oldest first, so that raising them in this order leaves the newest on top.
+    std::vector<WindowRecord*> OwnedShown(HWND window);
+    // The window that blocks a disabled one: the newest enabled window it owns that is shown;
+    // 0 for none.
+    HWND Blocker(HWND window);
     void Validate(WindowRecord& record, const RECT* rect);
 
     // What the services hold, so that a long run can show nothing piles up.

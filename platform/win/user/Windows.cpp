@@ -118,8 +118,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
                 if (display) display->setStayOnTop(record->native, above);
             }
         }
-        // Raising never takes the keyboard focus from another program.
-        if (insertAfter != HWND_BOTTOM && record->displayVisible && display) display->raise(record->native);
+        // Raising never takes the keyboard focus from another program. What the window owns
+        // comes along above it, so a box stays above the window it blocks.
+        if (insertAfter != HWND_BOTTOM && record->displayVisible && display) {
+            display->raise(record->native);
+            for (const WindowRecord* owned : Services().OwnedShown(window)) display->raise(owned->native);
+        }
     }
     if ((flags & SWP_SHOWWINDOW) && !record->visible) {
         record->visible = true;
@@ -165,13 +169,36 @@ BOOL IsWindowVisible(HWND window) {
     return record && record->visible ? TRUE : FALSE;
 }
 
+BOOL EnableWindow(HWND window, BOOL enable) {
+    WindowRecord* record = Services().Find(window);
+    if (!record) return FALSE;
+    const BOOL wasDisabled = record->enabled ? FALSE : TRUE;
+    const bool enabled = enable != FALSE;
+    if (record->enabled == enabled) return wasDisabled;
+    record->enabled = enabled;
+    // A press held on it now never sees its release: whatever it started ends here.
+    if (!enabled) SendMessageA(window, WM_CANCELMODE, 0, 0);
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND window) {
+    const WindowRecord* record = Services().Find(window);
+    return record && record->enabled ? TRUE : FALSE;
+}
+
 BOOL OpenIcon(HWND window) { return IsWindow(window); }
 
 BOOL SetForegroundWindow(HWND window) {
     WindowRecord* record = Services().Find(window);
     if (!record || !record->native || !record->visible) return FALSE;
     Services().Flush();
-    if (quorvel::backend::Backend* display = LiveDisplay()) display->activate(record->native);
+    // A blocked window cannot take the keys: the window that blocks it comes forward instead.
+    if (!record->enabled)
+        if (WindowRecord* blocker = Services().Find(Services().Blocker(window))) record = blocker;
+    if (quorvel::backend::Backend* display = LiveDisplay()) {
+        display->activate(record->native);
+        for (const WindowRecord* owned : Services().OwnedShown(record->handle)) display->raise(owned->native);
+    }
     return TRUE;
 }
 
