@@ -132,6 +132,21 @@ TEST_F(CanvasFontFallback, BoldDrawsHeavierThanRegular) {
     EXPECT_GT(bold, regular);
 }
 
+// The hide button's "_": a bar about a pixel thick that must show as solid rows in the text
+// colour, as the strokes of "X" beside it do, never as two faint grey rows.
+TEST_F(CanvasFontFallback, AnUnderscoreIsSolidInTheTextColour) {
+    for (const TFontStyles style : {TFontStyles{0}, TFontStyles{fsBold}}) {
+        for (const int height : {13, 16, 19}) {
+            SCOPED_TRACE(::testing::Message() << "height " << height << (style ? " bold" : ""));
+            ASSERT_GT(InkAfter("MS Sans Serif", height, style, DEFAULT_CHARSET, "_"), 0);
+            const TRect ink = InkBounds(bitmap);
+            const int middle = (ink.Left + ink.Right) / 2;
+            for (int y = ink.Top; y < ink.Bottom; ++y)
+                EXPECT_EQ(bitmap.Canvas()->Pixel(middle, y), clBlack) << y;
+        }
+    }
+}
+
 // Compared with a face that is missing too and has no layouts to keep: both fall back to the same
 // sans face, which draws the smiling face at U+263A.
 TEST_F(CanvasFontFallback, SymbolJDrawsTheSmilingFace) {
