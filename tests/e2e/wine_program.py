@@ -2,7 +2,8 @@
 place with the size the layout gives for Wine's drives, above other windows and without a
 taskbar entry, the tray icon, the settings written to the registry by "X", a second start that
 ends at once and brings the first forward, and the message for a settings value of the wrong
-type.
+type. What Windows users keep: the settings at a session's end and when another program closes
+ours, a folder and a volume label outside the ANSI code page.
 
 Wine keeps its state in a prefix of our own under the build folder (made once, by wineboot, and
 kept for later runs); every test class stops that prefix's wineserver when it ends, and nothing
@@ -11,7 +12,9 @@ else.
 
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import time
 
 import harness
@@ -31,9 +34,9 @@ START_TIMEOUT = 60
 class Wine:
     """The private prefix and the programs run in it."""
 
-    def __init__(self, binary):
+    def __init__(self, binary, prefix="wine-e2e"):
         self.binary = os.path.abspath(binary)
-        self.prefix = os.path.join(os.path.dirname(self.binary), "wine-e2e")
+        self.prefix = os.path.join(os.path.dirname(self.binary), prefix)
 
     def env(self, desktop):
         env = desktop.env()
@@ -52,8 +55,21 @@ class Wine:
         subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL, timeout=30)
         subprocess.run(["wineserver", "-w"], env=env, stderr=subprocess.DEVNULL, timeout=30)
 
-    def run(self, desktop, *args):
-        return harness.Program(["wine", self.binary, *args], self.env(desktop))
+    def run(self, desktop, *args, binary=None):
+        return harness.Program(["wine", binary or self.binary, *args], self.env(desktop))
+
+    def drive_c(self):
+        return os.path.join(self.prefix, "drive_c")
+
+    def export_key(self, desktop, key):
+        """The key as `reg export` writes it (UTF-16): every character as the registry holds it."""
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "key.reg")
+            done = self.reg(desktop, "export", key, path, "/y")
+            if done.returncode != 0 or not os.path.exists(path):
+                return ""
+            with open(path, "rb") as exported:
+                return exported.read().decode("utf-16")
 
     def reg(self, desktop, *args):
         return subprocess.run(["wine", "reg", *args], env=self.env(desktop), capture_output=True, text=True,
@@ -119,6 +135,81 @@ class WineProgramTest(harness.DesktopTest):
 
     def shows_ours(self, point):
         return self.desktop.screenshot().pixel(*point) == GREEN
+
+    def toggle_title(self, window):
+        """A double click on the gauge panel hides the title row: the window gets shorter."""
+        self.desktop.xdotool("mousemove", *MARGIN, "click", "--repeat", "2", "--delay", "60", "1")
+        harness.wait_for(lambda: self.desktop.geometry(window).height < FULL.height, 5, "the title row hidden")
+
+    def test_a_session_end_keeps_what_was_changed(self):
+        program, window = self.start()
+        self.toggle_title(window)
+        # What a log-off does: every program is asked to end, then those left are ended.
+        ended = subprocess.run(["wine", "wineboot", "--end-session", "--force"], env=self.wine.env(self.desktop),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(ended.returncode, 0)
+        self.assertIsNotNone(program.wait_exit(10))
+        self.assertEqual(self.wine.values(self.desktop)["Show Title"], ("REG_DWORD", "0x0"))
+
+    def test_another_program_closing_it_saves_and_removes_the_tray_icon(self):
+        program, window = self.start()
+        harness.wait_for(self.tray_icons, 10, "Wine's tray icon in fluxbox's tray")
+        self.toggle_title(window)
+        # taskkill without /f: the polite request an installer or a script makes.
+        killed = subprocess.run(["wine", "taskkill", "/im", "quorvel.exe"], env=self.wine.env(self.desktop),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(killed.returncode, 0)
+        self.assertEqual(program.wait_exit(10), 0)
+        self.assertEqual(self.wine.values(self.desktop)["Show Title"], ("REG_DWORD", "0x0"))
+        harness.wait_for(lambda: not self.tray_icons(), 5, "the tray icon removed")
+
+    def test_from_a_folder_outside_the_ansi_code_page_it_starts_and_names_itself_at_login(self):
+        folder = os.path.join(self.wine.drive_c(), "Программы")
+        os.makedirs(folder, exist_ok=True)
+        self.addCleanup(shutil.rmtree, folder, True)
+        copy = os.path.join(folder, "quorvel.exe")
+        shutil.copy(self.wine.binary, copy)
+        run_key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+        # Wine starts what the Run key names when the prefix boots: nothing may stay there.
+        self.addCleanup(self.wine.reg, self.desktop, "delete", run_key, "/v", "Quorvel", "/f")
+        # The self-check reads the running file by its name: a wrong name refuses the start.
+        program = self.wine.run(self.desktop, binary=copy)
+        self.started.append(program)
+        window = self.main_window(timeout=START_TIMEOUT)
+        self.desktop.wait_geometry(window, FULL, timeout=10)
+        self.click_on(window, CLOSE_BUTTON)
+        self.assertEqual(program.wait_exit(10), 0)
+
+        switch = self.wine.run(self.desktop, "--autostart", "on", binary=copy)
+        self.started.append(switch)
+        self.assertEqual(switch.wait_exit(20), 0, switch.errors)
+        exported = self.wine.export_key(self.desktop, run_key)
+        entry = re.search(r'^"Quorvel"="\\"(.*)\\""\s*$', exported, re.MULTILINE)
+        self.assertIsNotNone(entry, exported)
+        named = entry.group(1).replace("\\\\", "\\")
+        self.assertEqual(named, "C:\\Программы\\quorvel.exe")
+        self.assertTrue(os.path.isfile(os.path.join(self.wine.drive_c(), *named.split("\\")[1:])))
+
+    def test_a_volume_label_outside_the_ansi_code_page_comes_out_as_utf8(self):
+        # Wine's mount manager takes the label of a drive that is a folder from the file
+        # .windows-label in it, read in the locale's encoding, when its server starts.
+        folder = tempfile.mkdtemp(prefix="quorvel-label-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, ".windows-label"), "w", encoding="utf-8") as label:
+            label.write("Système Диск\n")
+        link = os.path.join(self.wine.prefix, "dosdevices", "l:")
+        os.symlink(folder, link)
+        self.addCleanup(self.wine.stop, self.desktop)
+        self.addCleanup(os.remove, link)
+        self.wine.stop(self.desktop)
+        env = self.wine.env(self.desktop)
+        env["LANG"] = env["LC_ALL"] = "C.UTF-8"
+        listed = subprocess.run(["wine", self.wine.binary, "--list-drives"], env=env, capture_output=True,
+                                timeout=60)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        text = listed.stdout.decode("utf-8")  # raises on anything but UTF-8
+        self.assertIn("L:\tfixed\tL:\\134\t", text)
+        self.assertIn("[Système Диск]", text)
 
     def test_window_in_place_above_others_without_taskbar_entry_and_tray_icon(self):
         _, window = self.start()

@@ -9,6 +9,7 @@
 
 #include "platform/win/DriveList.h"
 #include "platform/win/Kernel.h"
+#include "tests/windows/ProcessProbe.h"
 
 namespace {
 
@@ -124,6 +125,20 @@ TEST(WindowsPriority, ClassesAreTakenAndUnknownOnesRefused) {
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL));
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL));
     EXPECT_FALSE(SetThreadPriority(GetCurrentThread(), 7));
+}
+
+// The real-time class would run the program above the system's input threads (an elevated start
+// gets it for real): the high class is as far as it goes.
+TEST(WindowsPriority, TheRealTimeClassIsGivenAsTheHighClass) {
+    ASSERT_TRUE(SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS));
+    EXPECT_EQ(quorvel::testing::PriorityClassOfThisProcess(),
+              static_cast<unsigned long>(HIGH_PRIORITY_CLASS));
+    ASSERT_TRUE(SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS));
+    EXPECT_EQ(quorvel::testing::PriorityClassOfThisProcess(),
+              static_cast<unsigned long>(HIGH_PRIORITY_CLASS));
+    ASSERT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS));
+    EXPECT_EQ(quorvel::testing::PriorityClassOfThisProcess(),
+              static_cast<unsigned long>(NORMAL_PRIORITY_CLASS));
 }
 
 TEST(WindowsLocale, TheSeparatorIsOneCharacterAndSmallBuffersAreRefused) {

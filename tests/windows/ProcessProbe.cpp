@@ -29,4 +29,6 @@ int RunThisProgram(const std::string& arguments, const std::string& name, const 
     return static_cast<int>(status);
 }
 
+unsigned long PriorityClassOfThisProcess() { return ::GetPriorityClass(::GetCurrentProcess()); }
+
 }  // namespace quorvel::testing

@@ -48,6 +48,20 @@ bool DeleteUserValue(const std::string& key, const std::string& name) {
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
+std::optional<std::wstring> ReadUserTextW(const std::wstring& key, const std::wstring& name) {
+    DWORD size = 0;
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
+                       &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, text.data(),
+                       &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
+    return text;
+}
+
 std::string ProgramPath() {
     char path[MAX_PATH * 4];
     const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);

@@ -23,6 +23,8 @@ std::optional<RawValue> ReadUserValue(const std::string& key, const std::string&
 // Creates the key when needed.
 bool WriteUserValue(const std::string& key, const std::string& name, const RawValue& value);
 bool DeleteUserValue(const std::string& key, const std::string& name);
+// A text value as other programs read it, through the UTF-16 call; none when it is missing.
+std::optional<std::wstring> ReadUserTextW(const std::wstring& key, const std::wstring& name);
 // The full path of the running test program.
 std::string ProgramPath();
 

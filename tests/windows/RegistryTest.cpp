@@ -115,6 +115,32 @@ TEST_F(RealRegistry, ASmallBufferGetsMoreDataAndTheSizeNeeded) {
     EXPECT_EQ(size, 11u);
 }
 
+// Our text is UTF-8; the registry's is UTF-16, as every other program reads it. A name and a
+// value outside the ANSI code page come back whole both ways (the A calls made them '?').
+TEST_F(RealRegistry, TextOutsideTheAnsiCodePageIsStoredAsItsCharacters) {
+    Create();
+    const std::string text = "C:\\Программы\\Système\\quorvel.exe";
+    const std::string stored = text + '\0';
+    ASSERT_EQ(RegSetValueExA(key, "Путь", 0, REG_SZ, reinterpret_cast<const BYTE*>(stored.data()),
+                             static_cast<DWORD>(stored.size())),
+              ERROR_SUCCESS);
+    EXPECT_EQ(quorvel::testing::ReadUserTextW(L"SOFTWARE\\Orvanek\\Quorvel Tests", L"Путь"),
+              std::wstring(L"C:\\Программы\\Système\\quorvel.exe"));
+    DWORD type = REG_NONE, size = 0;
+    ASSERT_EQ(RegQueryValueExA(key, "Путь", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_SZ);
+    ASSERT_EQ(size, stored.size());
+    std::string data(size, '?');
+    ASSERT_EQ(RegQueryValueExA(key, "Путь", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(data, stored);
+    // A buffer one byte short is told the size in UTF-8 bytes.
+    size = static_cast<DWORD>(stored.size() - 1);
+    EXPECT_EQ(RegQueryValueExA(key, "Путь", nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, stored.size());
+}
+
 TEST_F(RealRegistry, AKeyThatWasNeverOpenedIsAnInvalidHandle) {
     DWORD size = 0;
     EXPECT_EQ(RegQueryValueExA(0x7654, "Show Title", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);

@@ -21,6 +21,9 @@ namespace quorvel::backend::win32 {
 inline constexpr const wchar_t* kWindowClass = L"QuorvelWindow";
 // The callback message of our tray icons, to the tray owner window.
 inline constexpr UINT kTrayCallback = WM_APP + 1;
+// The timer of the tray icons' window that adds again the icons the shell has not taken yet.
+inline constexpr UINT_PTR kTrayRetryTimer = 1;
+inline constexpr UINT kTrayRetryMillis = 2000;
 
 struct Win32Window {
     WindowId id = 0;
@@ -38,6 +41,7 @@ struct Win32TrayIcon {
     TrayId id = 0;
     TrayIconSpec spec;
     HICON icon = nullptr;
+    bool inShell = false;  // the shell took the last add
 };
 
 class Win32Backend final : public Backend {
@@ -110,6 +114,9 @@ private:
     LRESULT onPositionChanged(Win32Window& window);
     LRESULT onClose(Win32Window& window);
     LRESULT onEndSession(WPARAM ending);
+    void onLostActivation();
+    // The program is to end as by its own close button (taskkill, an installer): once.
+    void requestEnd();
     LRESULT onRegisteredMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
     bool onSetCursor(Win32Window& window, LPARAM lParam);
     // True when the tray icons' owner window has handled the message.
@@ -118,6 +125,8 @@ private:
 
     // Tray icons (win32_tray.cpp).
     bool sendTrayIcon(DWORD command, const Win32TrayIcon& icon);
+    void addToShell(Win32TrayIcon& icon);
+    void retryTrayIcons();
     void readdTrayIcons();
 
     EventSink* sink_ = nullptr;
@@ -131,6 +140,11 @@ private:
     UINT taskbarCreated_ = 0;   // broadcast by the shell when the taskbar (re)starts
     WindowId pointerGrab_ = 0;
     WindowId keyboardGrab_ = 0;
+    bool grabLost_ = false;            // the toolkit has heard that the grab's menu lost out
+    bool swallowTrayRelease_ = false;  // a tray press closed a menu; its release is not a click
+    bool endRequested_ = false;
+    bool pumping_ = false;  // inside waitEvents' own message loop: the toolkit may be called
+    bool isOurs(HWND hwnd) { return hwnd == trayOwner_ || findHandle(hwnd) != nullptr; }
     HANDLE wakeEvent_ = nullptr;
 };
 

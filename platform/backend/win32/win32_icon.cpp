@@ -1,6 +1,7 @@
 #include "platform/backend/win32/win32_icon.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/backend/IconScaling.h"
 
@@ -28,8 +29,11 @@ HICON iconFromImage(const Image& image, int size) {
     if (color == nullptr) return nullptr;
     // 0xAARRGGBB in memory is B, G, R, A: the DIB's own order, so the rows copy as they are.
     std::memcpy(bits, scaled.argb.data(), scaled.argb.size() * sizeof scaled.argb[0]);
-    // The alpha channel decides; the mask only has to be there.
-    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    // The alpha channel decides, but the mask is what a monochrome or old path draws with: all
+    // zero, every pixel taken from the colour bitmap. Rows of a monochrome bitmap are whole words.
+    const std::vector<BYTE> maskBits(
+        static_cast<std::size_t>((size + 15) / 16 * 2) * static_cast<std::size_t>(size), 0);
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, maskBits.data());
     ICONINFO info{};
     info.fIcon = TRUE;
     info.hbmMask = mask;

@@ -19,13 +19,18 @@ bool Win32Backend::deliverPending() {
 WaitResult Win32Backend::waitEvents(std::optional<Millis> deadline) {
     for (;;) {
         MSG message{};
+        pumping_ = true;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            // Nobody posts WM_QUIT to this thread but the toolkit's own queue; one from elsewhere
-            // is taken as a request to end.
-            if (message.message == WM_QUIT) queue([](EventSink& sink) { sink.inputEndSession(); });
+            // Nobody posts WM_QUIT or WM_CLOSE to this thread but other programs (the toolkit
+            // has its own queue): either is a request to end, answered as the close button is.
+            if (message.message == WM_QUIT || (message.message == WM_CLOSE && isOurs(message.hwnd))) {
+                requestEnd();
+                continue;
+            }
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        pumping_ = false;
         if (deliverPending()) return WaitResult::Events;
         DWORD timeout = INFINITE;
         if (deadline) {

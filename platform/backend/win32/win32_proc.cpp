@@ -41,6 +41,10 @@ MouseAction actionOf(UINT message) {
 
 // Client coordinates of a mouse message, signed: with the mouse captured they may lie left of
 // or above the window.
+bool isKeyMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
 POINT clientPoint(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
@@ -49,8 +53,31 @@ POINT clientPoint(LPARAM lParam) {
 
 LRESULT Win32Backend::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd == trayOwner_ && onTrayOwnerMessage(message, wParam, lParam)) return 0;
+    switch (message) {
+    // Every top-level window of ours hears these, the tray icons' window included.
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION: return onEndSession(wParam);
+    case WM_ACTIVATEAPP:
+        if (!wParam) onLostActivation();
+        break;
+    case WM_CANCELMODE: onLostActivation(); break;
+    case WM_CLOSE:
+        // Sent from another thread (a program that ends ours): the program ends as by its own
+        // close button. From our own thread it is the window manager's close of one window.
+        if ((InSendMessageEx(nullptr) & ISMEX_SEND) != 0 || findHandle(hwnd) == nullptr) {
+            requestEnd();
+            return 0;
+        }
+        break;
+    default: break;
+    }
     Win32Window* window = findHandle(hwnd);
-    if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (window == nullptr) {
+        // The keys of an open menu reach the window that was made foreground for it.
+        if (keyboardGrab_ != 0 && isKeyMessage(message))
+            if (Win32Window* grab = find(keyboardGrab_)) return onKey(*grab, message, wParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     switch (message) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -76,15 +103,14 @@ LRESULT Win32Backend::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_WINDOWPOSCHANGED: return onPositionChanged(*window);
     // The program decides; DefWindowProc would destroy the window.
     case WM_CLOSE: return onClose(*window);
-    case WM_QUERYENDSESSION: return TRUE;
-    case WM_ENDSESSION: return onEndSession(wParam);
     default: break;
     }
     if (registered_.contains(message)) return onRegisteredMessage(*window, message, wParam, lParam);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-// The hidden window that owns the tray icons: the shell's callbacks, and its restart.
+// The hidden window that owns the tray icons: the shell's callbacks, its restart, the retry of
+// icons it did not take.
 bool Win32Backend::onTrayOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kTrayCallback) {
         onTrayCallback(wParam, lParam);
@@ -94,7 +120,26 @@ bool Win32Backend::onTrayOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam
         readdTrayIcons();
         return true;
     }
+    if (message == WM_TIMER && wParam == kTrayRetryTimer) {
+        retryTrayIcons();
+        return true;
+    }
     return false;
+}
+
+// Another program became active, or the system cancelled modes: an open menu closes, as the
+// system's own do. The toolkit hears it as the menu losing the focus.
+void Win32Backend::onLostActivation() {
+    if (pointerGrab_ == 0 || grabLost_) return;
+    grabLost_ = true;
+    const WindowId menu = pointerGrab_;
+    queue([menu](EventSink& sink) { sink.inputFocus(menu, false); });
+}
+
+void Win32Backend::requestEnd() {
+    if (endRequested_) return;
+    endRequested_ = true;
+    queue([](EventSink& sink) { sink.inputEndSession(); });
 }
 
 LRESULT Win32Backend::onFocus(Win32Window& window, bool focused) {
@@ -113,8 +158,20 @@ LRESULT Win32Backend::onClose(Win32Window& window) {
     return 0;
 }
 
+// Windows may end the process as soon as this returns: the program saves and ends before it
+// does. From the wait the toolkit hears it at once (what was queued before first); from inside
+// a Windows call the program made, which may take sent messages while it waits, it is queued.
 LRESULT Win32Backend::onEndSession(WPARAM ending) {
-    if (ending) queue([](EventSink& sink) { sink.inputEndSession(); });
+    if (!ending) return 0;
+    if (!pumping_ || sink_ == nullptr) {
+        requestEnd();
+        return 0;
+    }
+    deliverPending();
+    if (!endRequested_) {
+        endRequested_ = true;
+        sink_->inputEndSession();
+    }
     return 0;
 }
 

@@ -219,7 +219,17 @@ LRESULT Win32Backend::onPaint(Win32Window& window) {
 bool Win32Backend::grabPointer(WindowId id) {
     Win32Window* window = find(id);
     if (window == nullptr) return false;
+    // As with the system's own menus, a menu's thread must have the foreground: only then does
+    // the capture see presses on other programs' windows, do the keys come here, and does another
+    // program's activation tell us to close it. A click never activates the menu; this request
+    // does, the menu being the one window of ours that is sure to be shown.
+    if (window->spec.kind == WindowKind::Popup) {
+        const HWND foreground = GetForegroundWindow();
+        if (foreground == nullptr || GetWindowThreadProcessId(foreground, nullptr) != GetCurrentThreadId())
+            SetForegroundWindow(window->hwnd);
+    }
     pointerGrab_ = id;
+    grabLost_ = false;
     SetCapture(window->hwnd);
     return true;
 }

@@ -47,8 +47,11 @@ TMenuItem* TrackMenu(const std::vector<TMenuItem*>& items, TPoint at) {
             if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) window.Close(nullptr);
             continue;
         }
-        // A press on another of our windows means the pointer was not ours to hold: close.
-        if (IsPressMessage(message.message) && message.hwnd != window.Handle()) {
+        // A press on another of our windows means the pointer was not ours to hold: close. So
+        // does the menu losing out to another program (the system tells its owner, not the menu,
+        // which never has the focus).
+        if ((IsPressMessage(message.message) && message.hwnd != window.Handle()) ||
+            (message.message == WM_KILLFOCUS && message.hwnd == window.Handle())) {
             window.Close(nullptr);
             continue;
         }

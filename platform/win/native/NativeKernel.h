@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorvel::native {
 
@@ -48,8 +49,12 @@ bool CloseHandle(std::uintptr_t handle);
 
 int LocaleInfo(std::uint32_t locale, std::uint32_t type, char* data, int size);
 
+// Strings are UTF-8 here and UTF-16 for Windows; labels and paths come back in UTF-8.
+
 // The full path of the running program's file; "" when Windows cannot give it.
 std::string ProgramPath();
+// The whole file at `path` (UTF-8), opened by its UTF-16 name; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 // The address the running program's image is loaded at.
 std::uintptr_t ImageBase();
 

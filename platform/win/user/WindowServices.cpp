@@ -388,11 +388,15 @@ void WindowServices::inputBounds(quorvel::backend::WindowId native, quorvel::bac
 }
 
 // To the windows that hear the desktop (the application's), as a broadcast is.
+// Sent, not posted: the system may end the process as soon as the backend returns (Windows does
+// after WM_ENDSESSION), so what must be kept is kept before that. The handlers may destroy
+// windows, so the hidden windows are named first and each is asked only while it still exists.
 void WindowServices::inputEndSession() {
-    for (const auto& [handle, record] : windows_) {
-        if (record.windowClass == WindowClass::Hidden)
-            Post(MSG{handle, WM_ENDSESSION, TRUE, 0, static_cast<DWORD>(display_.now())});
-    }
+    std::vector<HWND> hidden;
+    for (const auto& [handle, record] : windows_)
+        if (record.windowClass == WindowClass::Hidden) hidden.push_back(handle);
+    for (const HWND handle : hidden)
+        if (Find(handle)) SendMessageA(handle, WM_ENDSESSION, TRUE, 0);
 }
 
 void WindowServices::inputDisplayLost() {

@@ -11,8 +11,12 @@ UINT SetErrorMode(UINT uMode) { return quorvel::native::SetErrorMode(uMode); }
 HANDLE GetCurrentProcess() { return quorvel::native::CurrentProcess(); }
 HANDLE GetCurrentThread() { return quorvel::native::CurrentThread(); }
 
+// At most the high class: an elevated start would really get the real-time class, whose threads
+// run above the system's own input and disk threads, so a busy monitor could freeze the mouse.
+// A normal user's start is given the high class by Windows anyway.
 BOOL SetPriorityClass(HANDLE hProcess, DWORD dwPriorityClass) {
-    return quorvel::native::SetPriorityClass(hProcess, dwPriorityClass) ? TRUE : FALSE;
+    const DWORD granted = dwPriorityClass == REALTIME_PRIORITY_CLASS ? HIGH_PRIORITY_CLASS : dwPriorityClass;
+    return quorvel::native::SetPriorityClass(hProcess, granted) ? TRUE : FALSE;
 }
 
 BOOL SetThreadPriority(HANDLE hThread, int nPriority) {

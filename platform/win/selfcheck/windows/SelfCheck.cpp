@@ -4,8 +4,6 @@
 #include "platform/win/SelfCheck.h"
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,16 +13,11 @@
 
 namespace {
 
+// By its UTF-16 name: a narrow stream would go through the ANSI code page, and a program in a
+// folder outside it would find no file and refuse to run.
 bool ReadProgramFile(std::vector<std::uint8_t>& bytes) {
     const std::string path = quorvel::native::ProgramPath();
-    if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream data;
-    data << in.rdbuf();
-    const std::string text = data.str();
-    bytes.assign(text.begin(), text.end());
-    return !in.bad();
+    return !path.empty() && quorvel::native::ReadWholeFile(path, bytes);
 }
 
 }  // namespace

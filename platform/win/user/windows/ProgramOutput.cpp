@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "platform/backend/win32/win32_strings.h"
+#include "platform/win/user/BoxText.h"
 
 namespace {
 
@@ -34,5 +35,7 @@ bool WriteProgramText(TOutputStream stream, const std::string& text) {
                written == text.size();
     }
     const UINT icon = stream == TOutputStream::Out ? MB_ICONINFORMATION : MB_ICONERROR;
-    return MessageBoxW(nullptr, utf16(text).c_str(), L"Quorvel", MB_OK | icon | MB_SETFOREGROUND) != 0;
+    // Laid out for a terminal; the box gets plain lines in its proportional font.
+    return MessageBoxW(nullptr, utf16(quorvel::user::BoxText(text)).c_str(), L"Quorvel",
+                       MB_OK | icon | MB_SETFOREGROUND) != 0;
 }
