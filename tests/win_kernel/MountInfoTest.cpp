@@ -83,4 +83,76 @@ INSTANTIATE_TEST_SUITE_P(Escapes, DecodeMountFieldCases,
                                            DecodeCase{"end\\04", "end\\04"}, DecodeCase{"\\08x", "\\08x"},
                                            DecodeCase{"\\", "\\"}, DecodeCase{"\\777", "\xff"}));
 
+// Which mount a path leads to, by the tree of mount numbers.
+struct ShownCase {
+    const char* name;
+    const char* mountInfo;
+    const char* path;
+    unsigned shownId;  // 0: none
+};
+
+class MountShownAt : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(MountShownAt, FollowsTheTreeOfMounts) {
+    const quorvel::kernel::MountTable table(ParseMountInfo(GetParam().mountInfo));
+    const MountEntry* shown = table.ShownAt(GetParam().path);
+    EXPECT_EQ(shown != nullptr ? shown->Id : 0u, GetParam().shownId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MountShownAt,
+    ::testing::Values(
+        ShownCase{"TheDiskItself",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "2 1 8:17 / /srv/data rw - ext4 /dev/sdb1 rw\n",
+                  "/srv/data", 2},
+        ShownCase{"AMountStackedOnIt",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "2 1 8:17 / /srv/data rw - ext4 /dev/sdb1 rw\n"
+                  "3 2 0:50 / /srv/data rw - fuse.hang hang rw\n",
+                  "/srv/data", 3},
+        // Mounted on /srv after the disk: the disk's mount point now lies in the new file system.
+        ShownCase{"AMountOnTheFolderAboveMadeLater",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "2 1 8:17 / /srv/data rw - ext4 /dev/sdb1 rw\n"
+                  "3 1 0:50 / /srv rw - nfs4 server:/srv rw\n",
+                  "/srv/data", 3},
+        // Mounted on /srv before the disk: the disk sits on it and is seen.
+        ShownCase{"AMountOnTheFolderAboveMadeEarlier",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "3 1 0:50 / /srv rw - tmpfs tmpfs rw\n"
+                  "2 3 8:17 / /srv/data rw - ext4 /dev/sdb1 rw\n",
+                  "/srv/data", 2},
+        ShownCase{"NothingMountedThere",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "4 1 8:33 / /srv/data2 rw - ext4 /dev/sdc1 rw\n",
+                  "/srv/data", 1},
+        // As in a container: the root is listed after the mounts on it, and its parent is outside.
+        ShownCase{"TheRootListedLast",
+                  "21 27 0:20 / /proc rw - proc proc rw\n"
+                  "22 27 8:17 / /srv/data rw - ext4 /dev/sdb1 rw\n"
+                  "27 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                  "28 27 0:25 / /srv/data rw - tmpfs tmpfs rw\n",
+                  "/srv/data", 28},
+        ShownCase{"AMountOnTheRoot",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "5 1 0:30 / / rw - overlay overlay rw\n",
+                  "/", 5},
+        // Hand-made tables whose numbers form no tree: the last mount listed on the path.
+        ShownCase{"NoTree",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "1 0 8:17 / /srv/data rw - ext4 /dev/sdb1 rw\n"
+                  "9 0 0:50 / /srv/data rw - fuse.hang hang rw\n",
+                  "/srv/data", 9},
+        // A parent whose mount point does not hold the child's is no tree the kernel makes.
+        ShownCase{"ParentNotAbove",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                  "25 1 0:24 / /run rw - tmpfs tmpfs rw\n"
+                  "37 25 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n",
+                  "/media/stick", 37},
+        ShownCase{"NoTreeNothingThere",
+                  "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n1 0 8:17 / /a rw - ext4 /dev/sdb1 rw\n", "/srv/data",
+                  0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/win/kernel/DriveLetters.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -9,7 +12,6 @@
 #include "platform/win/Kernel.h"
 #include "platform/win/kernel/BlockDevices.h"
 #include "platform/win/kernel/MountInfo.h"
-#include "platform/win/kernel/SystemCalls.h"
 #include "platform/win/kernel/SystemRoot.h"
 
 namespace quorvel::kernel {
@@ -67,6 +69,7 @@ struct Candidate {
     std::string Key;  // one letter per key: the block device, or the network source
     std::string DeviceName;
     const MountEntry* Mount = nullptr;
+    bool Covered = false;  // another mount is shown at its mount point
 };
 
 UINT DriveTypeOf(DeviceKind kind) {
@@ -108,57 +111,123 @@ bool MountPointBefore(const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-DriveEntry MakeEntry(char letter, const Candidate& candidate) {
+// The mount's own fields of a letter: what it reads, until the next mount there.
+void TakeMount(DriveEntry& entry, const Candidate& candidate) {
     const MountEntry& mount = *candidate.Mount;
-    DriveEntry entry;
-    entry.Letter = letter;
-    entry.Type = candidate.Type;
-    entry.MountPoint = mount.MountPoint;
-    entry.Path = UnderRoot(mount.MountPoint);
     entry.FsType = mount.FsType;
     entry.Source = mount.Source;
     entry.DeviceName = candidate.DeviceName;
+    entry.QuotaDevice.clear();
     if (candidate.Type != DRIVE_REMOTE && mount.Source.starts_with("/dev/"))
         entry.QuotaDevice = UnderRoot(mount.Source);
-    if (candidate.Type == DRIVE_FIXED) {
-        struct statvfs info {};
-        if (Calls().StatVfs(entry.Path.c_str(), &info) == 0 && info.f_fsid != 0) {
-            entry.HasFsId = true;
-            entry.FsId = info.f_fsid;
-        }
-    }
+    entry.MountId = mount.Id;
+    entry.Major = mount.Major;
+    entry.Minor = mount.Minor;
+    entry.HasFsId = false;
+    entry.FsId = 0;
+}
+
+DriveEntry MakeEntry(char letter, const Candidate& candidate) {
+    DriveEntry entry;
+    entry.Letter = letter;
+    entry.Type = candidate.Type;
+    entry.MountPoint = candidate.Mount->MountPoint;
+    entry.Path = UnderRoot(entry.MountPoint);
+    TakeMount(entry, candidate);
+    entry.Shown = !candidate.Covered;
     return entry;
 }
 
-std::optional<std::vector<DriveEntry>>& CachedLetters() {
-    static std::optional<std::vector<DriveEntry>> letters;
+bool IsLetterMount(const DriveEntry& entry, const MountEntry& mount) {
+    return mount.Id == entry.MountId && mount.Major == entry.Major && mount.Minor == entry.Minor &&
+           mount.MountPoint == entry.MountPoint;
+}
+
+// The process's map, and how it learns that the mounts have changed: on the machine itself the
+// kernel flags /proc/self/mountinfo (POLLPRI) at every mount and unmount; a fixture tree's file
+// is looked at for a new version.
+struct LetterMap {
+    std::vector<DriveEntry> Letters;
+    os::File MountsChanged;
+    struct stat Seen {};
+};
+
+std::optional<LetterMap>& CachedLetters() {
+    static std::optional<LetterMap> letters;
     return letters;
+}
+
+std::string MountInfoPath() { return UnderRoot("/proc/self/mountinfo"); }
+
+std::string ReadMountInfo() {
+    std::string text;
+    if (!os::ReadWholeFile(MountInfoPath(), text)) text.clear();
+    return text;
+}
+
+bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Watching starts before the reading, so that no change slips in between.
+void StartWatching(LetterMap& map) {
+    if (SystemRoot().empty()) {
+        map.MountsChanged = os::File::OpenForReading(MountInfoPath());
+    } else if (::stat(MountInfoPath().c_str(), &map.Seen) != 0) {
+        map.Seen = {};
+    }
+}
+
+bool MountsHaveChanged(LetterMap& map) {
+    if (SystemRoot().empty()) {
+        if (!map.MountsChanged.IsOpen()) return false;
+        pollfd changed{map.MountsChanged.Descriptor(), POLLPRI, 0};
+        return ::poll(&changed, 1, 0) > 0 && (changed.revents & (POLLPRI | POLLERR)) != 0;
+    }
+    struct stat now {};
+    if (::stat(MountInfoPath().c_str(), &now) != 0) now = {};
+    if (SameVersion(now, map.Seen)) return false;
+    map.Seen = now;
+    return true;
 }
 
 }  // namespace
 
 std::vector<DriveEntry> BuildDriveLetters(std::string_view mountInfoText) {
-    const std::vector<MountEntry> mounts = ParseMountInfo(mountInfoText);
-
-    // A later mount on the same mount point hides the earlier ones.
-    std::map<std::string_view, const MountEntry*> visible;
-    for (const MountEntry& mount : mounts) visible[mount.MountPoint] = &mount;
+    const MountTable table(ParseMountInfo(mountInfoText));
 
     BlockDevices blockDevices;
     std::map<std::pair<unsigned, unsigned>, BlockDevice> devices;
     std::map<std::string, Candidate> byKey;
-    for (const auto& [mountPoint, mount] : visible) {
-        std::optional<Candidate> candidate = CandidateOf(*mount, blockDevices, devices);
+    for (const MountEntry& mount : table.Mounts()) {
+        std::optional<Candidate> candidate = CandidateOf(mount, blockDevices, devices);
         if (!candidate) continue;
+        candidate->Covered = table.ShownAt(mount.MountPoint) != &mount;
+        // A covered mount stands for a fixed disk only: nothing else is worth a letter that
+        // cannot be read.
+        if (candidate->Covered && candidate->Type != DRIVE_FIXED) continue;
         auto [slot, inserted] = byKey.emplace(candidate->Key, *candidate);
-        if (!inserted && MountPointBefore(mount->MountPoint, slot->second.Mount->MountPoint))
+        const Candidate& held = slot->second;
+        if (!inserted &&
+            (candidate->Covered != held.Covered ? !candidate->Covered
+                                                : MountPointBefore(mount.MountPoint, held.Mount->MountPoint)))
             slot->second = *candidate;
     }
 
+    // Where a fixed disk can be seen, one covered at the same place adds nothing.
+    std::map<std::string_view, bool> fixedShownAt;
+    for (const auto& [key, candidate] : byKey) {
+        if (candidate.Type == DRIVE_FIXED && !candidate.Covered)
+            fixedShownAt[candidate.Mount->MountPoint] = true;
+    }
     std::vector<Candidate> fixed;
     std::vector<Candidate> others;
-    for (auto& [key, candidate] : byKey)
+    for (auto& [key, candidate] : byKey) {
+        if (candidate.Covered && fixedShownAt.contains(candidate.Mount->MountPoint)) continue;
         (candidate.Type == DRIVE_FIXED ? fixed : others).push_back(candidate);
+    }
     // "/" is a prefix of every other mount point, so it sorts first and gets C:.
     const auto byMountPoint = [](const Candidate& a, const Candidate& b) {
         return a.Mount->MountPoint < b.Mount->MountPoint;
@@ -177,14 +246,36 @@ std::vector<DriveEntry> BuildDriveLetters(std::string_view mountInfoText) {
     return letters;
 }
 
-const std::vector<DriveEntry>& DriveLetters() {
-    std::optional<std::vector<DriveEntry>>& letters = CachedLetters();
-    if (!letters) {
-        std::string text;
-        if (!os::ReadWholeFile(UnderRoot("/proc/self/mountinfo"), text)) text.clear();
-        letters = BuildDriveLetters(text);
+void FollowMounts(std::vector<DriveEntry>& letters, std::string_view mountInfoText) {
+    const MountTable table(ParseMountInfo(mountInfoText));
+    BlockDevices blockDevices;
+    std::map<std::pair<unsigned, unsigned>, BlockDevice> devices;
+    for (DriveEntry& entry : letters) {
+        const MountEntry* shown = table.ShownAt(entry.MountPoint);
+        if (shown != nullptr && IsLetterMount(entry, *shown)) {
+            entry.Shown = true;
+            continue;
+        }
+        entry.Shown = false;
+        // Nothing is mounted on the letter's own mount point: the folder belongs to another disk.
+        if (shown == nullptr || shown->MountPoint != entry.MountPoint || entry.Type == DRIVE_REMOTE) continue;
+        const std::optional<Candidate> candidate = CandidateOf(*shown, blockDevices, devices);
+        if (!candidate || candidate->Type != entry.Type) continue;
+        TakeMount(entry, *candidate);
+        entry.Shown = true;
     }
-    return *letters;
+}
+
+const std::vector<DriveEntry>& DriveLetters() {
+    std::optional<LetterMap>& map = CachedLetters();
+    if (!map) {
+        map.emplace();
+        StartWatching(*map);
+        map->Letters = BuildDriveLetters(ReadMountInfo());
+    } else if (MountsHaveChanged(*map)) {
+        FollowMounts(map->Letters, ReadMountInfo());
+    }
+    return map->Letters;
 }
 
 const DriveEntry* FindDrive(const char* rootPath) {

@@ -1,5 +1,4 @@
 // GetDriveTypeA, GetDiskFreeSpaceExA and GetVolumeInformationA over the drive-letter map.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,8 +8,8 @@
 
 #include "platform/win/Kernel.h"
 #include "platform/win/kernel/DriveLetters.h"
+#include "platform/win/kernel/DriveProbe.h"
 #include "platform/win/kernel/Quota.h"
-#include "platform/win/kernel/SystemCalls.h"
 #include "platform/win/kernel/VolumeLabels.h"
 
 using namespace quorvel::kernel;
@@ -41,10 +40,14 @@ bool CopyOut(const std::string& text, char* buffer, DWORD size) {
 UINT GetDriveTypeA(const char* lpRootPathName) {
     const DriveEntry* drive = FindDrive(lpRootPathName);
     if (drive == nullptr) return DRIVE_NO_ROOT_DIR;
-    // A network mount point is not touched: looking at it can block on a dead server.
-    if (drive->Type != DRIVE_REMOTE) {
-        struct stat info {};
-        if (::stat(drive->Path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return DRIVE_NO_ROOT_DIR;
+    // A network mount point is not touched: looking at it can block on a dead server. Nor is a
+    // drive that another mount covers: the drive is there, its readings fail. A mount point that
+    // does not answer in time is there too.
+    if (drive->Type != DRIVE_REMOTE && drive->Shown) {
+        ProbeAnswer answer;
+        if (ProbeDirectory(drive->Letter, drive->Path, answer) == ProbeOutcome::Answered &&
+            (answer.Result != 0 || !answer.IsDirectory))
+            return DRIVE_NO_ROOT_DIR;
     }
     return drive->Type;
 }
@@ -56,20 +59,30 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, ULARGE_INTEGER* lpFreeByte
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    // Network drives are never asked: statvfs on a dead server would stall the refresh.
-    if (drive->Type == DRIVE_REMOTE) {
+    // Network drives are never asked: statvfs on a dead server would stall the refresh. Nor is a
+    // drive whose mount point shows another mount now.
+    if (drive->Type == DRIVE_REMOTE || !drive->Shown) {
         SetLastError(ERROR_NOT_READY);
         return FALSE;
     }
-    struct statvfs info {};
-    if (Calls().StatVfs(drive->Path.c_str(), &info) != 0) {
-        SetErrorFromErrno(errno);
+    ProbeAnswer answer;
+    if (ProbeFileSystem(drive->Letter, drive->Path, answer) == ProbeOutcome::Late) {
+        SetLastError(ERROR_NOT_READY);
         return FALSE;
     }
+    if (answer.Result != 0) {
+        SetErrorFromErrno(answer.Error);
+        return FALSE;
+    }
+    const struct statvfs& info = answer.Info;
     // Once unmounted, the directory shows the file system beneath it: that is not this drive.
     if (drive->HasFsId && info.f_fsid != drive->FsId) {
         SetLastError(ERROR_NOT_READY);
         return FALSE;
+    }
+    if (drive->Type == DRIVE_FIXED && !drive->HasFsId && info.f_fsid != 0) {
+        drive->HasFsId = true;
+        drive->FsId = info.f_fsid;
     }
     const ULONGLONG blockSize = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
     const ULONGLONG available = std::min(SaturatingProduct(info.f_bavail, blockSize), RemainingQuota(*drive));

@@ -1,6 +1,7 @@
 #include "platform/win/kernel/KernelTesting.h"
 
 #include "platform/win/kernel/DriveLetters.h"
+#include "platform/win/kernel/DriveProbe.h"
 #include "platform/win/kernel/MemInfo.h"
 #include "platform/win/kernel/Quota.h"
 #include "platform/win/kernel/SystemRoot.h"
@@ -11,6 +12,7 @@ namespace quorvel::kernel {
 void ResetKernelForTests() {
     ForgetSystemRoot();
     ForgetDriveLetters();
+    SetProbePlaceForTests(ProbePlace::Default);
     ForgetMemInfoFile();
     ForgetQuotaRefusals();
     ForgetUserLocale();

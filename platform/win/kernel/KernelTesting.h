@@ -7,7 +7,7 @@
 namespace quorvel::kernel {
 
 // Forgets the system root, the drive-letter map, the user's locale, the open meminfo file and the
-// quota refusals as read so far (the next call reads $QUORVEL_SYSROOT and the locale variables
+// quota refusals as read so far, ends the drive helpers (the next call reads $QUORVEL_SYSROOT and the locale variables
 // again) and restores the real calls.
 void ResetKernelForTests();
 

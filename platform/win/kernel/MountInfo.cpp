@@ -32,6 +32,11 @@ bool ParseDeviceNumber(std::string_view text, unsigned& major, unsigned& minor) 
            ParseNumber(text.substr(colon + 1), minor);
 }
 
+bool IsWithin(std::string_view path, std::string_view folder) {
+    if (folder == "/") return true;
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 }  // namespace
 
 std::string DecodeMountField(std::string_view field) {
@@ -62,6 +67,7 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
             std::find(fields.begin() + std::min<std::size_t>(fields.size(), 6), fields.end(), "-");
         if (fields.size() < 6 || separator == fields.end() || fields.end() - separator < 3) continue;
         MountEntry entry;
+        if (!ParseNumber(fields[0], entry.Id) || !ParseNumber(fields[1], entry.ParentId)) continue;
         if (!ParseDeviceNumber(fields[2], entry.Major, entry.Minor)) continue;
         entry.MountPoint = DecodeMountField(fields[4]);
         if (entry.MountPoint.empty() || entry.MountPoint.front() != '/') continue;
@@ -71,6 +77,59 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+MountTable::MountTable(std::vector<MountEntry> mounts) : mounts_(std::move(mounts)) {
+    std::map<unsigned, std::size_t> byId;
+    bool unique = true;
+    for (std::size_t i = 0; i < mounts_.size(); ++i) unique = byId.emplace(mounts_[i].Id, i).second && unique;
+    bool rootFound = false;
+    bool nested = true;
+    for (std::size_t i = 0; i < mounts_.size(); ++i) {
+        const MountEntry& mount = mounts_[i];
+        const auto parent = byId.find(mount.ParentId);
+        const bool parentOutside = mount.ParentId == mount.Id || parent == byId.end();
+        // The kernel mounts on a folder of the parent: its mount point lies within the parent's.
+        if (!parentOutside && !IsWithin(mount.MountPoint, mounts_[parent->second].MountPoint)) nested = false;
+        if (mount.MountPoint == "/" && parentOutside) {
+            root_ = i;
+            rootFound = true;
+        }
+        if (!parentOutside) children_[{mount.ParentId, mount.MountPoint}] = i;
+    }
+    tree_ = unique && rootFound && nested;
+}
+
+const MountEntry* MountTable::OnTopAt(std::size_t mount, std::string_view folder) const {
+    const MountEntry* top = nullptr;
+    // A mount made on top of another at the same place has that one for its parent.
+    for (int depth = 0; depth <= static_cast<int>(mounts_.size()); ++depth) {
+        const auto child = children_.find({mounts_[mount].Id, folder});
+        if (child == children_.end() || child->second == mount) break;
+        mount = child->second;
+        top = &mounts_[mount];
+    }
+    return top;
+}
+
+const MountEntry* MountTable::ShownAt(std::string_view path) const {
+    if (!tree_) {
+        const auto last = std::find_if(mounts_.rbegin(), mounts_.rend(),
+                                       [path](const MountEntry& mount) { return mount.MountPoint == path; });
+        return last == mounts_.rend() ? nullptr : &*last;
+    }
+    std::size_t current = root_;
+    if (const MountEntry* top = OnTopAt(current, "/"))
+        current = static_cast<std::size_t>(top - mounts_.data());
+    for (std::size_t slash = path.find('/', 1); !path.empty(); slash = path.find('/', slash + 1)) {
+        const std::string_view folder = path.substr(0, std::min(slash, path.size()));
+        if (folder.size() > 1) {
+            if (const MountEntry* top = OnTopAt(current, folder))
+                current = static_cast<std::size_t>(top - mounts_.data());
+        }
+        if (slash == std::string_view::npos) break;
+    }
+    return &mounts_[current];
 }
 
 }  // namespace quorvel::kernel

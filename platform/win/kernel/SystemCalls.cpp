@@ -27,5 +27,6 @@ SystemCalls currentCalls = kRealCalls;
 const SystemCalls& Calls() { return currentCalls; }
 void SetCalls(const SystemCalls& calls) { currentCalls = calls; }
 void RestoreCalls() { currentCalls = kRealCalls; }
+bool CallsAreReal() { return currentCalls.StatVfs == kRealCalls.StatVfs; }
 
 }  // namespace quorvel::kernel

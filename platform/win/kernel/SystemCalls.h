@@ -20,5 +20,7 @@ struct SystemCalls {
 const SystemCalls& Calls();
 void SetCalls(const SystemCalls& calls);
 void RestoreCalls();
+// True while no stand-in is in place.
+bool CallsAreReal();
 
 }  // namespace quorvel::kernel
