@@ -23,6 +23,8 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev pyt
   openbox trayer i3-wm xdotool imagemagick x11-utils x11-xserver-utils locales dbus python3-dbus python3-gi)
 # The validators of the installed files and the package tools.
 test_packages+=(desktop-file-utils appstream man-db lintian dpkg-dev)
+# A FUSE file system that hangs, for the end-to-end test of a drive that does not answer.
+test_packages+=(fuse3 python3-fuse)
 package_packages=(dpkg-dev)
 # The Windows program, cross-built with mingw-w64 (POSIX threads) and tested under Wine; its
 # resources compiled by the cross windres, its icon drawn by a build-machine tool (g++, zlib),
