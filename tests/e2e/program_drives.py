@@ -32,20 +32,26 @@ class HungDriveTest(ProgramTest):
         self.mount_point = os.path.join(self.machine, "home")
         self.log = os.path.join(self.machine, "statfs.log")
         self.server = None
+        # A file system of its own that nothing else writes to: E:'s figures stay still, so a change
+        # of colour can only come from the drive's reading.
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64m", "quiet", self.mount_point], check=True)
 
     def tearDown(self):
         self.unmount()
+        subprocess.run(["umount", "-l", self.mount_point], capture_output=True)
         super().tearDown()
 
     def mount_hanging_file_system(self):
         open(self.log, "w").close()
         self.server = subprocess.Popen([SYSTEM_PYTHON, HANG_FS, self.log, self.mount_point, "-f",
                                         "-o", "fsname=hangfs"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        harness.wait_for(lambda: self.mounted(), 5, "the FUSE file system mounted")
+        harness.wait_for(self.mounted, 15, "the FUSE file system mounted")
 
     def mounted(self):
+        if self.server.poll() is not None:
+            raise AssertionError(f"the FUSE server ended: {self.server.stderr.read()}")
         with open("/proc/self/mountinfo") as f:
-            return any(line.split()[4] == self.mount_point for line in f)
+            return any(line.split()[4] == self.mount_point and "hangfs" in line for line in f)
 
     def unmount(self):
         if self.server is None:
