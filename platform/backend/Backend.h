@@ -40,6 +40,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// One monitor of the desktop, in screen coordinates.
+struct Monitor {
+    Rect bounds;
+    Rect workArea;  // what the desktop's panels and docks leave of it; bounds when they take nothing
+    bool operator==(const Monitor&) const = default;
+};
+
 // Pixels 0x00RRGGBB, row by row; stride counts pixels, not bytes.
 struct PixelView {
     const std::uint32_t* pixels = nullptr;
@@ -167,6 +174,9 @@ public:
     // program asked for: a move or resize by the window manager or the user through it. The
     // answers to the program's own requests settle here too, once they stop lagging behind.
     virtual void inputBounds(WindowId window, Rect bounds) = 0;
+    // The desktop's monitors changed while running (a screen resized, a monitor added, removed or
+    // moved): a window may now be where no monitor shows it.
+    virtual void inputMonitorsChanged() = 0;
     // The display connection is gone; the program should end.
     virtual void inputDisplayLost() = 0;
     // The session asks the program to end (a log-out, Ctrl-C, a closed terminal): it should end
@@ -221,6 +231,9 @@ public:
     // The desktop.
     virtual Point pointerPosition() = 0;
     virtual Size screenSize() = 0;
+    // The monitors the display server reports, the primary one first, each with its work area;
+    // the whole screen as one monitor where the server names none.
+    virtual std::vector<Monitor> monitors() = 0;
     virtual int doubleClickTime() = 0;  // milliseconds
     // The density the desktop sets for its text (Xft.dpi), 0 when it sets none.
     virtual int dotsPerInch() = 0;

@@ -213,6 +213,9 @@ UINT GetDoubleClickTime();
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);
+// The primary monitor's rectangle, in window pixels: where a form centred on the screen goes.
+// FALSE without a display.
+BOOL GetPrimaryMonitorRect(RECT* rect);
 DWORD GetTickCount();
 
 UINT RegisterWindowMessageA(const char* name);

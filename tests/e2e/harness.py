@@ -207,6 +207,7 @@ class Desktop:
         self.runtime = os.path.join(self.home, "runtime")
         os.makedirs(self.runtime, mode=0o700)
         self.display = None
+        self.size = SCREEN         # the screen's size, for screenshots
         self.session_bus = None    # the address of the private session bus, once started
 
     # --- start and stop -------------------------------------------------------------------
@@ -475,7 +476,7 @@ class Desktop:
             self.tool(IMPORT, "-window", "root", shot.name)
             raw = subprocess.run([CONVERT, shot.name, "-depth", "8", "rgb:-"], capture_output=True,
                                  check=True, timeout=20).stdout
-        return Screenshot(SCREEN[0], SCREEN[1], raw)
+        return Screenshot(self.size[0], self.size[1], raw)
 
     # --- doing ------------------------------------------------------------------------------
     def xdotool(self, *args):

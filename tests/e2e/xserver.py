@@ -41,6 +41,38 @@ def start_xvfb(width, height):
     return process, ":" + number.decode().strip()
 
 
+def start_xephyr(host, screens, xinerama=False):
+    """Starts Xephyr inside the display `host`, with one screen per "WxH" in `screens` (laid side
+    by side, top-aligned, as Xinerama heads when `xinerama`); returns the process and the display
+    name once the server accepts connections. Unlike Xvfb, its screen can be resized with RandR."""
+    args = ["Xephyr", "-displayfd", "{fd}", "-nolisten", "tcp", "-noreset"]
+    if xinerama:
+        args.append("+xinerama")
+    for screen in screens:
+        args += ["-screen", screen]
+    env = dict(os.environ, DISPLAY=host)
+    env.pop("XAUTHORITY", None)
+    return _start_server(args, env)
+
+
+def _start_server(args, env):
+    read_end, write_end = os.pipe()
+    args = [str(write_end) if arg == "{fd}" else arg for arg in args]
+    process = subprocess.Popen(args, pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, start_new_session=True)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        # The server writes its display number once it accepts connections.
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                stop_process(process)
+                raise RuntimeError(f"{args[0]} ended before it was ready")
+            number += chunk
+    return process, ":" + number.decode().strip()
+
+
 def stop_process(process, grace=1.0):
     """TERM, then KILL after `grace` seconds (some window managers hang on TERM), for a process
     the caller started."""

@@ -278,6 +278,21 @@ TEST_F(HeadlessEvents, AWindowManagerMoveTakesEffectInOrderAndIsReported) {
     EXPECT_EQ(desktop.windowAt(Point{20, 20}), 0u);
 }
 
+TEST_F(HeadlessEvents, MonitorsChangeAtTheirTimeAndAreReported) {
+    const Monitor wide{{0, 0, 1280, 1024}, {0, 0, 1280, 1000}};
+    const Monitor small{{1280, 0, 1920, 480}, {1280, 0, 1920, 480}};
+    EXPECT_EQ(desktop.monitors(), (std::vector<Monitor>{{{0, 0, 1024, 768}, {0, 0, 1024, 768}}}));
+    desktop.advance(10);
+    desktop.changeMonitors({wide, small});
+    EXPECT_EQ(desktop.screenSize(), (Size{1024, 768}));
+    EXPECT_THAT(drain(), ElementsAre("monitors changed"));
+    EXPECT_EQ(desktop.monitors(), (std::vector<Monitor>{wide, small}));
+    EXPECT_EQ(desktop.screenSize(), (Size{1920, 1024}));
+    // A screen size set anew is one monitor again.
+    desktop.setScreenSize({400, 300});
+    EXPECT_EQ(desktop.monitors(), (std::vector<Monitor>{{{0, 0, 400, 300}, {0, 0, 400, 300}}}));
+}
+
 // While a window holds the keyboard every key goes to it, focus or not; hiding it ends the grab,
 // and a grab is refused while another client holds the keyboard.
 TEST_F(HeadlessEvents, AKeyboardGrabTakesTheKeysUntilReleased) {

@@ -70,6 +70,7 @@ public:
             std::to_string(bounds.top) + "," + std::to_string(bounds.right) + "," +
             std::to_string(bounds.bottom));
     }
+    void inputMonitorsChanged() override { add("monitors changed"); }
     void inputDisplayLost() override { add("display lost"); }
     void inputEndSession() override { add("end session"); }
 

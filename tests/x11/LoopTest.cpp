@@ -29,10 +29,12 @@ struct RecordingSink final : EventSink {
     void inputTrayMenu(TrayId, std::uint32_t) override {}
     void inputCloseRequest(WindowId) override {}
     void inputBounds(WindowId window, Rect bounds) override { moved.emplace_back(window, bounds); }
+    void inputMonitorsChanged() override { ++monitorChanges; }
     void inputDisplayLost() override { ++lost; }
     void inputEndSession() override { ++endings; }
     std::vector<std::pair<WindowId, Rect>> exposed;
     std::vector<std::pair<WindowId, Rect>> moved;
+    int monitorChanges = 0;
     int lost = 0;
     int endings = 0;
 };

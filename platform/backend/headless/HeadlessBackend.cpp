@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/backend/Rects.h"
+
 namespace quorvel::backend::headless {
 
 void HeadlessBackend::setEventSink(EventSink* sink) { sink_ = sink; }
@@ -22,6 +24,26 @@ void HeadlessBackend::setDotsPerInch(int dpi) { dotsPerInch_ = dpi; }
 void HeadlessBackend::setScreenSize(Size size) {
     assert(size.width > 0 && size.height > 0);
     screen_ = size;
+    monitors_.clear();
+}
+
+std::vector<Monitor> HeadlessBackend::monitors() {
+    if (!monitors_.empty()) return monitors_;
+    const Rect screen{0, 0, screen_.width, screen_.height};
+    return {Monitor{screen, screen}};
+}
+
+void HeadlessBackend::setMonitors(std::vector<Monitor> monitors) {
+    assert(!monitors.empty());
+    Rect box;
+    for (const Monitor& monitor : monitors) box = unite(box, monitor.bounds);
+    assert(box.left == 0 && box.top == 0 && "the screen starts at the origin");
+    screen_ = Size{box.width(), box.height()};
+    monitors_ = std::move(monitors);
+}
+
+void HeadlessBackend::changeMonitors(std::vector<Monitor> monitors) {
+    script(detail::MonitorsChange{std::move(monitors)});
 }
 
 void HeadlessBackend::setDoubleClickTime(int milliseconds) {
@@ -121,6 +143,9 @@ void HeadlessBackend::dispatch(const Input& input) {
         if (sink_ != nullptr) sink_->inputBounds(move->window, move->bounds);
     } else if (std::holds_alternative<SessionEnd>(input)) {
         if (sink_ != nullptr) sink_->inputEndSession();
+    } else if (const auto* change = std::get_if<MonitorsChange>(&input)) {
+        setMonitors(change->monitors);
+        if (sink_ != nullptr) sink_->inputMonitorsChanged();
     }
 }
 

@@ -97,8 +97,11 @@ struct WindowManagerMove {
     Rect bounds;
 };
 struct SessionEnd {};
+struct MonitorsChange {
+    std::vector<Monitor> monitors;
+};
 using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput,
-                           TrayMenuChoice, CloseRequest, WindowManagerMove, SessionEnd>;
+                           TrayMenuChoice, CloseRequest, WindowManagerMove, SessionEnd, MonitorsChange>;
 struct Pending {
     Millis time = 0;
     Input input;
@@ -141,6 +144,7 @@ public:
 
     Point pointerPosition() override;
     Size screenSize() override;
+    std::vector<Monitor> monitors() override;
     int doubleClickTime() override;
     int dotsPerInch() override;
 
@@ -155,8 +159,10 @@ public:
     WaitResult waitEvents(std::optional<Millis> deadline) override;
     void wake() override;
 
-    // The desktop, as a test sets it up.
+    // The desktop, as a test sets it up: one monitor as large as the screen, or several (the
+    // primary one first) with the work areas their panels leave, the screen the box around them.
     void setScreenSize(Size size);
+    void setMonitors(std::vector<Monitor> monitors);
     void setDoubleClickTime(int milliseconds);
     // What the emulated desktop reports as its text density (0: nothing).
     void setDotsPerInch(int dpi);
@@ -199,6 +205,9 @@ public:
     void injectBroadcast(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // The session asks the program to end (what a TERM, INT or HUP signal is on the desktop).
     void endSession();
+    // The monitors change while the program runs (a screen resized, a monitor unplugged): the
+    // desktop has the new ones from then on, and the program is told.
+    void changeMonitors(std::vector<Monitor> monitors);
 
     // Read access for tests.
     std::vector<WindowId> windowIds() const;
@@ -266,6 +275,7 @@ private:
     std::vector<WindowId> foregroundRequests_;
 
     Size screen_ = kDefaultScreen;
+    std::vector<Monitor> monitors_;  // empty: one monitor, the screen
     int doubleClickTime_ = kDefaultDoubleClickTime;
     int dotsPerInch_ = 0;
     Point pointer_;

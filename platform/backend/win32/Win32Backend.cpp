@@ -73,6 +73,36 @@ Point Win32Backend::pointerPosition() {
 // The whole screen, as on X11: the toolkit's layout places the window itself.
 Size Win32Backend::screenSize() { return Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+namespace {
+
+Rect rectOf(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
+
+BOOL CALLBACK addMonitor(HMONITOR handle, HDC, LPRECT, LPARAM data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(handle, &info)) return TRUE;
+    auto& found = *reinterpret_cast<std::vector<Monitor>*>(data);
+    const Monitor monitor{rectOf(info.rcMonitor), rectOf(info.rcWork)};
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+        found.insert(found.begin(), monitor);
+    else
+        found.push_back(monitor);
+    return TRUE;
+}
+
+}  // namespace
+
+// Each monitor with the work area the taskbar and docked bars leave, the primary one first.
+std::vector<Monitor> Win32Backend::monitors() {
+    std::vector<Monitor> found;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&found));
+    if (found.empty()) {
+        const Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        found.push_back(Monitor{screen, screen});
+    }
+    return found;
+}
+
 int Win32Backend::doubleClickTime() { return static_cast<int>(GetDoubleClickTime()); }
 
 int Win32Backend::dotsPerInch() {

@@ -75,6 +75,7 @@ public:
 
     Point pointerPosition() override;
     Size screenSize() override;
+    std::vector<Monitor> monitors() override;
     int doubleClickTime() override;
     int dotsPerInch() override;
 
@@ -117,6 +118,7 @@ private:
     void onLostActivation();
     // The program is to end as by its own close button (taskkill, an installer): once.
     void requestEnd();
+    LRESULT onDisplayChange();
     LRESULT onRegisteredMessage(Win32Window& window, UINT message, WPARAM wParam, LPARAM lParam);
     bool onSetCursor(Win32Window& window, LPARAM lParam);
     // True when the tray icons' owner window has handled the message.

@@ -103,6 +103,10 @@ LRESULT Win32Backend::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_WINDOWPOSCHANGED: return onPositionChanged(*window);
     // The program decides; DefWindowProc would destroy the window.
     case WM_CLOSE: return onClose(*window);
+    case WM_DISPLAYCHANGE: return onDisplayChange();
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA) onDisplayChange();
+        break;
     default: break;
     }
     if (registered_.contains(message)) return onRegisteredMessage(*window, message, wParam, lParam);
@@ -172,6 +176,12 @@ LRESULT Win32Backend::onEndSession(WPARAM ending) {
         endRequested_ = true;
         sink_->inputEndSession();
     }
+    return 0;
+}
+
+// Every top-level window hears of it; the toolkit sees to its windows once per report.
+LRESULT Win32Backend::onDisplayChange() {
+    queue([](EventSink& sink) { sink.inputMonitorsChanged(); });
     return 0;
 }
 

@@ -34,7 +34,9 @@ X11Backend::X11Backend(const char* displayName) : display_(displayName) {
     if (wakeFd_ < 0) throw std::runtime_error("X11: cannot create the wake-up descriptor");
     // MANAGER announcements of tray hosts arrive on the root window.
     XSelectInput(display, display_.root(), StructureNotifyMask);
-    tray_ = std::make_unique<TrayManager>(display, atoms_, display_.screen(), display_.root());
+    monitorReader_.watch(display, display_.root());
+    tray_ = std::make_unique<TrayManager>(display, atoms_, display_.screen(), display_.root(),
+                                          [this] { return monitors(); });
     // The session bus waits for the first map (openSessionBus); without one, nothing waits.
     if (SniConnection::busMayRun()) busOpenBy_ = now() + busMapWait;
     busAnswered_ = !busOpenBy_;
@@ -99,6 +101,18 @@ Point X11Backend::queryPointer() {
 Size X11Backend::screenSize() {
     return {DisplayWidth(display_.get(), display_.screen()),
             DisplayHeight(display_.get(), display_.screen())};
+}
+
+std::vector<Monitor> X11Backend::monitors() {
+    if (!usable()) return {};
+    return monitorReader_.read(display_.get(), display_.screen(), display_.root());
+}
+
+bool X11Backend::monitorsChanged() {
+    tray_->monitorsChanged();
+    if (!sink_) return false;
+    sink_->inputMonitorsChanged();
+    return true;
 }
 
 // The settings daemon's Net/DoubleClickTime when one runs, else the usual 500 ms.

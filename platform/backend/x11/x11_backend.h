@@ -15,6 +15,7 @@
 #include "platform/backend/x11/x11_atoms.h"
 #include "platform/backend/x11/x11_display.h"
 #include "platform/backend/x11/x11_geometry.h"
+#include "platform/backend/x11/x11_monitors.h"
 #include "platform/backend/x11/x11_present.h"
 #include "platform/backend/x11/x11_server_clock.h"
 #include "platform/backend/x11/x11_session_signals.h"
@@ -68,6 +69,7 @@ public:
 
     Point pointerPosition() override;
     Size screenSize() override;
+    std::vector<Monitor> monitors() override;
     int doubleClickTime() override;
     int dotsPerInch() override;
 
@@ -120,6 +122,9 @@ private:
     void crossingEvent(const XCrossingEvent& event);
     bool pointerEvent(const PointerReport& report);
 
+    // The monitors changed: the stand-alone tray window and the program hear of it.
+    bool monitorsChanged();
+
     // x11_notification_area.cpp: a StatusNotifierItem while a watcher runs on the session bus,
     // else an XEmbed icon (docked, or in its stand-alone window).
     void placeTrayIcons();
@@ -142,6 +147,7 @@ private:
     WindowId nextWindowId_ = 1;
     WindowId grabWindow_ = 0;
     WindowId keyboardGrabWindow_ = 0;
+    MonitorReader monitorReader_;
     std::unique_ptr<TrayManager> tray_;
     std::unique_ptr<SniConnection> sni_;  // none without a session bus
     // Until the session bus has been opened, if one may run; tray icons wait for it meanwhile.

@@ -96,6 +96,7 @@ bool X11Backend::dispatch(XEvent& event) {
     case LeaveNotify: return dispatchMouse(event);
     default: break;
     }
+    if (monitorReader_.changed(event, display_.root())) return monitorsChanged();
     if (tray_->handleEvent(event, now())) return false;
 
     X11Window* window = findByXid(event.xany.window);

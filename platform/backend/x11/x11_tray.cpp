@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend/IconScaling.h"
+#include "platform/backend/Placement.h"
 #include "platform/backend/x11/x11_display.h"
 #include "platform/backend/x11/x11_present.h"
 #include "platform/backend/x11/x11_props.h"
@@ -69,8 +70,14 @@ std::vector<std::uint32_t> premultipliedIcon(const Image& icon, Size size) {
 
 }  // namespace
 
-TrayManager::TrayManager(Display* display, const Atoms& atoms, int screen, Window root)
-    : display_(display), atoms_(atoms), screen_(screen), root_(root), tooltip_(display, atoms, screen, root) {
+TrayManager::TrayManager(Display* display, const Atoms& atoms, int screen, Window root,
+                         std::function<std::vector<Monitor>()> monitors)
+    : display_(display),
+      atoms_(atoms),
+      screen_(screen),
+      root_(root),
+      monitors_(std::move(monitors)),
+      tooltip_(display, atoms, screen, root) {
     findHost();
 }
 
@@ -219,14 +226,37 @@ void TrayManager::destroyEmbedded(Icon& icon) {
     icon.dockDeadline = 0;
 }
 
-void TrayManager::showStandalone(Icon& icon) {
-    if (icon.standaloneShown) return;
-    // In the top-right corner, or where the user has moved it since.
+// In the top-right corner of the screen's work area, a margin in from its edges, or where the
+// user has moved it since; in sight on a monitor either way, whatever the monitors are now.
+Rect TrayManager::standaloneBounds(Icon& icon) {
     const int side = scaled(kStandaloneSize, *icon.spec);
     const int margin = scaled(kStandaloneMargin, *icon.spec);
-    const Point corner =
-        icon.standalonePlace.value_or(Point{DisplayWidth(display_, screen_) - side - margin, margin});
-    const Rect bounds{corner.x, corner.y, corner.x + side, corner.y + side};
+    const std::vector<Rect> areas = workAreas(monitors_());
+    if (icon.standalonePlace) {
+        const Point p = *icon.standalonePlace;
+        return placeInside(Rect{p.x, p.y, p.x + side, p.y + side}, areas);
+    }
+    const int width = DisplayWidth(display_, screen_);
+    const Rect withMargin = placeInside(Rect{width - side - 2 * margin, 0, width, side + 2 * margin}, areas);
+    const Rect bounds{withMargin.left + margin, withMargin.top + margin, withMargin.left + margin + side,
+                      withMargin.top + margin + side};
+    icon.cornerPlace = Point{bounds.left, bounds.top};
+    return bounds;
+}
+
+void TrayManager::monitorsChanged() {
+    for (auto& [id, icon] : icons_) {
+        if (!icon.standaloneShown) continue;
+        const Rect bounds = standaloneBounds(icon);
+        XMoveWindow(display_, icon.standalone, bounds.left, bounds.top);
+    }
+    XFlush(display_);
+}
+
+void TrayManager::showStandalone(Icon& icon) {
+    if (icon.standaloneShown) return;
+    const int side = scaled(kStandaloneSize, *icon.spec);
+    const Rect bounds = standaloneBounds(icon);
     if (!icon.standalone) {
         XSetWindowAttributes attributes{};
         attributes.event_mask = kIconEventMask;
@@ -405,8 +435,10 @@ bool TrayManager::handleConfigure(const XConfigureEvent& event) {
         icon->embeddedSize = {event.width, event.height};
     } else if (event.send_event && icon->standaloneShown) {
         // The window manager's word on where the stand-alone window is (the user may have moved
-        // it): it comes back there after a spell in a tray host.
-        icon->standalonePlace = Point{event.x, event.y};
+        // it): it comes back there after a spell in a tray host. Still in its corner, it keeps to
+        // the corner when the screen changes.
+        const Point place{event.x, event.y};
+        if (icon->standalonePlace || place != icon->cornerPlace) icon->standalonePlace = place;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/backend/x11/x11_xlib.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -17,7 +18,9 @@ namespace quorvel::backend::x11 {
 
 class TrayManager {
 public:
-    TrayManager(Display* display, const Atoms& atoms, int screen, Window root);
+    // `monitors` reads the desktop's monitors, where the stand-alone window must stay in sight.
+    TrayManager(Display* display, const Atoms& atoms, int screen, Window root,
+                std::function<std::vector<Monitor>()> monitors);
     ~TrayManager();
     TrayManager(const TrayManager&) = delete;
     TrayManager& operator=(const TrayManager&) = delete;
@@ -31,6 +34,10 @@ public:
 
     // The icon a window shows (docked or stand-alone); 0 for other windows.
     TrayId iconOf(Window window) const;
+
+    // The monitors changed: a stand-alone window comes back into sight, to its corner unless the
+    // user has moved it elsewhere.
+    void monitorsChanged();
 
     // Pointer activity on an icon, for the tip.
     void pointerEntered(TrayId icon, Point root, Millis now);
@@ -59,7 +66,8 @@ private:
         Size embeddedSize{};
         Window standalone = None;
         bool standaloneShown = false;
-        std::optional<Point> standalonePlace;
+        std::optional<Point> standalonePlace;  // where the user moved it
+        Point cornerPlace;                     // where it was last put in its corner
     };
 
     void findHost();
@@ -68,6 +76,7 @@ private:
     void destroyEmbedded(Icon& icon);
     void showStandalone(Icon& icon);
     void hideStandalone(Icon& icon);
+    Rect standaloneBounds(Icon& icon);
     void dockAll(Millis now);
     void paint(const Icon& icon, Window window);
     void paintEmbedded(const Icon& icon);
@@ -88,6 +97,7 @@ private:
     const Atoms& atoms_;
     int screen_;
     Window root_;
+    std::function<std::vector<Monitor>()> monitors_;
     Window host_ = None;
     Visual* hostVisual_ = nullptr;  // a 32-bit visual the host asks icons to use, if any
     std::map<TrayId, Icon> icons_;

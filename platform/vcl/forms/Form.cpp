@@ -142,8 +142,12 @@ std::vector<std::uint32_t> TCustomForm::Framebuffer() const {
 void TCustomForm::SetVisible(bool value) {
     if (value == Visible()) return;
     if (value) {
-        if (Position == poScreenCenter && Screen)
-            SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(), Height());
+        // Centred on the primary monitor, as Windows measures the screen; showing then keeps it
+        // inside that monitor's work area.
+        RECT monitor;
+        if (Position == poScreenCenter && GetPrimaryMonitorRect(&monitor))
+            SetBounds(monitor.left + (monitor.right - monitor.left - Width()) / 2,
+                      monitor.top + (monitor.bottom - monitor.top - Height()) / 2, Width(), Height());
         if (OnShow) OnShow(this);
     } else if (OnHide) {
         OnHide(this);

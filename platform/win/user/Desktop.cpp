@@ -1,5 +1,6 @@
 // The desktop: pointer, screen, double-click time, clock, and messages between processes.
 #include <algorithm>
+#include <vector>
 
 #include "platform/win/WinUser.h"
 #include "platform/win/user/DisplayScale.h"
@@ -37,6 +38,17 @@ int GetSystemMetrics(int index) {
     if (index == SM_CXSCREEN) return screen.width / GetDisplayScale();
     if (index == SM_CYSCREEN) return screen.height / GetDisplayScale();
     return 0;
+}
+
+BOOL GetPrimaryMonitorRect(RECT* rect) {
+    if (!rect || Services().DisplayLost()) return FALSE;
+    const std::vector<quorvel::backend::Monitor> monitors = Services().Display().monitors();
+    if (monitors.empty()) return FALSE;
+    const quorvel::backend::Rect& m = monitors.front().bounds;
+    const int scale = GetDisplayScale();
+    *rect = RECT{FloorDiv(m.left, scale), FloorDiv(m.top, scale), FloorDiv(m.right, scale),
+                 FloorDiv(m.bottom, scale)};
+    return TRUE;
 }
 
 DWORD GetTickCount() { return static_cast<DWORD>(Services().Display().now()); }

@@ -1,6 +1,7 @@
 #include "platform/win/user/WindowServices.h"
 
 #include "platform/win/user/DisplayScale.h"
+#include "platform/win/user/MonitorPlacement.h"
 
 #include <algorithm>
 #include <cassert>
@@ -397,6 +398,22 @@ void WindowServices::inputEndSession() {
         if (record.windowClass == WindowClass::Hidden) hidden.push_back(handle);
     for (const HWND handle : hidden)
         if (Find(handle)) SendMessageA(handle, WM_ENDSESSION, TRUE, 0);
+}
+
+// A window the new monitors show nothing of comes back onto the nearest, as Windows brings back
+// windows from a monitor that went away; one still partly in sight stays where the user put it.
+void WindowServices::inputMonitorsChanged() {
+    const int scale = GetDisplayScale();
+    for (auto& [handle, record] : windows_) {
+        if (record.windowClass != WindowClass::Frame || !record.native || !record.visible) continue;
+        const quorvel::backend::Rect was = DeviceBounds(record.bounds, record.phase, scale);
+        const RECT now = PlaceOnMonitors(display_, record.bounds, record.phase, scale, true);
+        const quorvel::backend::Rect placed = DeviceBounds(now, record.phase, scale);
+        if (placed == was) continue;
+        record.bounds = now;
+        display_.setBounds(record.native, placed);
+        Post(MSG{handle, WM_MOVE, 0, MAKELPARAM(now.left, now.top), static_cast<DWORD>(display_.now())});
+    }
 }
 
 void WindowServices::inputDisplayLost() {

@@ -106,6 +106,7 @@ public:
     void inputTrayMenu(quorvel::backend::TrayId icon, std::uint32_t item) override;
     void inputCloseRequest(quorvel::backend::WindowId window) override;
     void inputBounds(quorvel::backend::WindowId window, quorvel::backend::Rect bounds) override;
+    void inputMonitorsChanged() override;
     void inputDisplayLost() override;
     void inputEndSession() override;
 

@@ -4,6 +4,7 @@
 #include "platform/win/Icons.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/user/DisplayScale.h"
+#include "platform/win/user/MonitorPlacement.h"
 #include "platform/win/user/WindowServices.h"
 
 using quorvel::user::Services;
@@ -104,7 +105,14 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         bounds.right = bounds.left + std::max(cx, 0);
         bounds.bottom = bounds.top + std::max(cy, 0);
     }
-    const bool moved = bounds.left != record->bounds.left || bounds.top != record->bounds.top ||
+    // A window comes into sight on a monitor, whatever monitors the desktop has now: its first
+    // place, a restore and a centring may lie off a smaller screen or in a gap between monitors.
+    const RECT asked = bounds;
+    const quorvel::backend::Point phase = record->phase;
+    if ((flags & SWP_SHOWWINDOW) && !record->visible && record->windowClass == WindowClass::Frame && display)
+        bounds = quorvel::user::PlaceOnMonitors(*display, bounds, record->phase, GetDisplayScale(), false);
+    const bool placed = bounds.left != asked.left || bounds.top != asked.top || record->phase != phase;
+    const bool moved = placed || bounds.left != record->bounds.left || bounds.top != record->bounds.top ||
                        bounds.right != record->bounds.right || bounds.bottom != record->bounds.bottom;
     record->bounds = bounds;
     if (moved && display)
@@ -132,6 +140,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     } else if ((flags & SWP_HIDEWINDOW) && record->visible) {
         record->visible = false;
     }
+    // Its owner hears where it went, as a window the system moves is told.
+    if (placed) SendMessageA(window, WM_MOVE, 0, MAKELPARAM(bounds.left, bounds.top));
     return TRUE;
 }
 

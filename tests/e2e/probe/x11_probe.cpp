@@ -166,6 +166,7 @@ public:
     void inputBounds(WindowId window, Rect bounds) override {
         if (window == main_) bounds_ = bounds;
     }
+    void inputMonitorsChanged() override { trace("monitors changed"); }
     void inputDisplayLost() override { trace("display lost"); }
     void inputEndSession() override {
         trace("end session");
@@ -246,6 +247,7 @@ public:
     void inputTrayMenu(TrayId, std::uint32_t) override {}
     void inputCloseRequest(WindowId) override {}
     void inputBounds(WindowId, Rect) override {}
+    void inputMonitorsChanged() override {}
     void inputDisplayLost() override {}
     void inputEndSession() override { ended = true; }
 };
