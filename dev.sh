@@ -20,7 +20,7 @@ cd "$(dirname "$0")"
 build_packages=(g++ clang lld-15 cmake make pkg-config libx11-dev libxinerama-dev libxrandr-dev
   libfreetype-dev libfontconfig-dev libpng-dev libsystemd-dev fonts-dejavu-core fonts-dejavu-extra)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev python3 xvfb fluxbox
-  openbox trayer i3-wm xserver-xephyr xdotool imagemagick x11-utils x11-xserver-utils locales dbus python3-dbus python3-gi)
+  openbox trayer i3-wm awesome xserver-xephyr xdotool imagemagick x11-utils x11-xserver-utils locales dbus python3-dbus python3-gi)
 # The validators of the installed files and the package tools.
 test_packages+=(desktop-file-utils appstream man-db lintian dpkg-dev)
 # A FUSE file system that hangs, for the end-to-end test of a drive that does not answer.

@@ -93,7 +93,7 @@ enum class MouseAction { Press, Release, Move };
 enum class MouseButton { None, Left, Right, Middle };
 
 // Mouse input in root (screen) coordinates; the toolkit computes window-relative positions from
-// where it knows its windows to be.
+// where it knows its windows to be, which the origin corrects when a belief of its own is stale.
 struct MouseEvent {
     MouseAction action = MouseAction::Move;
     MouseButton button = MouseButton::None;
@@ -104,6 +104,10 @@ struct MouseEvent {
     bool alt = false;
     // Buttons held after the event (left 1, right 2, middle 4).
     unsigned buttonsHeld = 0;
+    // Where the window's top-left corner really was at that instant, as the display server says
+    // (the root position minus the position on the window); none when the event was reported
+    // on another window (a grab's).
+    std::optional<Point> origin;
 };
 
 // The bit of `button` in MouseEvent::buttonsHeld; 0 for none.

@@ -193,8 +193,8 @@ class Screenshot:
 
 
 class Desktop:
-    """A private display with a window manager ("fluxbox", "openbox" or "bare") and, unless told
-    otherwise, the set-up's tray host."""
+    """A private display with a window manager ("fluxbox", "openbox", "i3", "awesome" floating,
+    "awesome_tile" or "bare") and, unless told otherwise, the set-up's tray host."""
 
     def __init__(self, setup, tray=True):
         self.setup = setup
@@ -222,6 +222,8 @@ class Desktop:
                     self.start_tray()
             elif self.setup == "i3":
                 self._start_i3()
+            elif self.setup in ("awesome", "awesome_tile"):
+                self._start_awesome()
             return self
         except BaseException:
             self.stop()
@@ -301,6 +303,30 @@ class Desktop:
         self.wm = self._spawn(["i3", "-c", self._i3_config()])
         self._wait_wm()
         if self.with_tray:
+            self.tray = self.wm
+            self.wait_tray_host()
+
+    def _awesome_config(self):
+        """awesome's own default configuration (which decorates every normal window with a title
+        bar and a border, its first layout floating); with "awesome_tile" the tags start tiled."""
+        with open("/etc/xdg/awesome/rc.lua") as f:
+            text = f.read()
+        if self.setup == "awesome_tile":
+            first_layout = ", s, awful.layout.layouts[1])"
+            if first_layout not in text:
+                raise RuntimeError("awesome's default configuration no longer names its first layout")
+            text = text.replace(first_layout, ", s, awful.layout.suit.tile)")
+        path = os.path.join(self.home, ".config", "awesome", "rc.lua")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def _start_awesome(self):
+        self.wm = self._spawn(["awesome", "-c", self._awesome_config()])
+        self._wait_wm()
+        if self.with_tray:
+            # Its bar's tray.
             self.tray = self.wm
             self.wait_tray_host()
 
@@ -561,7 +587,8 @@ class DesktopTest(unittest.TestCase):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--setup", choices=["fluxbox", "openbox", "i3"], default="fluxbox")
+    parser.add_argument("--setup", choices=["fluxbox", "openbox", "i3", "awesome", "awesome_tile"],
+                        default="fluxbox")
     parser.add_argument("--probe", help="the backend probe program")
     parser.add_argument("--binary", help="the program under test (default: the probe)")
     parser.add_argument("--tray-probe", help="the tray icon component's probe, for tests that need both")

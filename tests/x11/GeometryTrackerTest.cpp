@@ -67,5 +67,68 @@ TEST(GeometryTracker, FollowsMovesBySomeoneElseAndIgnoresStaleAnswers) {
     }
 }
 
+// Whether the place asked for still stands against what a pointer event says: only while an
+// answer may still be on its way.
+TEST(GeometryTracker, ABeliefLastsAsLongAsAnAnswerTakes) {
+    struct BeliefCase {
+        const char* what;
+        Millis asked;  // -1: never asked
+        Millis seenAt;
+        bool answered;
+        bool stands;
+    };
+    const BeliefCase cases[] = {
+        {"nothing asked", -1, 1000, false, false},
+        {"asked a moment ago", 1000, 1030, false, true},
+        {"asked after the event", 1000, 990, false, true},
+        {"unanswered for longer than an answer takes", 1000, 1150, false, false},
+        {"answered", 1000, 1030, true, false},
+    };
+    for (const BeliefCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeometryTracker tracker;
+        tracker.configured(at(349, 107), 0);
+        if (c.asked >= 0) tracker.requested(at(600, 300), c.asked);
+        if (c.answered) tracker.configured(at(600, 300), c.asked + 5);
+        EXPECT_EQ(tracker.awaiting(c.seenAt, 100), c.stands);
+    }
+}
+
+// The window seen elsewhere by the pointer: no request of the program's explains that any more.
+TEST(GeometryTracker, APlaceSeenByThePointerEndsTheWaitForAnswers) {
+    GeometryTracker tracker;
+    tracker.requested(at(349, 107), 0);
+    tracker.seen(at(350, 129));
+    EXPECT_FALSE(tracker.awaiting(1, 100));
+}
+
+// A drag that got no answer since its press is one the window manager refuses; one answer says
+// otherwise, however late the next ones are.
+TEST(GeometryTracker, TellsWhetherAnyRequestWasAnsweredSinceAMoment) {
+    GeometryTracker tracker;
+    // The place asked for at the map, never confirmed: no part of a drag begun later.
+    tracker.requested(at(349, 107), 0);
+    EXPECT_FALSE(tracker.overdue(1300, 250, 1000));
+    tracker.requested(at(360, 107), 1000);
+    tracker.requested(at(370, 107), 1010);
+    EXPECT_FALSE(tracker.answeredSince(1000));
+    EXPECT_FALSE(tracker.overdue(1200, 250, 1000));
+    EXPECT_TRUE(tracker.overdue(1300, 250, 1000));
+    tracker.configured(at(370, 107), 1400);
+    EXPECT_TRUE(tracker.answeredSince(1000));
+    EXPECT_FALSE(tracker.answeredSince(1500));
+    EXPECT_FALSE(tracker.overdue(1405, 250, 1000));
+}
+
+TEST(FrameExtents, TakesFourValuesOfARealFrameOnly) {
+    EXPECT_EQ(frameExtentsFrom({1, 1, 22, 1}), (FrameExtents{1, 1, 22, 1}));
+    EXPECT_EQ(frameExtentsFrom({0, 0, 0, 0}), FrameExtents{});
+    EXPECT_EQ(frameExtentsFrom({1, 1, 22}), std::nullopt);
+    EXPECT_EQ(frameExtentsFrom({1, 1, 22, 1, 5}), std::nullopt);
+    EXPECT_EQ(frameExtentsFrom({1, 1, 0xFFFFFFFFul, 1}), std::nullopt);
+    // Asked for its frame's place, a window decorated so lands its content where it belongs.
+    EXPECT_EQ(requestCorner(Point{349, 107}, FrameExtents{1, 1, 22, 1}), (Point{348, 85}));
+}
+
 }  // namespace
 }  // namespace quorvel::backend::x11

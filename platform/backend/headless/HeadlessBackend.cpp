@@ -140,7 +140,7 @@ void HeadlessBackend::dispatch(const Input& input) {
         HeadlessWindow* window = find(move->window);
         if (window == nullptr) return;
         place(*window, move->bounds);
-        if (sink_ != nullptr) sink_->inputBounds(move->window, move->bounds);
+        if (move->told && sink_ != nullptr) sink_->inputBounds(move->window, move->bounds);
     } else if (std::holds_alternative<SessionEnd>(input)) {
         if (sink_ != nullptr) sink_->inputEndSession();
     } else if (const auto* change = std::get_if<MonitorsChange>(&input)) {

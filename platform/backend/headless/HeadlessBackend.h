@@ -38,6 +38,15 @@ struct HeadlessWindow {
     std::uint64_t stackSerial = 0;  // higher is nearer the top of its band
 };
 
+// How the emulated window manager answers the program's own move requests. The default obeys at
+// once, as the window managers that leave an undecorated window alone do.
+struct MoveAnswers {
+    bool obey = true;   // false: the window stays where it is (a compositor refusing the move)
+    Millis delay = 0;   // the window gets there this much later
+    Point offset;       // from where it was asked to go (a decorating window manager's frame)
+    bool told = false;  // the window manager says where it put the window
+};
+
 enum class TrayRequest { Add, Modify, Remove };
 
 struct TrayLogEntry {
@@ -95,6 +104,7 @@ struct CloseRequest {
 struct WindowManagerMove {
     WindowId window = 0;
     Rect bounds;
+    bool told = true;  // the program hears of it
 };
 struct SessionEnd {};
 struct MonitorsChange {
@@ -199,6 +209,8 @@ public:
     // The window manager moves or sizes a window on its own (the user's Alt+drag, a tiling
     // layout, a keyboard move): the window goes there, and the program is told.
     void moveByWindowManager(WindowId window, Rect bounds);
+    // From now on the program's move requests are answered so.
+    void setMoveAnswers(const MoveAnswers& answers) { moveAnswers_ = answers; }
     // Another client holds the keyboard: grabs are refused while set.
     void setKeyboardTaken(bool taken) { keyboardTaken_ = taken; }
     // A broadcast by another process: it reaches every window of ours, hidden ones included.
@@ -274,6 +286,7 @@ private:
     WindowId focused_ = 0;
     std::vector<WindowId> foregroundRequests_;
 
+    MoveAnswers moveAnswers_;
     Size screen_ = kDefaultScreen;
     std::vector<Monitor> monitors_;  // empty: one monitor, the screen
     int doubleClickTime_ = kDefaultDoubleClickTime;

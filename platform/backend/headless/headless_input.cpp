@@ -113,7 +113,11 @@ void HeadlessBackend::dispatchPointer(const MouseEvent& event) {
         }
     }
     if (event.buttonsHeld == 0) holding_ = false;
-    if (target != 0 && sink_ != nullptr) sink_->inputMouse(target, event);
+    const HeadlessWindow* w = find(target);
+    if (w == nullptr || sink_ == nullptr) return;
+    MouseEvent reported = event;
+    reported.origin = Point{w->bounds.left, w->bounds.top};
+    sink_->inputMouse(target, reported);
 }
 
 }  // namespace quorvel::backend::headless

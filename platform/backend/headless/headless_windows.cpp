@@ -89,7 +89,24 @@ void HeadlessBackend::setTitle(WindowId window, std::string_view title) {
 }
 
 void HeadlessBackend::setBounds(WindowId window, Rect bounds) {
-    if (HeadlessWindow* w = find(window)) place(*w, bounds);
+    HeadlessWindow* w = find(window);
+    if (w == nullptr) return;
+    const MoveAnswers& answers = moveAnswers_;
+    // Windows the window manager does not manage (menus) go where they are put.
+    if (w->kind != WindowKind::Normal || (answers.obey && answers.delay == 0 && answers.offset == Point{})) {
+        place(*w, bounds);
+        return;
+    }
+    // The size is the program's to set; the place is the window manager's to give.
+    const Point to = answers.obey ? Point{bounds.left + answers.offset.x, bounds.top + answers.offset.y}
+                                  : Point{w->bounds.left, w->bounds.top};
+    const Rect given{to.x, to.y, to.x + bounds.width(), to.y + bounds.height()};
+    if (answers.delay == 0) {
+        place(*w, given);
+        if (answers.told) queue(detail::WindowManagerMove{window, given, true}, now_);
+        return;
+    }
+    queue(detail::WindowManagerMove{window, given, answers.told}, now_ + answers.delay);
 }
 
 void HeadlessBackend::place(HeadlessWindow& w, Rect bounds) {

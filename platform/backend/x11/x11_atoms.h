@@ -15,7 +15,7 @@ namespace quorvel::backend::x11 {
     X(_NET_ACTIVE_WINDOW) X(_NET_CLIENT_LIST) X(_NET_SUPPORTING_WM_CHECK)             \
     X(_NET_SUPPORTED) X(_MOTIF_WM_HINTS) X(_XEMBED) X(_XEMBED_INFO)                   \
     X(_NET_SYSTEM_TRAY_OPCODE) X(_NET_SYSTEM_TRAY_VISUAL) X(_XSETTINGS_SETTINGS)       \
-    X(WM_WINDOW_ROLE) X(_NET_WM_ICON)
+    X(WM_WINDOW_ROLE) X(_NET_WM_ICON) X(_NET_FRAME_EXTENTS) X(_NET_WM_MOVERESIZE)
 // clang-format on
 
 struct Atoms {

@@ -35,6 +35,13 @@ struct X11Window {
     bool placing = false;
     Millis placedBy = 0;
     GeometryTracker geometry;
+    // The window manager's decoration around the window, as it last said (it may take it away
+    // when the window is withdrawn; the next map must still account for it).
+    FrameExtents frame;
+    // The window manager moves the window for the drag in progress (the program's own moves were
+    // refused); the program hears of the button's release when the pointer next reports.
+    bool handedOver = false;
+    Millis pressedAt = 0;  // the last press of the left button on the window
     // The server's word on how much of the window is covered; -1 until it has spoken since the map.
     int visibility = -1;
     std::unique_ptr<Presenter> presenter;
@@ -94,6 +101,12 @@ private:
     X11Window* findByXid(Window xid);
     bool usable() const { return !display_.lost(); }
     Window createXWindow(const WindowSpec& spec);
+    // Asks for the window's content to be at `bounds`, accounting for the window manager's frame.
+    void requestPlace(X11Window& window, Rect bounds);
+    void readFrame(X11Window& window);
+    // The server's word on where the window is, from a pointer event on it: it overrules what the
+    // backend took the place to be unless a request of the program's may still be under way.
+    void pointerSaw(X11Window& window, Point origin, Millis when);
 
     // x11_events.cpp: one event to the sink (or to the tray); true if the sink got something.
     bool dispatch(XEvent& event);
@@ -115,12 +128,19 @@ private:
         Point root;
         Time time = CurrentTime;
         unsigned state = 0;  // the X modifier and button state before the event
+        Point relative;      // on the window xid
     };
     bool dispatchMouse(XEvent& event);
     bool buttonEvent(const XButtonEvent& event);
     bool motionEvent(XEvent& event);
     void crossingEvent(const XCrossingEvent& event);
     bool pointerEvent(const PointerReport& report);
+    // x11_drag.cpp: a drag the window manager must carry out, as it refuses the program's moves;
+    // true when it has it.
+    bool handOverDrag(X11Window& window);
+    // Tells the program of the release it missed while the window manager moved the window, once
+    // `report` shows the button up.
+    void endHandedOverDrag(X11Window& window, const PointerReport& report, Millis localTime);
 
     // The monitors changed: the stand-alone tray window and the program hear of it.
     bool monitorsChanged();
@@ -174,6 +194,13 @@ private:
     ::Cursor crossCursor_ = None;
     bool lostReported_ = false;
     Time lastUserTime_ = CurrentTime;  // of the last press or key, for focus requests
+    // The window manager has left a move of ours unanswered while the user dragged: it will move
+    // windows for the user only, so every later drag goes to it at once.
+    bool movesRefused_ = false;
+    // The last pointer report on one of our windows: where, on which, the buttons held after it.
+    WindowId pointerWindow_ = 0;
+    Point pointerRoot_;
+    unsigned pointerButtons_ = 0;
     int wakeFd_ = -1;
     SessionSignals sessionSignals_;
 };

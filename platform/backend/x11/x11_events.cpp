@@ -119,6 +119,7 @@ bool X11Backend::dispatch(XEvent& event) {
 void X11Backend::mapped(X11Window& window) {
     // The placement comes with the map or just after it (i3: after); a move later is a move.
     if (window.placing) window.placedBy = now() + kPlacementGrace;
+    readFrame(window);
     if (busOpenBy_) busOpenBy_ = now();
 }
 
@@ -165,7 +166,12 @@ bool X11Backend::clientMessage(X11Window& window, const XClientMessageEvent& eve
 bool X11Backend::configured(X11Window& window, const XConfigureEvent& event) {
     if (!window.shown || window.spec.kind == WindowKind::Hidden) return false;
     Rect bounds{event.x, event.y, event.x + event.width, event.y + event.height};
-    if (!event.send_event && window.reparented) {
+    if (!event.send_event && !window.reparented) {
+        // Not yet in the frame the window manager is making for it: at the corner the request asked
+        // for, where the frame will go, with the content the frame's edges further in.
+        bounds = {bounds.left + window.frame.left, bounds.top + window.frame.top,
+                  bounds.right + window.frame.left, bounds.bottom + window.frame.top};
+    } else if (!event.send_event) {
         int x = 0, y = 0;
         Window child = None;
         if (!XTranslateCoordinates(display_.get(), window.xid, display_.root(), 0, 0, &x, &y, &child))
@@ -178,12 +184,14 @@ bool X11Backend::configured(X11Window& window, const XConfigureEvent& event) {
     if (window.placing && window.reparented) {
         window.placing = false;
         // i3 maps a floating window a border and a title bar's height off the place it asked for,
-        // then draws neither; asked once more after the map, it puts the window exactly there.
+        // then draws neither; asked once more after the map, it puts the window exactly there. A
+        // window manager that decorates puts its frame where the first request said (which could
+        // not know the frame yet): asked once more for the frame's place, the content lands where
+        // it belongs. Only once: a window manager that keeps the window where it is has the last
+        // word, and the pointer's reports say where that is.
+        readFrame(window);
         if (follow->left != window.spec.bounds.left || follow->top != window.spec.bounds.top) {
-            const Rect& b = window.spec.bounds;
-            XMoveResizeWindow(display_.get(), window.xid, b.left, b.top, static_cast<unsigned>(b.width()),
-                              static_cast<unsigned>(b.height()));
-            window.geometry.requested(b, now());
+            requestPlace(window, window.spec.bounds);
             return false;
         }
     }
@@ -209,8 +217,13 @@ bool X11Backend::buttonEvent(const XButtonEvent& event) {
     if (button == kNoButton) return false;  // the wheel
     const MouseAction action = event.type == ButtonPress ? MouseAction::Press : MouseAction::Release;
     if (action == MouseAction::Press) lastUserTime_ = event.time;
-    return pointerEvent(
-        {event.window, action, button, {event.x_root, event.y_root}, event.time, event.state});
+    return pointerEvent({event.window,
+                         action,
+                         button,
+                         {event.x_root, event.y_root},
+                         event.time,
+                         event.state,
+                         {event.x, event.y}});
 }
 
 bool X11Backend::motionEvent(XEvent& event) {
@@ -224,8 +237,13 @@ bool X11Backend::motionEvent(XEvent& event) {
         XNextEvent(display_.get(), &event);
     }
     const XMotionEvent& motion = event.xmotion;
-    return pointerEvent(
-        {xid, MouseAction::Move, kNoButton, {motion.x_root, motion.y_root}, motion.time, motion.state});
+    return pointerEvent({xid,
+                         MouseAction::Move,
+                         kNoButton,
+                         {motion.x_root, motion.y_root},
+                         motion.time,
+                         motion.state,
+                         {motion.x, motion.y}});
 }
 
 // The pointer entering or leaving a tray icon starts or ends the wait for its tip.
@@ -265,6 +283,19 @@ bool X11Backend::pointerEvent(const PointerReport& report) {
     mouse.control = (report.state & ControlMask) != 0;
     mouse.alt = (report.state & Mod1Mask) != 0;
     mouse.buttonsHeld = buttonsHeldAfter(report.state, report.action, report.button);
+    // Reported on another window of ours while a popup holds the pointer: its position there says
+    // nothing of where the popup is. Nor does a window's place after it was hidden (a release that
+    // ends a press that hid it): the window manager has let it go, and it is mapped afresh.
+    if (report.xid == window->xid && window->shown) {
+        const Point origin{report.root.x - report.relative.x, report.root.y - report.relative.y};
+        mouse.origin = origin;
+        pointerSaw(*window, origin, localTime);
+    }
+    if (report.action == MouseAction::Press && report.button == MouseButton::Left) window->pressedAt = now();
+    pointerWindow_ = window->id;
+    pointerRoot_ = report.root;
+    pointerButtons_ = mouse.buttonsHeld;
+    endHandedOverDrag(*window, report, localTime);
     sink_->inputMouse(window->id, mouse);
     return true;
 }

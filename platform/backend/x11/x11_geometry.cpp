@@ -7,6 +7,8 @@ namespace {
 
 // Enough for any drag between two answers; more means the answers stopped coming.
 constexpr std::size_t kMaxPending = 64;
+// No window manager draws a border or title bar this wide.
+constexpr unsigned long kMaxFrame = 512;
 
 }  // namespace
 
@@ -23,6 +25,7 @@ std::optional<Rect> GeometryTracker::configured(Rect bounds, Millis now) {
         // The answer to one of our requests, and so to every earlier one.
         pending_.erase(pending_.begin(), answered + 1);
         confirmed_ = bounds;
+        lastAnswer_ = now;
         if (pending_.empty()) return bounds;
         return std::nullopt;
     }
@@ -33,6 +36,34 @@ std::optional<Rect> GeometryTracker::configured(Rect bounds, Millis now) {
     pending_.clear();
     confirmed_ = bounds;
     return bounds;
+}
+
+bool GeometryTracker::awaiting(Millis now, Millis within) const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [now, within](const Request& r) { return now - r.time < within; });
+}
+
+bool GeometryTracker::overdue(Millis now, Millis within, Millis since) const {
+    return std::any_of(pending_.begin(), pending_.end(), [now, within, since](const Request& r) {
+        return r.time >= since && now - r.time >= within;
+    });
+}
+
+void GeometryTracker::seen(Rect bounds) {
+    pending_.clear();
+    confirmed_ = bounds;
+}
+
+std::optional<FrameExtents> frameExtentsFrom(const std::vector<unsigned long>& values) {
+    if (values.size() != 4) return std::nullopt;
+    if (std::any_of(values.begin(), values.end(), [](unsigned long v) { return v > kMaxFrame; }))
+        return std::nullopt;
+    return FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                        static_cast<int>(values[3])};
+}
+
+Point requestCorner(Point content, const FrameExtents& frame) {
+    return Point{content.x - frame.left, content.y - frame.top};
 }
 
 }  // namespace quorvel::backend::x11

@@ -138,11 +138,43 @@ void X11Backend::setBounds(WindowId id, Rect bounds) {
     if (window->spec.kind == WindowKind::Hidden) return;
     // The size is fixed for the window manager: it must know the new one before the request.
     if (resized && window->spec.kind == WindowKind::Normal) setSizeHints(display_.get(), window->xid, bounds);
-    // With north-west gravity and no frame, the window manager puts the client exactly there.
-    XMoveResizeWindow(display_.get(), window->xid, bounds.left, bounds.top, dimension(bounds.width()),
-                      dimension(bounds.height()));
-    window->geometry.requested(bounds, now());
+    if (handOverDrag(*window)) {
+        XFlush(display_.get());
+        return;
+    }
+    requestPlace(*window, bounds);
     XFlush(display_.get());
+}
+
+// With north-west gravity the window manager puts the corner of its frame where asked; a decorated
+// window asked for its content's place would land the frame's width and title bar's height off it,
+// once more at every restore.
+void X11Backend::requestPlace(X11Window& window, Rect bounds) {
+    const Point corner = window.spec.kind == WindowKind::Normal
+                             ? requestCorner(Point{bounds.left, bounds.top}, window.frame)
+                             : Point{bounds.left, bounds.top};
+    XMoveResizeWindow(display_.get(), window.xid, corner.x, corner.y, dimension(bounds.width()),
+                      dimension(bounds.height()));
+    window.geometry.requested(bounds, now());
+}
+
+void X11Backend::readFrame(X11Window& window) {
+    const auto values = readLongs(display_.get(), window.xid, atoms_._NET_FRAME_EXTENTS, XA_CARDINAL);
+    // A managed window without the property has no frame the window manager owns up to.
+    if (!values) {
+        window.frame = {};
+        return;
+    }
+    if (const std::optional<FrameExtents> frame = frameExtentsFrom(*values)) window.frame = *frame;
+}
+
+void X11Backend::pointerSaw(X11Window& window, Point origin, Millis when) {
+    const Rect& b = window.spec.bounds;
+    if (origin == Point{b.left, b.top} || window.geometry.awaiting(when, GeometryTracker::kBeliefTime))
+        return;
+    const Rect real{origin.x, origin.y, origin.x + b.width(), origin.y + b.height()};
+    window.spec.bounds = real;
+    window.geometry.seen(real);
 }
 
 void X11Backend::setStayOnTop(WindowId id, bool stayOnTop) {
@@ -179,15 +211,12 @@ void X11Backend::show(WindowId id, bool activateIt) {
     Display* display = display_.get();
     const Rect& b = window->spec.bounds;
     if (!window->shown) {
-        window->geometry.requested(b, now());
         if (window->spec.kind == WindowKind::Popup) {
-            XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()),
-                              dimension(b.height()));
+            requestPlace(*window, b);
             XMapRaised(display, window->xid);
         } else {
             setPreMapHints(display, atoms_, window->xid, managedHints(window->spec, activateIt));
-            XMoveResizeWindow(display, window->xid, b.left, b.top, dimension(b.width()),
-                              dimension(b.height()));
+            requestPlace(*window, b);
             XMapWindow(display, window->xid);
             window->placing = true;
             window->placedBy = 0;
@@ -209,6 +238,7 @@ void X11Backend::hide(WindowId id) {
     }
     window->shown = false;
     window->placing = false;
+    window->handedOver = false;
     window->visibility = -1;
     // A dialog closed keeps no window-sized copy for the rest of the run. Freed, the copy may stay
     // with the allocator (a block of this size is put on the heap once one like it was freed):

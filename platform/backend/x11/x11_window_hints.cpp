@@ -142,4 +142,10 @@ bool ewmhWindowManagerRuns(Display* display, const Atoms& atoms, Window root) {
     return self->front() == check->front();
 }
 
+bool windowManagerSupports(Display* display, const Atoms& atoms, Window root, Atom feature) {
+    if (!ewmhWindowManagerRuns(display, atoms, root)) return false;
+    const auto supported = readLongs(display, root, atoms._NET_SUPPORTED, XA_ATOM);
+    return supported && std::find(supported->begin(), supported->end(), feature) != supported->end();
+}
+
 }  // namespace quorvel::backend::x11

@@ -41,4 +41,7 @@ void requestWmState(Display* display, const Atoms& atoms, Window root, Window wi
 // understood).
 bool ewmhWindowManagerRuns(Display* display, const Atoms& atoms, Window root);
 
+// Whether the window manager lists `feature` in _NET_SUPPORTED.
+bool windowManagerSupports(Display* display, const Atoms& atoms, Window root, Atom feature);
+
 }  // namespace quorvel::backend::x11

@@ -309,17 +309,34 @@ void WindowServices::inputMouse(quorvel::backend::WindowId native,
     if (event.buttonsHeld & 4) keys |= MK_MBUTTON;
     if (event.shift) keys |= MK_SHIFT;
     if (event.control) keys |= MK_CONTROL;
-    // Client coordinates from where the window is as far as this process knows: its own latest
-    // request, or the window manager's move reported since. Not from the display's
-    // window-relative fields: those lag behind the program's own moves, and a drag would overshoot.
     // On a scaled display the pixel under the pointer is rounded down: while the pointer moves
     // within one window pixel a drag stays put, and it catches up exactly at the next one, so
     // the window never lags by a whole window pixel and no error builds up.
     const int scale = GetDisplayScale();
-    const quorvel::backend::Rect device = DeviceBounds(record->bounds, record->phase, scale);
+    const quorvel::backend::Rect device = PlaceForPointer(*record, event);
     const int x = FloorDiv(event.root.x - device.left, scale);
     const int y = FloorDiv(event.root.y - device.top, scale);
     Post(MSG{record->handle, message, keys, MAKELPARAM(x, y), static_cast<DWORD>(event.time)});
+}
+
+// While the program's own move may still be answered, its request is the place: during its drag the
+// display's answers lag behind the requests, and a drag computed from them would overshoot. Once the
+// window is seen where it was asked to be, or the answer is overdue (a display that refuses, or
+// one that put the window elsewhere, a decorating window manager offsetting it by its frame), the
+// display's word is the place, and the program is told it moved.
+quorvel::backend::Rect WindowServices::PlaceForPointer(WindowRecord& record,
+                                                       const quorvel::backend::MouseEvent& event) {
+    const int scale = GetDisplayScale();
+    const quorvel::backend::Rect believed = DeviceBounds(record.bounds, record.phase, scale);
+    if (!event.origin) return believed;
+    const quorvel::backend::Point real = *event.origin;
+    if (real == quorvel::backend::Point{believed.left, believed.top}) {
+        record.moveAsked.reset();
+        return believed;
+    }
+    if (record.moveAsked && event.time - *record.moveAsked < kMoveAnswerTime) return believed;
+    inputBounds(record.native, {real.x, real.y, real.x + believed.width(), real.y + believed.height()});
+    return DeviceBounds(record.bounds, record.phase, scale);
 }
 
 void WindowServices::inputKey(quorvel::backend::WindowId native, const quorvel::backend::KeyEvent& event) {
@@ -373,6 +390,8 @@ void WindowServices::inputCloseRequest(quorvel::backend::WindowId native) {
 void WindowServices::inputBounds(quorvel::backend::WindowId native, quorvel::backend::Rect bounds) {
     WindowRecord* record = FindNative(native);
     if (!record) return;
+    // The display's word on the place answers whatever the program asked last.
+    record->moveAsked.reset();
     const RECT was = record->bounds;
     const RECT now = WindowBounds(bounds, record->phase, GetDisplayScale());
     const bool moved = now.left != was.left || now.top != was.top;

@@ -23,6 +23,9 @@ struct WindowRecord {
     RECT bounds;  // window pixels
     // How far the display shows the window beyond bounds times the scale (device pixels).
     quorvel::backend::Point phase;
+    // When the program last asked the display to move the window and has not yet seen it there:
+    // until then bounds is the program's belief, which stands only as long as an answer takes.
+    std::optional<quorvel::backend::Millis> moveAsked;
     std::string title;
     bool visible = false;
     bool stayOnTop = false;
@@ -51,6 +54,10 @@ struct TimerRecord {
 
 class WindowServices final : public quorvel::backend::EventSink {
 public:
+    // How long a move request may go unanswered before the window's real place overrules it: the
+    // display answers a request within a few milliseconds, or never (a compositor that refuses).
+    static constexpr quorvel::backend::Millis kMoveAnswerTime = 100;
+
     explicit WindowServices(quorvel::backend::Backend& display);
     ~WindowServices() override;
 
@@ -118,6 +125,9 @@ private:
         quorvel::backend::Point root;
     };
     UINT MouseMessage(HWND window, const quorvel::backend::MouseEvent& event);
+    // The window's place on the device for a pointer event: the program's belief while a move it
+    // asked for may still be under way, else where the display says the window is.
+    quorvel::backend::Rect PlaceForPointer(WindowRecord& record, const quorvel::backend::MouseEvent& event);
 
     quorvel::backend::Backend& display_;
     std::map<HWND, WindowRecord> windows_;

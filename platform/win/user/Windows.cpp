@@ -115,9 +115,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     const bool moved = placed || bounds.left != record->bounds.left || bounds.top != record->bounds.top ||
                        bounds.right != record->bounds.right || bounds.bottom != record->bounds.bottom;
     record->bounds = bounds;
-    if (moved && display)
+    if (moved && display) {
         display->setBounds(record->native,
                            quorvel::user::DeviceBounds(bounds, record->phase, GetDisplayScale()));
+        record->moveAsked = display->now();
+    }
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
             const bool above = insertAfter == HWND_TOPMOST;
