@@ -170,7 +170,9 @@ public:
 
     // Shows an exception in the standard error box (titled with Title) and goes on.
     void HandleException(const std::exception& e);
-    // Shows a message in the standard error box and returns when the user closes it.
+    // Shows a message in the standard error box and returns when the user closes it. While the
+    // session ends (or the display is gone) nobody is there to close it: the message goes to
+    // standard error instead and the call returns at once.
     void MessageBox(const std::string& text, const std::string& caption);
     // Replaces the standard error box (tests record what would be shown).
     std::function<void(const std::string& caption, const std::string& text)> OnShowMessage;
@@ -194,6 +196,7 @@ private:
     TCustomForm* mainForm_ = nullptr;
     std::vector<TCustomForm*> forms_;
     bool terminated_ = false;
+    bool endingSession_ = false;
 };
 
 extern TApplication* Application;

@@ -247,14 +247,17 @@ INSTANTIATE_TEST_SUITE_P(Interaction, WaysOut,
 
 // The session's end (a TERM, INT or HUP signal on the desktop) takes the way of C L O S E: the
 // toggled title row is saved, the tray icon goes, the program ends; also from inside the
-// options dialog, and also when the save fails.
-enum class SessionState { Shown, OptionsOpen, SaveFails };
+// options dialog, and also when the save fails, which nobody is left to read in a box: the reason
+// goes to standard error. Losing the display ends the session the same way.
+enum class SessionState { Shown, OptionsOpen, SaveFails, DisplayLost, DisplayLostInOptions };
 
 const char* NameOf(SessionState state) {
     switch (state) {
     case SessionState::Shown: return "WindowShown";
     case SessionState::OptionsOpen: return "OptionsOpen";
     case SessionState::SaveFails: return "SaveFails";
+    case SessionState::DisplayLost: return "DisplayLost";
+    case SessionState::DisplayLostInOptions: return "DisplayLostInOptions";
     }
     return "";
 }
@@ -265,29 +268,46 @@ class SessionEnd : public MainWindowTest, public ::testing::WithParamInterface<S
 
 TEST_P(SessionEnd, SavesRemovesTheIconAndEnds) {
     const SessionState state = GetParam();
-    StoreSettings("@ BC", 1, 1);
-    if (state == SessionState::SaveFails) BreakSettingsStore();
+    const bool lost = state == SessionState::DisplayLost || state == SessionState::DisplayLostInOptions;
+    // A file where the settings' folder should be: every save fails.
+    if (state == SessionState::SaveFails)
+        BreakSettingsStore();
+    else
+        StoreSettings("@ BC", 1, 1);
     Start();
     Form().OsnovaDblClick(Form().Osnova);
-    if (state == SessionState::OptionsOpen) {
-        After(300, [&] { display().endSession(); });
+    const auto end = [&] {
+        if (lost)
+            display().loseDisplay();
+        else
+            display().endSession();
+    };
+    ::testing::internal::CaptureStderr();
+    if (state == SessionState::OptionsOpen || state == SessionState::DisplayLostInOptions) {
+        After(300, end);
         Click(*Form().Panel4);
     } else {
-        display().endSession();
+        end();
     }
     RunFor(400);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Application->Terminated());
-    if (state != SessionState::SaveFails) {
-        EXPECT_TRUE(display().trayIcons().empty());
-        const std::string stored = StoredSettings();
-        EXPECT_TRUE(Contains(stored, "\"Show Title\"=dword:00000000")) << stored;
-        EXPECT_TRUE(Contains(stored, "\"Drive Enable Show\"=\"@ BCDEFGHIJKLMNOPQRSTUVWXYZ\"")) << stored;
+    EXPECT_TRUE(shownMessages.empty());
+    if (state == SessionState::SaveFails) {
+        EXPECT_TRUE(Contains(errors, "Failed to set data for 'Drive Enable Show'")) << errors;
+        return;
     }
+    EXPECT_EQ(errors, "");
+    if (!lost) EXPECT_TRUE(display().trayIcons().empty());
+    const std::string stored = StoredSettings();
+    EXPECT_TRUE(Contains(stored, "\"Show Title\"=dword:00000000")) << stored;
+    EXPECT_TRUE(Contains(stored, "\"Drive Enable Show\"=\"@ BCDEFGHIJKLMNOPQRSTUVWXYZ\"")) << stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(Interaction, SessionEnd,
                          ::testing::Values(SessionState::Shown, SessionState::OptionsOpen,
-                                           SessionState::SaveFails),
+                                           SessionState::SaveFails, SessionState::DisplayLost,
+                                           SessionState::DisplayLostInOptions),
                          [](const ::testing::TestParamInfo<SessionState>& param_info) {
                              return std::string(NameOf(param_info.param));
                          });

@@ -46,7 +46,9 @@ LRESULT TApplication::AppWndProc(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 void TApplication::EndSession() {
-    // The application ends whatever the main form's handler does, an exception included.
+    // The application ends whatever the main form's handler does, an exception included; what
+    // goes wrong on the way (a save that fails) is told without waiting for anyone.
+    endingSession_ = true;
     struct TerminateOnExit {
         TApplication* application;
         ~TerminateOnExit() { application->Terminate(); }

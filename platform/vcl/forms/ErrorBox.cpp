@@ -72,11 +72,11 @@ TCustomForm* BlockedForm(TCustomForm* mainForm) {
 }  // namespace
 
 void TApplication::MessageBox(const std::string& text, const std::string& caption) {
-    if (OnShowMessage) {
+    if (OnShowMessage && !endingSession_) {
         OnShowMessage(caption, text);
         return;
     }
-    if (DisplayLost()) {
+    if (endingSession_ || DisplayLost()) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return;
     }

@@ -435,8 +435,12 @@ void WindowServices::inputMonitorsChanged() {
     }
 }
 
+// Nobody can answer any more, but the user's settings do not depend on the display: the session
+// ends as on a signal (the main form saves), then the loop ends.
 void WindowServices::inputDisplayLost() {
+    if (displayLost_) return;
     displayLost_ = true;
+    inputEndSession();
     PostQuit(0);
 }
 
