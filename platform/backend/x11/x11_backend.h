@@ -160,6 +160,9 @@ private:
     // x11_messages.cpp
     void collectTopLevels(Window window, int depth, std::set<Window>& targets);
 
+    // First, before the connection and its round trips: a TERM during the start then waits for
+    // the loop, which ends the program as usual, instead of killing the process half started.
+    SessionSignals sessionSignals_;
     DisplayConnection display_;
     Atoms atoms_;
     EventSink* sink_ = nullptr;
@@ -202,7 +205,6 @@ private:
     Point pointerRoot_;
     unsigned pointerButtons_ = 0;
     int wakeFd_ = -1;
-    SessionSignals sessionSignals_;
 };
 
 }  // namespace quorvel::backend::x11
