@@ -36,12 +36,14 @@ int WithApplication(const char* backend, int scale, Body body) {
     return status;
 }
 
-// Writes or removes the login entry and says which file it touched.
+// Writes or removes the login entry and says which file it touched. A program whose path no entry
+// can carry is refused like a command line that cannot be carried out: status 2, nothing written.
 int SwitchAutostart(bool on) {
     std::string error;
-    if (!(on ? EnableAutostart(error) : DisableAutostart(error))) {
+    bool refused = false;
+    if (!(on ? EnableAutostart(error, &refused) : DisableAutostart(error))) {
         WriteProgramText(TOutputStream::Error, "quorvel: " + error + "\n");
-        return 1;
+        return refused ? 2 : 1;
     }
     const std::string path = AutostartEntryPath();
     WriteProgramText(TOutputStream::Out, on ? "Quorvel starts at login: " + path + "\n"

@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,31 +35,75 @@ std::vector<std::string> Names(const std::string& folder) {
 
 std::string OwnProgram() { return fs::read_symlink("/proc/self/exe").string(); }
 
-TEST(AutostartEntry, ProgramPathIsQuotedForTheLauncher) {
-    struct Case {
-        std::string program;
-        std::string exec;
-    };
-    const Case cases[] = {
-        {"/usr/bin/quorvel", "Exec=/usr/bin/quorvel"},
-        {"/home/ann/build/quorvel", "Exec=/home/ann/build/quorvel"},
-        {"/home/ann/my programs/quorvel", "Exec=\"/home/ann/my programs/quorvel\""},
-        {"/opt/a$b/quorvel", "Exec=\"/opt/a\\\\$b/quorvel\""},
-        {"/opt/a\"b/quorvel", "Exec=\"/opt/a\\\\\"b/quorvel\""},
-        {"/opt/a\\b/quorvel", "Exec=\"/opt/a\\\\\\\\b/quorvel\""},
-        {"/opt/it's/quorvel", "Exec=\"/opt/it's/quorvel\""},
-        {"/opt/100%/quorvel", "Exec=/opt/100%%/quorvel"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        const std::string text = AutostartEntryText(c.program);
-        EXPECT_TRUE(text.starts_with("[Desktop Entry]\nType=Application\nName=Quorvel\n")) << text;
-        EXPECT_EQ(ExecLine(text), c.exec);
+constexpr const char* kValidator = "/usr/bin/desktop-file-validate";
+
+// A program path, and the Exec line its entry gets; no line: the path is refused with a reason
+// holding `refusal`, the path shown with its unprintable bytes as \xNN.
+struct ExecCase {
+    const char* name;
+    std::string program;
+    std::string exec;
+    std::string refusal = {};
+};
+
+void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.name; }
+
+class AutostartExec : public ::testing::TestWithParam<ExecCase> {};
+
+// Quoting as the desktop entry rules have it: a path with a reserved character goes in double
+// quotes, with ", `, $ and \ escaped by a backslash; a literal % is written %%; then every
+// backslash is doubled, as the value is a string. The check by the validator guards the rules.
+const ExecCase kExecCases[] = {
+    {"Plain", "/usr/bin/quorvel", "Exec=/usr/bin/quorvel"},
+    {"Space", "/home/ann/my programs/quorvel", "Exec=\"/home/ann/my programs/quorvel\""},
+    {"Dollar", "/opt/a$b/quorvel", "Exec=\"/opt/a\\\\$b/quorvel\""},
+    {"DoubleQuote", "/opt/a\"b/quorvel", "Exec=\"/opt/a\\\\\"b/quorvel\""},
+    {"Backslash", "/opt/a\\b/quorvel", "Exec=\"/opt/a\\\\\\\\b/quorvel\""},
+    {"Backtick", "/opt/a`b/quorvel", "Exec=\"/opt/a\\\\`b/quorvel\""},
+    {"SingleQuote", "/opt/it's/quorvel", "Exec=\"/opt/it's/quorvel\""},
+    {"Percent", "/opt/100%/quorvel", "Exec=/opt/100%%/quorvel"},
+    {"PercentAndSpace", "/opt/my 100%/quorvel", "Exec=\"/opt/my 100%%/quorvel\""},
+    {"PercentFieldCode", "/opt/%f/quorvel", "Exec=/opt/%%f/quorvel"},
+    {"AllAtOnce", "/opt/a \"$`\\%/quorvel", "Exec=\"/opt/a \\\\\"\\\\$\\\\`\\\\\\\\%%/quorvel\""},
+    {"Utf8", "/home/j\xc3\xbcrgen/\xe2\x82\xac/quorvel", "Exec=/home/j\xc3\xbcrgen/\xe2\x82\xac/quorvel"},
+    {"NotUtf8",
+     "/opt/a\xff"
+     "b/quorvel",
+     "", "not UTF-8: /opt/a\\xffb/quorvel"},
+    {"Latin1", "/home/j\xfcrgen/quorvel", "", "not UTF-8: /home/j\\xfcrgen/quorvel"},
+    {"Overlong", "/opt/\xc0\xaf/quorvel", "", "not UTF-8"},
+    {"Surrogate", "/opt/\xed\xa0\x80/quorvel", "", "not UTF-8"},
+    {"CutSequence", "/opt/quorvel\xe2\x82", "", "not UTF-8"},
+    {"LineBreak", "/opt/a\nb/quorvel", "", "control character: /opt/a\\x0ab/quorvel"},
+    {"Tab", "/opt/a\tb/quorvel", "", "control character"},
+    {"Delete",
+     "/opt/a\x7f"
+     "b/quorvel",
+     "", "control character"},
+};
+
+TEST_P(AutostartExec, PathIsQuotedForTheLauncherOrRefused) {
+    const ExecCase& c = GetParam();
+    const std::string text = AutostartEntryText(c.program);
+    const std::string refusal = AutostartRefusal(c.program);
+    if (c.exec.empty()) {
+        EXPECT_EQ(text, "");
+        EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+        return;
     }
-    // A line break would end the entry's line early: no entry at all then.
-    EXPECT_EQ(AutostartEntryText("/opt/a\nb/quorvel"), "");
-    EXPECT_EQ(AutostartEntryText("/opt/a\tb/quorvel"), "");
+    EXPECT_EQ(refusal, "");
+    EXPECT_TRUE(text.starts_with("[Desktop Entry]\nType=Application\nName=Quorvel\n")) << text;
+    EXPECT_EQ(ExecLine(text), c.exec);
+
+    if (::access(kValidator, X_OK) != 0) GTEST_SKIP() << kValidator << " is not installed";
+    const TempTree tree;
+    tree.Write("quorvel.desktop", text);
+    const std::string command = std::string(kValidator) + " " + tree.Path("quorvel.desktop") + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, AutostartExec, ::testing::ValuesIn(kExecCases),
+                         [](const ::testing::TestParamInfo<ExecCase>& info) { return info.param.name; });
 
 TEST(AutostartEntry, PathFollowsTheConfigurationHome) {
     const TempTree tree;

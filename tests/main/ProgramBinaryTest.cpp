@@ -143,6 +143,38 @@ TEST_F(ProgramBinary, OptionsAndTheirExitStatuses) {
     }
 }
 
+// --autostart on from a program file in an awkward folder: an entry whose Exec line a launcher
+// takes back to that file, or, for a path no entry can carry, status 2 and nothing written.
+TEST_F(ProgramBinary, AutostartWritesAWorkingEntryOrRefuses) {
+    struct Case {
+        const char* what;
+        std::string folder;
+        int status;
+        std::string exec;  // the end of the entry's Exec line, after the tree's own path
+    };
+    const Case cases[] = {
+        {"percent and space", "100% sure", 0, "100%% sure/quorvel\""},
+        {"quote and dollar", "a\"$b", 0, "a\\\\\"\\\\$b/quorvel\""},
+        {"not UTF-8", "caf\xe9", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(tree_.Path("config"));
+        tree_.MakeDir(c.folder);
+        const std::string program = CopyOfProgram(c.folder + "/quorvel");
+        const Outcome outcome = Run(program, {"--autostart", "on"});
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        const std::string entry = tree_.Path("config/autostart/quorvel.desktop");
+        if (c.status != 0) {
+            EXPECT_TRUE(Has(outcome.err, "not UTF-8")) << outcome.err;
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_FALSE(fs::exists(tree_.Path("config/autostart")));
+            continue;
+        }
+        EXPECT_TRUE(Has(ReadAll(entry), "\nExec=\"" + tree_.Path("") + c.exec + "\n")) << ReadAll(entry);
+    }
+}
+
 // The window as it would start, 140 wide and 5 x 22 + 49 high for the three memory items and
 // C: and E:; nothing written, no lock taken.
 TEST_F(ProgramBinary, SnapshotWritesTheWindowAndNothingElse) {

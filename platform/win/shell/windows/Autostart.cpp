@@ -21,19 +21,31 @@ std::string Reason(const char* what, LSTATUS status) {
 
 std::string AutostartEntryPath() { return std::string("HKEY_CURRENT_USER\\") + kRunKey + "\\" + kValueName; }
 
-std::string AutostartEntryText(const std::string& program) {
+std::string AutostartRefusal(const std::string& program) {
     // A quote cannot be written inside a quoted command-line argument, and Windows paths hold none.
     for (const char c : program) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"') return {};
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"')
+            return "its path holds a character a command line cannot carry";
     }
+    return {};
+}
+
+std::string AutostartEntryText(const std::string& program) {
+    if (!AutostartRefusal(program).empty()) return {};
     return '"' + program + '"';
 }
 
-bool EnableAutostart(std::string& error) {
+bool EnableAutostart(std::string& error, bool* refused) {
+    if (refused) *refused = false;
     const std::string program = quorvel::native::ProgramPath();
-    const std::string text = program.empty() ? std::string() : AutostartEntryText(program);
-    if (text.empty()) {
+    if (program.empty()) {
         error = "cannot name the program file in a login entry";
+        return false;
+    }
+    const std::string text = AutostartEntryText(program);
+    if (text.empty()) {
+        error = "cannot name the program file in a login entry: " + AutostartRefusal(program);
+        if (refused) *refused = true;
         return false;
     }
     HKEY key = 0;
