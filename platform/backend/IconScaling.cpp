@@ -59,6 +59,15 @@ Rect fitIcon(Size icon, Size box) {
     return {left, top, left + width, top + height};
 }
 
+Rect drawnIconArea(Size window, int largest) {
+    if (window.width <= 0 || window.height <= 0 || largest <= 0) return {};
+    const int width = std::min(window.width, largest);
+    const int height = std::min(window.height, largest);
+    const int left = (window.width - width) / 2;
+    const int top = (window.height - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
 Image scaleImage(const Image& source, int width, int height) {
     Image result{width, height, {}};
     if (width <= 0 || height <= 0) return {};

@@ -11,6 +11,11 @@ namespace quorvel::backend {
 // The largest rectangle of the icon's shape that fits `box`, centred in it.
 Rect fitIcon(Size icon, Size box);
 
+// The part of a window of `window` pixels an icon is drawn in: all of it up to `largest` pixels a
+// side, else a centred part `largest` pixels long on that side. Another program (a tray host)
+// decides how large the window is; what is allocated and sent for it stays bounded.
+Rect drawnIconArea(Size window, int largest);
+
 // Scales a straight-alpha ARGB picture to width x height: area averaging when shrinking,
 // bilinear when growing, both on premultiplied colour so transparent pixels do not bleed.
 Image scaleImage(const Image& source, int width, int height);

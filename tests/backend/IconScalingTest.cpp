@@ -30,6 +30,28 @@ TEST(IconScaling, FitKeepsTheShapeAndCentres) {
     }
 }
 
+// However large a tray host makes the icon's window, the icon is drawn in a centred part of at
+// most 256 x 256 pixels.
+TEST(IconScaling, DrawnAreaIsTheWindowUpToTheLargestSideCentred) {
+    struct Case {
+        Size window;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {{22, 22}, {0, 0, 22, 22}},                  // an ordinary tray slot: all of it
+        {{256, 256}, {0, 0, 256, 256}},              // the largest drawn whole
+        {{257, 258}, {0, 1, 256, 257}},              // one pixel more: centred
+        {{16000, 16000}, {7872, 7872, 8128, 8128}},  // a hostile host
+        {{16000, 24}, {7872, 0, 8128, 24}},          // a long thin slot
+        {{24, 32767}, {0, 16255, 24, 16511}},        // the largest X window
+        {{0, 22}, {}},                               // nothing to draw in
+        {{-5, 22}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drawnIconArea(c.window, 256), c.expected) << c.window.width << "x" << c.window.height;
+    }
+}
+
 TEST(IconScaling, ScalingToTheSameSizeKeepsEveryPixelAndDropsTheColourOfTransparentOnes) {
     Image source = uniform(3, 2, 0);
     source.argb = {0xFF102030, 0x80FF0000, 0x00FFFFFF, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF};

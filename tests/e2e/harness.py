@@ -32,7 +32,8 @@ SCREEN = (1024, 768)
 CONVERT = "/usr/bin/convert"
 IMPORT = "/usr/bin/import"
 
-options = argparse.Namespace(setup="fluxbox", probe=None, binary=None, tray_probe=None, incomplete_sdbus=None)
+options = argparse.Namespace(setup="fluxbox", probe=None, binary=None, tray_probe=None, incomplete_sdbus=None,
+                             xembed_host=None)
 
 
 def wait_for(condition, timeout, what):
@@ -593,8 +594,10 @@ def main():
     parser.add_argument("--binary", help="the program under test (default: the probe)")
     parser.add_argument("--tray-probe", help="the tray icon component's probe, for tests that need both")
     parser.add_argument("--incomplete-sdbus", help="a folder with a libsystemd.so.0 that lacks most of sd-bus")
+    parser.add_argument("--xembed-host", help="the tray host that resizes icons at will (probe/xembed_host.cpp)")
     known, rest = parser.parse_known_args()
     options.setup, options.probe, options.tray_probe = known.setup, known.probe, known.tray_probe
     options.incomplete_sdbus = known.incomplete_sdbus
+    options.xembed_host = known.xembed_host
     options.binary = known.binary or os.environ.get("QUORVEL_E2E_BINARY")
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

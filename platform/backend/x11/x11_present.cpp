@@ -71,8 +71,9 @@ void Presenter::put(const PixelView& frame, Rect dirty) {
                                      static_cast<unsigned>(frame.width), static_cast<unsigned>(frame.height),
                                      32, frame.stride * 4);
         if (!image) return;
-        XPutImage(display_, window_, gc_, image, dirty.left, dirty.top, dirty.left, dirty.top,
-                  static_cast<unsigned>(dirty.width()), static_cast<unsigned>(dirty.height()));
+        XPutImage(display_, window_, gc_, image, dirty.left, dirty.top, origin_.x + dirty.left,
+                  origin_.y + dirty.top, static_cast<unsigned>(dirty.width()),
+                  static_cast<unsigned>(dirty.height()));
         image->data = nullptr;
         XDestroyImage(image);
         return;
@@ -86,7 +87,7 @@ void Presenter::put(const PixelView& frame, Rect dirty) {
                               static_cast<std::size_t>(dirty.height()));
     image->data = storage.data();
     convertRows(frame, dirty, image);
-    XPutImage(display_, window_, gc_, image, 0, 0, dirty.left, dirty.top,
+    XPutImage(display_, window_, gc_, image, 0, 0, origin_.x + dirty.left, origin_.y + dirty.top,
               static_cast<unsigned>(dirty.width()), static_cast<unsigned>(dirty.height()));
     image->data = nullptr;
     XDestroyImage(image);

@@ -20,6 +20,9 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
+    // Where the frame's top-left corner lies in the window (a part of a large window); (0, 0) by
+    // default.
+    void setOrigin(Point origin) { origin_ = origin; }
     // Takes what differs from the server's copy in `pixels`, the new contents of `area` (window
     // coordinates) of a window of `frame` pixels; it goes out with the next flush(), together
     // with the rest of the tick's repaints.
@@ -48,6 +51,7 @@ private:
     std::vector<std::uint32_t> converted_;
     ShownFrame shown_;
     std::vector<Rect> pending_;
+    Point origin_{};
 };
 
 }  // namespace quorvel::backend::x11

@@ -23,6 +23,9 @@ constexpr int kInitialEmbeddedSize = 22;
 constexpr int kStandaloneMargin = 4;
 // Hosts built on some toolkits shrink an icon without a minimum size to one pixel wide.
 constexpr int kEmbeddedMinimum = 16;
+// No tray shows a larger icon; a host that makes the window larger (any size up to 32767 x 32767)
+// gets the icon this large in its middle, the window's background around it.
+constexpr int kLargestDrawnIcon = 256;
 
 // Sizes on the screen grow with the display's scale, as the program's windows do.
 int scaled(int size, const TrayIconSpec& spec) { return size * std::max(spec.scale, 1); }
@@ -290,52 +293,58 @@ void TrayManager::paint(const Icon& icon, Window window) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side),
                                       kFallbackBackground);
     drawIconOver(icon.spec->icon, {side, side}, pixels);
-    presentPixels(window, pixels, {side, side});
+    presentPixels(window, pixels, {0, 0, side, side});
 }
 
 // In the host's 32-bit visual the host blends the icon itself; otherwise the icon is blended
 // here over the host's background as our window shows it.
 void TrayManager::paintEmbedded(const Icon& icon) {
-    const Size size = icon.embeddedSize;
-    if (!icon.embedded || size.width <= 0 || size.height <= 0) return;
+    const Rect area = drawnIconArea(icon.embeddedSize, kLargestDrawnIcon);
+    if (!icon.embedded || area.empty()) return;
+    const Size size{area.width(), area.height()};
     if (icon.embeddedArgb) {
-        putArgb(icon.embedded, premultipliedIcon(icon.spec->icon, size), size);
+        putArgb(icon.embedded, premultipliedIcon(icon.spec->icon, size), area);
         return;
     }
-    std::vector<std::uint32_t> pixels = hostBackground(icon.embedded, size);
+    std::vector<std::uint32_t> pixels = hostBackground(icon.embedded, area);
     drawIconOver(icon.spec->icon, size, pixels);
-    presentPixels(icon.embedded, pixels, size);
+    presentPixels(icon.embedded, pixels, area);
 }
 
-void TrayManager::presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Size size) {
+void TrayManager::presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Rect area) {
     Presenter presenter(display_, window, DefaultVisual(display_, screen_), DefaultDepth(display_, screen_));
+    presenter.setOrigin({area.left, area.top});
+    const Size size{area.width(), area.height()};
     presenter.present(size, {0, 0, size.width, size.height},
                       {pixels.data(), size.width, size.height, size.width});
     presenter.flush();
 }
 
-void TrayManager::putArgb(Window window, std::vector<std::uint32_t> pixels, Size size) {
+void TrayManager::putArgb(Window window, std::vector<std::uint32_t> pixels, Rect area) {
+    const Size size{area.width(), area.height()};
     XImage* image = XCreateImage(display_, hostVisual_, 32, ZPixmap, 0,
                                  reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(size.width),
                                  static_cast<unsigned>(size.height), 32, size.width * 4);
     if (!image) return;
     // A GC made for the default depth does not fit a 32-bit window.
     GC gc = XCreateGC(display_, window, 0, nullptr);
-    XPutImage(display_, window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(size.width),
+    XPutImage(display_, window, gc, image, 0, 0, area.left, area.top, static_cast<unsigned>(size.width),
               static_cast<unsigned>(size.height));
     XFreeGC(display_, gc);
     image->data = nullptr;
     XDestroyImage(image);
 }
 
-// What the ParentRelative background shows through our window, as 0x00RRGGBB; the fallback colour
-// where the server will not say.
-std::vector<std::uint32_t> TrayManager::hostBackground(Window window, Size size) {
+// What the ParentRelative background shows through `area` of our window, as 0x00RRGGBB; the
+// fallback colour where the server will not say (a part off the screen, for one).
+std::vector<std::uint32_t> TrayManager::hostBackground(Window window, Rect area) {
+    const Size size{area.width(), area.height()};
     std::vector<std::uint32_t> pixels(
         static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), kFallbackBackground);
-    XClearWindow(display_, window);
+    XClearArea(display_, window, area.left, area.top, static_cast<unsigned>(size.width),
+               static_cast<unsigned>(size.height), False);
     ErrorTrap trap(display_);
-    XImage* background = XGetImage(display_, window, 0, 0, static_cast<unsigned>(size.width),
+    XImage* background = XGetImage(display_, window, area.left, area.top, static_cast<unsigned>(size.width),
                                    static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
     if (!trap.failed() && background) {
         const Visual& visual = *DefaultVisual(display_, screen_);

@@ -80,9 +80,10 @@ private:
     void dockAll(Millis now);
     void paint(const Icon& icon, Window window);
     void paintEmbedded(const Icon& icon);
-    void presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Size size);
-    void putArgb(Window window, std::vector<std::uint32_t> pixels, Size size);
-    std::vector<std::uint32_t> hostBackground(Window window, Size size);
+    // Pixels for `area` of the window, at its place.
+    void presentPixels(Window window, const std::vector<std::uint32_t>& pixels, Rect area);
+    void putArgb(Window window, std::vector<std::uint32_t> pixels, Rect area);
+    std::vector<std::uint32_t> hostBackground(Window window, Rect area);
     void hostLost();
     Icon* findByWindow(Window window);
 
