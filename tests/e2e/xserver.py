@@ -23,22 +23,9 @@ def wait_for(condition, timeout, what, poll=0.02):
 def start_xvfb(width, height):
     """Starts Xvfb with one screen of `width` x `height` at 24 bits; returns the process and the
     display name once the server accepts connections."""
-    read_end, write_end = os.pipe()
-    args = ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+    args = ["Xvfb", "-displayfd", "{fd}", "-screen", "0", f"{width}x{height}x24",
             "-nolisten", "tcp", "-noreset"]
-    process = subprocess.Popen(args, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb") as pipe:
-        # The server writes its display number once it accepts connections.
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                stop_process(process)
-                raise RuntimeError("Xvfb ended before it was ready")
-            number += chunk
-    return process, ":" + number.decode().strip()
+    return _start_server(args, None)
 
 
 def start_xephyr(host, screens, xinerama=False):
@@ -56,6 +43,8 @@ def start_xephyr(host, screens, xinerama=False):
 
 
 def _start_server(args, env):
+    """Starts an X server whose `args` name the display-number pipe as "{fd}", in `env` (None: this
+    process's own); returns the process and the display name once it accepts connections."""
     read_end, write_end = os.pipe()
     args = [str(write_end) if arg == "{fd}" else arg for arg in args]
     process = subprocess.Popen(args, pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL,
