@@ -1,7 +1,8 @@
-"""A drive whose file system hangs (a FUSE server whose statfs never answers, standing for a dead
-network server) on a fixed drive's mount point, before or after the start: the drive's gauge reads
-as failed, the other gauges go on refreshing, and TERM ends the program at once. Put over the drive
-where the mount table says so, it is not even asked."""
+"""A fixed drive served by a userspace driver (as NTFS partitions often are) whose server stops
+answering statfs, before or after the start: the drive's gauge reads as failed, the other gauges go
+on refreshing, and TERM ends the program at once. A FUSE file system put over a drive where the
+mount table says so is not even asked. The drives the kernel keeps are asked directly, with no
+helper process."""
 
 import os
 import subprocess
@@ -41,6 +42,18 @@ class HungDriveTest(ProgramTest):
         subprocess.run(["umount", "-l", self.mount_point], capture_output=True)
         super().tearDown()
 
+    def serve_e_by_a_userspace_driver(self):
+        mountinfo = os.path.join(self.machine, "proc", "self", "mountinfo")
+        with open(mountinfo) as f:
+            table = f.read()
+        self.assertIn(" /home rw,relatime - ext4 /dev/sdc1 rw", table)
+        with open(mountinfo, "w") as f:
+            f.write(table.replace(" /home rw,relatime - ext4 ", " /home rw,relatime - fuseblk "))
+
+    def helper_processes(self, program):
+        with open(f"/proc/{program.process.pid}/task/{program.process.pid}/children") as f:
+            return f.read().split()
+
     def mount_hanging_file_system(self):
         open(self.log, "w").close()
         self.server = subprocess.Popen([SYSTEM_PYTHON, HANG_FS, self.log, self.mount_point, "-f",
@@ -77,6 +90,7 @@ class HungDriveTest(ProgramTest):
         self.assertEqual(program.wait_exit(2), 0, program.errors[-5:])
 
     def test_hung_before_the_start(self):
+        self.serve_e_by_a_userspace_driver()
         self.mount_hanging_file_system()
         program, window = self.start()
         harness.wait_for(lambda: self.statfs_calls() > 0, 3, "the drive asked")
@@ -86,6 +100,7 @@ class HungDriveTest(ProgramTest):
         self.assertEqual(self.statfs_calls(), 1)
 
     def test_hung_after_the_start(self):
+        self.serve_e_by_a_userspace_driver()
         program, window = self.start()
         harness.wait_for(lambda: RED not in self.colours(window, E_ROW), 3, "E: read")
         self.mount_hanging_file_system()
@@ -96,6 +111,8 @@ class HungDriveTest(ProgramTest):
     def test_a_mount_over_the_drive_in_the_mount_table_is_never_asked(self):
         program, window = self.start()
         harness.wait_for(lambda: RED not in self.colours(window, E_ROW), 3, "E: read")
+        # Every drive is on a file system the kernel keeps: none needs a helper.
+        self.assertEqual(self.helper_processes(program), [])
         with open(os.path.join(self.machine, "proc", "self", "mountinfo"), "a") as f:
             f.write("9 3 0:99 / /home rw,nosuid,nodev - fuse hangfs rw\n")
         harness.wait_for(lambda: RED in self.colours(window, E_ROW), 3, "E: read as failed")

@@ -55,8 +55,9 @@ ProbePlace& Place() {
     return place;
 }
 
-bool InHelpers() {
-    return Place() == ProbePlace::Helpers || (Place() == ProbePlace::Default && CallsAreReal());
+bool InHelpers(std::string_view fsType) {
+    return Place() == ProbePlace::Helpers ||
+           (Place() == ProbePlace::Default && CallsAreReal() && !AnswersFromMemory(fsType));
 }
 
 WireAnswer MakeCall(Call kind, const char* path, int (*statVfs)(const char*, struct statvfs*)) {
@@ -205,13 +206,14 @@ ProbeOutcome AskHelper(Call kind, char key, const std::string& path, ProbeAnswer
     return ProbeOutcome::Answered;
 }
 
-ProbeOutcome Probe(Call kind, char key, const std::string& path, ProbeAnswer& answer) {
+ProbeOutcome Probe(Call kind, const ProbeTarget& target, ProbeAnswer& answer) {
+    const std::string& path = target.Path;
     if (path.size() > kLongestPath) {
         answer = ProbeAnswer{};
         answer.Error = ENAMETOOLONG;
         return ProbeOutcome::Answered;
     }
-    if (!InHelpers()) {
+    if (!InHelpers(target.FsType)) {
         const WireAnswer wire = MakeCall(kind, path.c_str(), Calls().StatVfs);
         answer.Result = wire.Result;
         answer.Error = wire.Error;
@@ -219,17 +221,28 @@ ProbeOutcome Probe(Call kind, char key, const std::string& path, ProbeAnswer& an
         answer.IsDirectory = wire.IsDirectory != 0;
         return ProbeOutcome::Answered;
     }
-    return AskHelper(kind, key, path, answer);
+    return AskHelper(kind, target.Key, path, answer);
 }
 
 }  // namespace
 
-ProbeOutcome ProbeFileSystem(char key, const std::string& path, ProbeAnswer& answer) {
-    return Probe(Call::FileSystem, key, path, answer);
+bool AnswersFromMemory(std::string_view fsType) {
+    // The kernel's own disk and memory file systems keep their counters in memory. FUSE types
+    // ("fuse", "fuseblk", "fuse.*") are answered by a process that may hang; network ones are
+    // never asked at all.
+    static constexpr std::string_view kKernelKept[] = {
+        "ext2",    "ext3",  "ext4", "xfs",     "btrfs",    "f2fs", "vfat",     "msdos",
+        "exfat",   "ntfs3", "ntfs", "jfs",     "reiserfs", "zfs",  "bcachefs", "nilfs2",
+        "hfsplus", "hfs",   "udf",  "iso9660", "tmpfs",    "ramfs"};
+    return std::find(std::begin(kKernelKept), std::end(kKernelKept), fsType) != std::end(kKernelKept);
 }
 
-ProbeOutcome ProbeDirectory(char key, const std::string& path, ProbeAnswer& answer) {
-    return Probe(Call::Directory, key, path, answer);
+ProbeOutcome ProbeFileSystem(const ProbeTarget& target, ProbeAnswer& answer) {
+    return Probe(Call::FileSystem, target, answer);
+}
+
+ProbeOutcome ProbeDirectory(const ProbeTarget& target, ProbeAnswer& answer) {
+    return Probe(Call::Directory, target, answer);
 }
 
 void SetProbePlaceForTests(ProbePlace place) {

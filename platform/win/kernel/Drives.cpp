@@ -45,7 +45,7 @@ UINT GetDriveTypeA(const char* lpRootPathName) {
     // does not answer in time is there too.
     if (drive->Type != DRIVE_REMOTE && drive->Shown) {
         ProbeAnswer answer;
-        if (ProbeDirectory(drive->Letter, drive->Path, answer) == ProbeOutcome::Answered &&
+        if (ProbeDirectory({drive->Letter, drive->Path, drive->FsType}, answer) == ProbeOutcome::Answered &&
             (answer.Result != 0 || !answer.IsDirectory))
             return DRIVE_NO_ROOT_DIR;
     }
@@ -66,7 +66,7 @@ BOOL GetDiskFreeSpaceExA(const char* lpDirectoryName, ULARGE_INTEGER* lpFreeByte
         return FALSE;
     }
     ProbeAnswer answer;
-    if (ProbeFileSystem(drive->Letter, drive->Path, answer) == ProbeOutcome::Late) {
+    if (ProbeFileSystem({drive->Letter, drive->Path, drive->FsType}, answer) == ProbeOutcome::Late) {
         SetLastError(ERROR_NOT_READY);
         return FALSE;
     }
