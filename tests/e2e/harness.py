@@ -41,6 +41,18 @@ def wait_for(condition, timeout, what):
     return xserver.wait_for(condition, timeout, what, POLL)
 
 
+def stays(condition, seconds, what):
+    """A window in which something must not happen: polls `condition` for `seconds` and fails the
+    test the first time it is false, saying that `what` did not hold."""
+    deadline = time.monotonic() + seconds
+    while True:
+        if not condition():
+            raise AssertionError(f"{what} did not hold")
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(POLL)
+
+
 class _Xlib:
     """The few Xlib calls no command-line tool offers: selection owners."""
 

@@ -6,7 +6,6 @@ helper process."""
 
 import os
 import subprocess
-import time
 import unittest
 
 import harness
@@ -117,9 +116,8 @@ class HungDriveTest(ProgramTest):
             f.write("9 3 0:99 / /home rw,nosuid,nodev - fuse hangfs rw\n")
         harness.wait_for(lambda: RED in self.colours(window, E_ROW), 3, "E: read as failed")
         self.mount_hanging_file_system()
-        # A window in which the drive must not be asked: half a dozen refreshes.
-        time.sleep(3)
-        self.assertEqual(self.statfs_calls(), 0)
+        # Half a dozen refreshes.
+        harness.stays(lambda: self.statfs_calls() == 0, 3, "E: left unasked")
         self.assert_others_refresh_and_term_ends_it(program, window)
 
 

@@ -71,9 +71,8 @@ class SniTest(ProgramTest):
 
     def assert_no_xembed_icon(self):
         # Long enough for a host to have docked an icon that was offered.
-        time.sleep(0.5)
-        self.assertIsNone(self.docked_icon())
-        self.assertIsNone(self.standalone_icon())
+        harness.stays(lambda: self.docked_icon() is None and self.standalone_icon() is None, 0.5,
+                      "no XEmbed icon")
 
     def test_registers_its_pictures_and_tip_instead_of_docking(self):
         watcher = self.start_watcher()
@@ -121,8 +120,8 @@ class SniTest(ProgramTest):
         time.sleep(harness.DOUBLE_CLICK_GAP)
         item.Activate(500, 5)
         item.Activate(500, 5)
-        time.sleep(DOUBLE_CLICK_TIME + 0.5)
-        self.assertTrue(self.desktop.viewable(window))
+        harness.stays(lambda: self.desktop.viewable(window), DOUBLE_CLICK_TIME + 0.5,
+                      "the window shown after a double click")
         # Hiding and showing the window is no news for the icon: it stays Active throughout.
         self.assertEqual(str(self.prop(self.registered(watcher), "Status")), "Active")
         self.assertEqual(watcher.count(r"^signal NewStatus "), 0)
@@ -248,8 +247,7 @@ class SniTest(ProgramTest):
         unknown = dbus.Struct((dbus.Int32(9999), "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0)))
         self.assertEqual(list(menu.EventGroup(dbus.Array([unknown], signature="(isvu)"))), [9999])
         menu.Event(close_id, "hovered", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
-        time.sleep(0.3)
-        self.assertTrue(program.running())
+        harness.stays(program.running, 0.3, "the program running after a hover")
         menu.Event(close_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
         self.assertEqual(program.wait_exit(5), 0)
         with open(self.settings_file()) as f:

@@ -89,7 +89,7 @@ class SessionBusFaultTest(ProgramTest):
         # The bus is opened once the window has mapped, and answered within a second or never.
         # A window in which the refresh must not stop:
         mapped = time.monotonic()
-        time.sleep(3.0)
+        harness.stays(program.running, 3.0, "the program running")
         watched = time.monotonic()
         gap = ticks.longest_gap(mapped, watched)
         self.assertLess(gap, PERIOD + LONGEST_STOP, f"the refresh stopped for {gap - PERIOD:.2f} s")

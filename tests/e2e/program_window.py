@@ -79,9 +79,8 @@ class WindowTest(ProgramTest):
         self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
         self.assertEqual(self.desktop.cardinals(window, "_NET_FRAME_EXTENTS"), [0, 0, 0, 0])
         # It raises itself twice a second; none of that takes the focus.
-        harness.time.sleep(1.2)
-        self.assertTrue(self.focused(other))
-        self.assertFalse(self.focused(window))
+        harness.stays(lambda: self.focused(other) and not self.focused(window), 1.2,
+                      "the other window's focus while ours raises itself")
         self.assertIsNotNone(self.wait_docked())
 
     def test_gauges_follow_the_machine(self):
@@ -130,8 +129,7 @@ class TrayAndInstanceTest(ProgramTest):
         self.desktop.click(*self.desktop.geometry(icon).centre())
         harness.wait_for(lambda: self.desktop.viewable(window), 3, "the window to come back")
         self.desktop.wait_geometry(window, FULL)
-        harness.time.sleep(0.5)
-        self.assertFalse(self.focused(window))
+        harness.stays(lambda: not self.focused(window), 0.5, "the restored window unfocused")
 
     def test_second_start_ends_at_once_and_brings_the_first_forward(self):
         other = self.launch_other_window()
@@ -155,8 +153,7 @@ class TrayAndInstanceTest(ProgramTest):
         second = self.desktop.run([self.program.binary])
         self.started.append(second)
         self.assertEqual(second.wait_exit(5), 0)
-        harness.time.sleep(1.0)
-        self.assertFalse(self.desktop.viewable(window))
+        harness.stays(lambda: not self.desktop.viewable(window), 1.0, "the window hidden")
 
 
 class SettingsTest(ProgramTest):

@@ -29,8 +29,7 @@ class MouseTest(harness.DesktopTest):
 
     def test_right_drag_moves_nothing(self):
         self.desktop.drag(self.grip, (self.grip[0] + 80, self.grip[1] + 40), button=3)
-        harness.time.sleep(0.5)
-        self.assertEqual(self.desktop.geometry(self.window), self.start)
+        harness.stays(lambda: self.desktop.geometry(self.window) == self.start, 0.5, "the window in place")
 
     def test_double_click_needs_time_and_place(self):
         cases = [

@@ -23,8 +23,7 @@ class MainWindowTest(harness.DesktopTest):
         window = self.main_window()
         self.desktop.wait_geometry(window, self._expected(window))
         # The window raises itself twice a second; a few of those pass here.
-        harness.time.sleep(1.2)
-        self.assertNotIn(window, self.desktop.focused_window())
+        harness.stays(lambda: window not in self.desktop.focused_window(), 1.2, "the window unfocused")
 
     def test_stays_above_a_window_raised_over_it(self):
         program = self.launch()
@@ -32,16 +31,18 @@ class MainWindowTest(harness.DesktopTest):
         self.desktop.wait_geometry(window, self._expected(window))
         other_window = self.launch_other_window()
         harness.wait_for(lambda: other_window in self.desktop.focused_window(), 3, "the other window's focus")
-        harness.time.sleep(1.2)
 
         # The other window (white) covers our whole window's area; our pixels must show.
         geometry = self.desktop.geometry(window)
-        shot = self.desktop.screenshot()
-        if self.program.is_probe:
-            self.assertEqual(shot.pixel(geometry.x + 60, geometry.y + 50), 0x00FF00)
-            self.assertEqual(shot.pixel(geometry.x + 60, geometry.y + 100), 0x008000)
-        else:
-            self.assertNotEqual(shot.pixel(geometry.x + 60, geometry.y + 50), 0xFFFFFF)
+
+        def ours_shows():
+            shot = self.desktop.screenshot()
+            if self.program.is_probe:
+                return (shot.pixel(geometry.x + 60, geometry.y + 50) == 0x00FF00 and
+                        shot.pixel(geometry.x + 60, geometry.y + 100) == 0x008000)
+            return shot.pixel(geometry.x + 60, geometry.y + 50) != 0xFFFFFF
+
+        harness.wait_for(ours_shows, 3, "our window above the other")
         self.assertIn(other_window, self.desktop.focused_window())
         self.assertTrue(program.running())
 

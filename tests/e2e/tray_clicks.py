@@ -44,17 +44,15 @@ class ClickCases(ProbeCases):
         delay = tick(click) - tick(press)
         self.assertGreaterEqual(delay, self.double_click_time - 2)
         self.assertLess(delay, self.double_click_time + 250)
-        time.sleep(self.double_click_time / 1000 + 0.3)
-        self.assertEqual(program.count(r"^click "), 1)
-        self.assertEqual(program.count(r"^dblclick "), 0)
+        harness.stays(lambda: program.count(r"^click ") == 1 and program.count(r"^dblclick ") == 0,
+                      self.double_click_time / 1000 + 0.3, "one click and no double click")
 
     def test_a_double_click_fires_on_dbl_click_only(self):
         program, (x, y) = self.start()
         self.desktop.xdotool("mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1)
         program.wait_line(r"^dblclick \d+$")
-        time.sleep(self.double_click_time / 1000 + 0.5)
-        self.assertEqual(program.count(r"^dblclick "), 1)
-        self.assertEqual(program.count(r"^click "), 0)
+        harness.stays(lambda: program.count(r"^dblclick ") == 1 and program.count(r"^click ") == 0,
+                      self.double_click_time / 1000 + 0.5, "one double click and no click")
         # As the shell reports it: press, release, double click, release.
         self.assertEqual(self.tray_messages(program), ["0x0201", "0x0202", "0x0203", "0x0202"])
 

@@ -225,8 +225,7 @@ class WineProgramTest(harness.DesktopTest):
         other = self.desktop.run(["xmessage", "-geometry", f"300x200+{FULL.x - 20}+{FULL.y + 20}", "other window"])
         self.started.append(other)
         harness.wait_for(lambda: self.desktop.search("--onlyvisible", "--name", "^xmessage$"), 5, "xmessage")
-        time.sleep(0.5)
-        self.assertTrue(self.shows_ours(MARGIN))
+        harness.stays(lambda: self.shows_ours(MARGIN), 0.5, "our window above xmessage")
 
     def test_close_button_writes_the_three_values_to_the_registry(self):
         program, window = self.start()
