@@ -45,6 +45,10 @@ HEADER = """\
 def program_env(desktop):
     env = desktop.env()
     env.pop("QUORVEL_E2E_TRACE", None)  # the tests' trace lines are no part of a normal run
+    # Most sessions set no XDG folders: the program finds its settings and caches from HOME, which
+    # the desktop already points to the run's own folder.
+    env.pop("XDG_CONFIG_HOME", None)
+    env.pop("XDG_CACHE_HOME", None)
     return env
 
 

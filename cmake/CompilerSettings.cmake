@@ -43,6 +43,13 @@ if(NOT WIN32)
     # of code fall on the same functions at every start.
     target_link_options(quorvel_options INTERFACE
       "$<$<CONFIG:Release,MinSizeRel>:${lld_options};LINKER:-z,pack-relative-relocs;LINKER:-z,max-page-size=65536>")
+    # The linker puts the call stubs of shared libraries and the legacy .init code after all the
+    # functions, where calling them would keep the last window of code in memory for a few bytes.
+    # Calls go through the bound-at-start table instead, and nothing is run from .init (constructors
+    # run from .init_array; .init holds only the hook of a profiling build).
+    target_compile_options(quorvel_options INTERFACE $<$<CONFIG:Release,MinSizeRel>:-fno-plt>)
+    target_link_options(quorvel_options INTERFACE
+      "$<$<CONFIG:Release,MinSizeRel>:LINKER:-z,now;LINKER:-init=quorvel_no_init_section>")
     set(QUORVEL_LINKER_PACKS_RELOCATIONS ON)
   else()
     check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" QUORVEL_LINKER_PACKS_RELOCATIONS)

@@ -55,6 +55,10 @@ public:
     virtual void SetEnabled(bool value);
     // Visible itself and every parent up to (not including) a form.
     bool Showing() const;
+    // What kind of control this is: asked on every paint and click, where a look-up in the type
+    // information would cost more than the answer.
+    virtual TWinControl* AsWinControl() const { return nullptr; }
+    virtual TCustomForm* AsForm() const { return nullptr; }
 
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* AParent);
@@ -165,6 +169,7 @@ class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
+    TWinControl* AsWinControl() const override { return const_cast<TWinControl*>(this); }
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const { return controls_[static_cast<std::size_t>(index)]; }

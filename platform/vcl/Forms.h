@@ -34,6 +34,7 @@ class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
+    TCustomForm* AsForm() const override { return const_cast<TCustomForm*>(this); }
 
     // The window, created on first use.
     HWND Handle();

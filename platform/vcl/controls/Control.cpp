@@ -45,7 +45,7 @@ void TControl::SetEnabled(bool value) {
 bool TControl::Showing() const {
     // The form's own visible mark does not count: its window may be shown without it.
     for (const TControl* c = this; c; c = c->parent_) {
-        if (!c->parent_) return dynamic_cast<const TCustomForm*>(c) != nullptr;
+        if (!c->parent_) return c->AsForm() != nullptr;
         if (!c->visible_) return false;
     }
     return false;
@@ -130,7 +130,7 @@ void TControl::Repaint() {
 }
 
 void TControl::Invalidate() {
-    if (!parent_ && !dynamic_cast<TCustomForm*>(this)) return;
+    if (!parent_ && !AsForm()) return;
     if (TCustomForm* form = Form()) {
         const TPoint origin = OriginInForm();
         form->InvalidateFormRect(Bounds(origin.X, origin.Y, width_, height_));
@@ -149,7 +149,7 @@ TPoint TControl::OriginInForm() const {
 TCustomForm* TControl::Form() const {
     const TControl* c = this;
     while (c->parent_) c = c->parent_;
-    return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+    return c->AsForm();
 }
 
 bool TControl::HasWindow() const {

@@ -75,7 +75,7 @@ TControl* TWinControl::ControlAtPos(TPoint point) {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
         if (!c->Visible() || !c->Enabled() || !c->BoundsRect().Contains(point)) continue;
-        if (auto* container = dynamic_cast<TWinControl*>(c))
+        if (TWinControl* container = c->AsWinControl())
             return container->ControlAtPos(TPoint{point.X - c->Left(), point.Y - c->Top()});
         return c;
     }

@@ -231,7 +231,7 @@ void TCustomForm::SelectNext(bool forward) {
     std::vector<TWinControl*> order;
     std::function<void(TWinControl*)> collect = [&](TWinControl* parent) {
         for (int i = 0; i < parent->ControlCount(); ++i) {
-            auto* c = dynamic_cast<TWinControl*>(parent->Controls(i));
+            TWinControl* c = parent->Controls(i)->AsWinControl();
             if (!c) continue;
             if (c->TabStop && c->CanFocus() && c->Visible()) order.push_back(c);
             collect(c);
