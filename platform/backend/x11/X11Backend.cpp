@@ -105,7 +105,7 @@ Size X11Backend::screenSize() {
 
 std::vector<Monitor> X11Backend::monitors() {
     if (!usable()) return {};
-    return monitorReader_.read(display_.get(), display_.screen(), display_.root());
+    return monitorReader_.read(display_.get(), display_.screen(), display_.root(), now());
 }
 
 bool X11Backend::monitorsChanged() {

@@ -65,11 +65,12 @@ void MonitorReader::watch(Display* display, Window root) {
     currentDesktop_ = atoms[1];
 }
 
-bool MonitorReader::changed(XEvent& event, Window root) const {
+bool MonitorReader::changed(XEvent& event, Window root) {
     const bool resized = event.type == ConfigureNotify && event.xconfigure.window == root;
     const bool randr = randrEvents_ >= 0 && event.type == randrEvents_ + RRScreenChangeNotify;
     if (!resized && !randr) return false;
     XRRUpdateConfiguration(&event);
+    readAt_.reset();
     return true;
 }
 
@@ -88,7 +89,8 @@ std::vector<Rect> MonitorReader::randrMonitors(Display* display, Window root, st
     return heads;
 }
 
-std::vector<Monitor> MonitorReader::read(Display* display, int screen, Window root) {
+std::vector<Monitor> MonitorReader::read(Display* display, int screen, Window root, Millis now) {
+    if (readAt_ && now >= *readAt_ && now - *readAt_ < kFreshFor) return last_;
     std::size_t primary = 0;
     std::vector<Rect> heads = randrMonitors(display, root, primary);
     if (heads.size() < 2) {
@@ -114,8 +116,10 @@ std::vector<Monitor> MonitorReader::read(Display* display, int screen, Window ro
             desktop = values->front();
         if (trap.failed()) workAreas.clear();
     }
-    return monitorsFrom(std::move(heads), primary, workAreas, desktop,
-                        Size{DisplayWidth(display, screen), DisplayHeight(display, screen)});
+    last_ = monitorsFrom(std::move(heads), primary, workAreas, desktop,
+                         Size{DisplayWidth(display, screen), DisplayHeight(display, screen)});
+    readAt_ = now;
+    return last_;
 }
 
 }  // namespace quorvel::backend::x11

@@ -6,6 +6,7 @@
 #include "platform/backend/x11/x11_xlib.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,9 +28,15 @@ public:
     // Asks the server to report changes of its monitors on the root window.
     void watch(Display* display, Window root);
     // Whether `event` says the monitors or the screen's size changed; Xlib's idea of the screen's
-    // size is brought up to date on the way.
-    bool changed(XEvent& event, Window root) const;
-    std::vector<Monitor> read(Display* display, int screen, Window root);
+    // size is brought up to date on the way, and the last reading forgotten.
+    bool changed(XEvent& event, Window root);
+    // The monitors and their work areas. A reading serves every caller for kFreshFor: a start, or a
+    // window shown with its dialog, asks several times in a row, and each reading is half a dozen
+    // round trips to the server. The work area is not watched (that would wake the program at
+    // every property change of the root window), so a reading does not live longer.
+    std::vector<Monitor> read(Display* display, int screen, Window root, Millis now);
+
+    static constexpr Millis kFreshFor = 250;
 
 private:
     std::vector<Rect> randrMonitors(Display* display, Window root, std::size_t& primary) const;
@@ -38,6 +45,8 @@ private:
     bool randrMonitors_ = false;
     Atom workArea_ = None;
     Atom currentDesktop_ = None;
+    std::vector<Monitor> last_;
+    std::optional<Millis> readAt_;
 };
 
 }  // namespace quorvel::backend::x11
