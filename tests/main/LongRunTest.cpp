@@ -1,7 +1,8 @@
 // A day of the main window on the virtual clock: 172,800 ticks with readings that change every
-// tick, rise and fall, and now and then fail. After the first minutes nothing may pile up: the
-// heap in use, the windows, timers, queued messages, tray icons, open files and components stay
-// flat. (About 40 seconds in the sanitizer build.)
+// tick, rise and fall, and now and then fail; a FUSE file system comes and goes over a drive's mount
+// point. After the first minutes nothing may pile up: the heap in use, the windows, timers, queued
+// messages, tray icons, open files and components stay flat. (About 40 seconds in the sanitizer
+// build.)
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -45,6 +46,7 @@ constexpr int kCheckpoint = kTicks - (kTicks - kWarmUp) / kSameState * kSameStat
 // Room for what the allocator might round differently between two equal states; a leak of one
 // small block in a few hundred ticks already exceeds it.
 constexpr std::size_t kHeapSlack = 256;
+constexpr const char* kCoveringE = "9 1 0:99 / /d2 rw,nosuid,nodev - fuse.sshfs remote:/ rw\n";
 
 std::size_t HeapInUse() {
 #ifdef QUORVEL_HEAP_FROM_ASAN
@@ -94,6 +96,12 @@ TEST_F(LongRun, ADayOfTicksLeavesNothingBehind) {
     UseDisks(3);
     machine->SetMemory(8388608, 3000000, 4096, 1024);
     const std::string memInfo = machine->Tree().Path("proc/meminfo");
+    std::string mounts;
+    {
+        std::ifstream in(machine->Tree().Path("proc/self/mountinfo"));
+        mounts.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(mounts.find(" /d2 "), std::string::npos);
     LiftTimeLimit();
     const quorvel::backend::Millis started = display().now();
     Start();
@@ -112,11 +120,15 @@ TEST_F(LongRun, ADayOfTicksLeavesNothingBehind) {
         machine->Volume('C').availableBlocks = 1000000 + 256 * static_cast<std::uint64_t>(tick / 4 % 15);
         machine->Volume('C').blocks = 2000000;
         machine->Volume('D').fails = tick % kPeriod == kPeriod / 2;
+        // E: covered for ten ticks of every period: it reads as failed meanwhile and is not asked.
+        if (tick % kPeriod == 40) machine->Tree().Write("proc/self/mountinfo", mounts + kCoveringE);
+        if (tick % kPeriod == 50) machine->Tree().Write("proc/self/mountinfo", mounts);
     };
 
     Holdings atCheckpoint;
     std::size_t heapAtCheckpoint = 0;
     int ramPaintsAtCheckpoint = 0;
+    std::string eWhileCovered;
     for (int tick = 1; tick <= kTicks; ++tick) {
         readingsFor(tick);
         RunFor(500);
@@ -125,6 +137,7 @@ TEST_F(LongRun, ADayOfTicksLeavesNothingBehind) {
             heapAtCheckpoint = HeapInUse();
             ramPaintsAtCheckpoint = Form().Gauges[1]->PaintCount();
         }
+        if (tick == kTicks - kPeriod + 45) eWhileCovered = Form().Gauges[5]->Caption();
         if (HasFatalFailure() || Application->Terminated()) break;
     }
 
@@ -133,6 +146,8 @@ TEST_F(LongRun, ADayOfTicksLeavesNothingBehind) {
     EXPECT_GE(Form().Gauges[1]->PaintCount() - ramPaintsAtCheckpoint, kTicks - kCheckpoint);
     EXPECT_EQ(Form().Gauges[1]->Caption(), "RAM 2929.7 Mb");
     EXPECT_EQ(Form().Gauges[4]->Caption(), "D: 3.9 Mb");
+    EXPECT_EQ(Form().Gauges[5]->Caption(), "E: 3.9 Mb");
+    EXPECT_NE(eWhileCovered, Form().Gauges[5]->Caption()) << "E: read while a network mount covered it";
     EXPECT_FALSE(Application->Terminated());
 
     EXPECT_EQ(holdings(), atCheckpoint);
