@@ -40,6 +40,12 @@ void SetImageOrigin(TBitmap& Image, TPoint Origin) {
     Image.Canvas()->SetSurface(Surface);
 }
 
+// Where the control's point (Visible.Left, Visible.Top) lies in the window.
+TPoint ImageGrid(const TSurface& Surface, const TRect& Visible) {
+    return Point(ClampToInt(static_cast<long long>(Surface.grid.X) + Surface.origin.X + Visible.Left),
+                 ClampToInt(static_cast<long long>(Surface.grid.Y) + Surface.origin.Y + Visible.Top));
+}
+
 }  // namespace
 
 TRect TGauge::VisiblePart() {
@@ -66,6 +72,9 @@ void TGauge::Paint() {
     const TRect Visible = VisiblePart();
     if (Visible.IsEmpty()) return;
     auto WorkImage = std::make_unique<TBitmap>();
+    // On the window's device pixels where it will be drawn, so that at a fractional scale the copy
+    // moves no edge and no glyph of the text.
+    WorkImage->SetGrid(ImageGrid(Canvas()->Surface(), Visible));
     WorkImage->SetHeight(Visible.Height());
     WorkImage->SetWidth(Visible.Width());
     ClearImage(*WorkImage);
@@ -76,6 +85,7 @@ void TGauge::Paint() {
     if (FBorderStyle == bsSingle) InflateRect(DrawRect, -1, -1);
 
     auto KindImage = std::make_unique<TBltBitmap>();
+    KindImage->SetGrid(WorkImage->Grid());
     KindImage->MakeLike(WorkImage.get());
     ClearImage(*KindImage);
     SetImageOrigin(*KindImage, ControlCoordinates);

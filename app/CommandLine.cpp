@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/vcl/Display.h"
+
 namespace {
 
 TCommandLine Invalid(std::string error) {
@@ -22,8 +24,9 @@ bool IsOption(const std::string& argument, const std::string& name) {
 }
 
 // The value of --scale: 1 to 4, or 0 when it is anything else.
-int ScaleValue(const std::string& text) {
-    return text.size() == 1 && text[0] >= '1' && text[0] <= '4' ? text[0] - '0' : 0;
+double ScaleValue(const std::string& text) {
+    const std::optional<quorvel::user::Scale> scale = ParseDisplayScale(text.c_str());
+    return scale ? scale->Value() : 0;
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ int ScaleValue(const std::string& text) {
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     TCommandLine result;
     bool actionGiven = false;
-    int scale = 0;
+    double scale = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         TCommandLine next;

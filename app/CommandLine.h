@@ -11,7 +11,7 @@ struct TCommandLine {
     TProgramAction Action = TProgramAction::Monitor;
     std::string SnapshotFile;  // for Snapshot
     bool AutostartOn = false;  // for Autostart: write the login entry (true) or remove it
-    int Scale = 0;             // --scale, 1 to 4, for Monitor and Snapshot; 0 when not given
+    double Scale = 0;          // --scale, 1 to 4 (1.5 ...), for Monitor and Snapshot; 0 when not given
     std::string Error;         // for Invalid: what is wrong, for the user
 };
 

@@ -1,6 +1,8 @@
 // quorvel: the monitor, or with an option a snapshot, the drive list, the login entry, help or the
 // version.
+#include <cmath>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,9 +19,15 @@
 
 namespace {
 
+// The scale --scale gave, back in 96ths.
+quorvel::user::Scale ScaleOf(const TCommandLine& line) {
+    return quorvel::user::Scale::FromUnits(
+        static_cast<int>(std::lround(line.Scale * quorvel::user::Scale::kUnit)));
+}
+
 // Connects the toolkit to the display, makes the application object and runs `body`.
 template <typename Body>
-int WithApplication(const char* backend, int scale, Body body) {
+int WithApplication(const char* backend, std::optional<quorvel::user::Scale> scale, Body body) {
     try {
         InitializeDisplay(backend, scale);
     } catch (const std::exception& e) {
@@ -73,10 +81,12 @@ int main(int argc, char** argv) {
             return 2;
         case TProgramAction::Snapshot:
             // A snapshot shows the window as designed unless a scale is asked for.
-            return WithApplication("headless", line.Scale != 0 ? line.Scale : 1,
+            return WithApplication("headless", line.Scale != 0 ? ScaleOf(line) : quorvel::user::Scale(1),
                                    [&] { return RunSnapshot(line.SnapshotFile); });
         case TProgramAction::Monitor:
-            return WithApplication(DesktopBackendName().c_str(), line.Scale, [] { return RunMonitor(); });
+            return WithApplication(DesktopBackendName().c_str(),
+                                   line.Scale != 0 ? std::optional(ScaleOf(line)) : std::nullopt,
+                                   [] { return RunMonitor(); });
         }
     } catch (const std::exception& e) {
         WriteProgramText(TOutputStream::Error, std::string("quorvel: ") + e.what() + "\n");

@@ -7,7 +7,7 @@ std::string UsageText() {
            "\n"
            "      --snapshot FILE.png  draw the window as it would start into FILE.png and exit\n"
            "                           (no window on the screen, no tray icon, settings only read)\n"
-           "      --scale N            draw N times larger (1 to 4); the monitor otherwise follows\n"
+           "      --scale N            draw N times larger (1 to 4: 1.25, 1.5 ...); the monitor follows\n"
            "                           QUORVEL_SCALE or the display's text size, a snapshot draws at 1\n"
            "      --list-drives        print the drive letters Windows reports\n"
            "      --autostart on|off   start (or no longer start) the monitor at login\n"

@@ -150,7 +150,7 @@ struct TrayIconSpec {
     Image icon;                      // any size; the backend scales it to what the tray gives
     std::string tip;                 // UTF-8, shown on hover
     std::vector<TrayMenuItem> menu;  // empty: the icon has no menu of its own
-    int scale = 1;                   // the display's scale: the icon's own windows are this many times larger
+    double scale = 1;                // the display's scale: the icon's own windows are this many times larger
     // The tip as the toolkit draws it at that scale, shown as it stands; none: the backend shows
     // `tip` in a font of its own. A drawn tip is replaced, never changed, so the caller and the
     // backend share one copy of it.

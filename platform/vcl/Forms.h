@@ -86,10 +86,10 @@ public:
     void PaintControlNow(TControl* control);
     void ControlRemoved(TControl* control);
     // A copy of the pixels of the window's content (0x00RRGGBB) as it was presented, in device
-    // pixels: FrameScale() times Width() per row, FrameScale() times Height() rows; empty while
+    // pixels: FrameScale().Length(Width()) per row, FrameScale().Length(Height()) rows; empty while
     // the form has no window.
     std::vector<std::uint32_t> Framebuffer() const;
-    int FrameScale() const { return frameScale_; }
+    quorvel::user::Scale FrameScale() const { return frameScale_; }
 
     // The window procedure's work; subclasses may extend it.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -115,7 +115,7 @@ private:
     HWND handle_ = 0;
     TCustomForm* popupParent_ = nullptr;
     bool owned_ = false;  // the window belongs to another
-    int frameScale_ = 1;
+    quorvel::user::Scale frameScale_ = 1;
     std::vector<std::uint32_t> bandPixels_;  // what a repaint draws, until it is presented
     TFormStyle formStyle_ = fsNormal;
     TModalResult modalResult_ = mrNone;

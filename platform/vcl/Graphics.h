@@ -10,6 +10,7 @@
 
 #include "Types.h"
 #include "platform/win/Icons.h"
+#include "platform/win/Scale.h"
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
@@ -71,17 +72,21 @@ enum class TCopyMode : std::uint32_t {
 using enum TCopyMode;
 
 // Where a canvas draws: a pixel array, the origin of the canvas's coordinates in it, and the
-// clipping rectangle in surface coordinates. On a scaled display the array holds `scale` device
-// pixels per surface pixel on each axis: canvases keep drawing in surface pixels, each of which
-// covers a block of scale x scale device pixels, and text is drawn at the device's resolution.
+// clipping rectangle in surface coordinates. On a scaled display the array holds device pixels:
+// canvases keep drawing in surface pixels, surface edge x lies on device pixel
+// round((x + grid.X) * scale) - round(grid.X * scale) of the array (Scale::Edge), so each surface
+// pixel covers a block of device pixels, and text is drawn at the device's resolution. `grid` is
+// where the array's (0, 0) lies in the window: a band or an image of part of a window then has
+// the very device pixels the whole window has there, also at a fractional scale.
 struct TSurface {
     std::uint32_t* pixels = nullptr;
     int width = 0;   // device pixels
     int height = 0;  // device pixels
     int stride = 0;  // device pixels per row
     TPoint origin;   // surface position of canvas (0, 0)
-    TRect clip;      // surface coordinates; always inside (0, 0, width / scale, height / scale)
-    int scale = 1;
+    TRect clip;      // surface coordinates; always inside the surface pixels the array covers
+    quorvel::user::Scale scale = 1;
+    TPoint grid;  // window position of surface (0, 0)
 };
 
 class TBitmap;
@@ -157,17 +162,27 @@ public:
     TCanvas* Canvas() { return &canvas_; }
     void DrawOn(TCanvas& canvas, int x, int y) override;
 
-    // Raw pixels, 0x00RRGGBB, in device pixels: Width() x Scale() per row, Height() x Scale() rows.
+    // Raw pixels, 0x00RRGGBB, in device pixels: DeviceWidth() per row, DeviceHeight() rows.
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
-    std::uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_ * scale_; }
+    std::uint32_t* ScanLine(int y) { return pixels_.data() + static_cast<std::size_t>(y) * deviceWidth_; }
+    int DeviceWidth() const { return deviceWidth_; }
+    int DeviceHeight() const { return deviceHeight_; }
     // The display scale when the bitmap was made.
-    int Scale() const { return scale_; }
+    quorvel::user::Scale Scale() const { return scale_; }
+    // Where the bitmap will be drawn in its window. At a fractional scale its device pixels are
+    // then those of the window there, so drawing it there moves no edge and no glyph; elsewhere it
+    // is drawn window pixel by window pixel. Pixels are kept only when the grid stays.
+    void SetGrid(TPoint grid);
+    TPoint Grid() const { return grid_; }
 
 private:
-    void Resize(int width, int height);
+    void Resize(int width, int height, TPoint grid);
     int width_ = 0;
     int height_ = 0;
-    int scale_ = 1;
+    int deviceWidth_ = 0;
+    int deviceHeight_ = 0;
+    quorvel::user::Scale scale_ = 1;
+    TPoint grid_;
     std::vector<std::uint32_t> pixels_;
     TCanvas canvas_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/Scale.h"
 #include "platform/win/WinTypes.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -224,12 +225,12 @@ constexpr DWORD BSF_POSTMESSAGE = 0x00000010;
 constexpr DWORD BSM_APPLICATIONS = 0x00000008;
 long BroadcastSystemMessageA(DWORD flags, DWORD* recipients, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Device pixels per window pixel, the same on both axes (1 to 4). Window positions, sizes and
-// mouse positions seen through these services are in window pixels; the display gets them
-// multiplied by this, so everything shown keeps its proportions on a dense screen. Set once,
-// before the first window is created.
-int GetDisplayScale();
-void SetDisplayScale(int scale);
+// Device pixels per window pixel, the same on both axes (1 to 4, fractional ones too). Window
+// positions, sizes and mouse positions seen through these services are in window pixels; the
+// display gets every edge x at round(x * s) (Scale), so everything shown keeps its proportions
+// on a dense screen. Set once, before the first window is created.
+quorvel::user::Scale GetDisplayScale();
+void SetDisplayScale(quorvel::user::Scale scale);
 // The density the desktop asks for (Xft.dpi), 0 when it says nothing.
 int GetDesktopDpi();
 

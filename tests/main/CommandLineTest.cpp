@@ -11,7 +11,7 @@ TEST(CommandLine, Accepted) {
         TProgramAction action;
         std::string file;
         bool autostartOn = false;
-        int scale = 0;
+        double scale = 0;
     };
     const Case cases[] = {
         {{}, TProgramAction::Monitor, ""},
@@ -29,6 +29,10 @@ TEST(CommandLine, Accepted) {
         {{"--scale=4"}, TProgramAction::Monitor, "", false, 4},
         {{"--snapshot", "out.png", "--scale", "3"}, TProgramAction::Snapshot, "out.png", false, 3},
         {{"--scale", "1", "--snapshot=x.png"}, TProgramAction::Snapshot, "x.png", false, 1},
+        {{"--scale", "1.5", "--snapshot=x.png"}, TProgramAction::Snapshot, "x.png", false, 1.5},
+        {{"--scale=1.25"}, TProgramAction::Monitor, "", false, 1.25},
+        {{"--scale", "1.75"}, TProgramAction::Monitor, "", false, 1.75},
+        {{"--scale", "2.5"}, TProgramAction::Monitor, "", false, 2.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
@@ -64,6 +68,9 @@ TEST(CommandLine, Refused) {
         {{"--scale", "5"}, "option '--scale' needs a number from 1 to 4, not '5'"},
         {{"--scale=0"}, "option '--scale' needs a number from 1 to 4, not '0'"},
         {{"--scale", "2x"}, "option '--scale' needs a number from 1 to 4, not '2x'"},
+        {{"--scale", "0.5"}, "option '--scale' needs a number from 1 to 4, not '0.5'"},
+        {{"--scale", "4.25"}, "option '--scale' needs a number from 1 to 4, not '4.25'"},
+        {{"--scale", "1.333"}, "option '--scale' needs a number from 1 to 4, not '1.333'"},
         {{"--scale", "2", "--scale", "2"}, "option '--scale' given twice"},
         {{"--scale", "2", "--list-drives"}, "option '--scale' goes only with the monitor or '--snapshot'"},
     };

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -261,6 +262,78 @@ int SubtitleInkRows(const quorvel::backend::Image& image, int scale) {
     }
     return rows;
 }
+
+// --scale 1.25, 1.5 and 1.75 draw the window at round(w * s) x round(h * s) (halves up), and outside
+// the text every device pixel has the colour of the window pixel whose device pixels, from
+// round(x * s) to round((x + 1) * s), hold it: no edge moves off its rounded place, nothing is
+// blended. The text is drawn anew, about s times as tall.
+struct FractionalSnapshot {
+    const char* scale;
+    int percent;
+    int width, height;
+};
+
+class ProgramBinaryAtScale : public ProgramBinary,
+                             public ::testing::WithParamInterface<FractionalSnapshot> {};
+
+// The window pixel whose device pixels hold device pixel d at `percent`.
+int WindowPixelOf(int d, int percent) {
+    int x = d * 100 / percent;
+    while (static_cast<int>(std::floor((x + 1) * percent / 100.0 + 0.5)) <= d) ++x;
+    while (static_cast<int>(std::floor(x * percent / 100.0 + 0.5)) > d) --x;
+    return x;
+}
+
+TEST_P(ProgramBinaryAtScale, SnapshotPutsEveryEdgeOnItsRoundedDevicePixel) {
+    const FractionalSnapshot& c = GetParam();
+    const std::string one = tree_.Path("one.png");
+    const std::string scaled = tree_.Path("scaled.png");
+    ASSERT_EQ(Run(QUORVEL_BINARY, {"--snapshot", one}).status, 0);
+    const Outcome outcome = Run(QUORVEL_BINARY, {"--scale", c.scale, "--snapshot", scaled});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto small = quorvel::png::readPng(one);
+    const auto large = quorvel::png::readPng(scaled);
+    ASSERT_TRUE(small && large);
+    ASSERT_EQ(small->width, 140);
+    ASSERT_EQ(small->height, 5 * 22 + 49);
+    ASSERT_EQ(large->width, c.width);
+    ASSERT_EQ(large->height, c.height);
+    int checked = 0;
+    int wrong = 0;
+    for (int y = 0; y < large->height; ++y) {
+        const int wy = WindowPixelOf(y, c.percent);
+        for (int x = 0; x < large->width; ++x) {
+            const int wx = WindowPixelOf(x, c.percent);
+            if (InTextBox(wx, wy)) continue;
+            ++checked;
+            const std::uint32_t expected = small->argb[static_cast<std::size_t>(wy * small->width + wx)];
+            const std::uint32_t actual = large->argb[static_cast<std::size_t>(y * large->width + x)];
+            if (actual != expected && ++wrong <= 3)
+                ADD_FAILURE() << "device pixel (" << x << ", " << y << ") is " << std::hex << actual
+                              << ", not " << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(checked, c.width * c.height / 5);
+    const int rows = SubtitleInkRows(*small, 1);
+    int scaledRows = 0;
+    for (int y = static_cast<int>(std::floor(25 * c.percent / 100.0 + 0.5));
+         y < static_cast<int>(std::floor(44 * c.percent / 100.0 + 0.5)); ++y) {
+        bool ink = false;
+        for (int x = 0; x < large->width && !ink; ++x)
+            ink = (large->argb[static_cast<std::size_t>(y * large->width + x)] & 0xFFFFFF) != 0x008000;
+        scaledRows += ink;
+    }
+    EXPECT_NEAR(scaledRows, rows * c.percent / 100.0, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ProgramBinaryAtScale,
+                         ::testing::Values(FractionalSnapshot{"1.25", 125, 175, 199},
+                                           FractionalSnapshot{"1.5", 150, 210, 239},
+                                           FractionalSnapshot{"1.75", 175, 245, 278}),
+                         [](const ::testing::TestParamInfo<FractionalSnapshot>& info) {
+                             return "At" + std::to_string(info.param.percent);
+                         });
 
 // --scale 2 draws the same window twice as large: outside the text every device pixel is the
 // scale-1 pixel of its 2 x 2 block (bevels, borders and gaps exactly doubled), and the text is

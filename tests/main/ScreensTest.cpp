@@ -30,7 +30,7 @@ protected:
     // The title bar's "_", where the window really is on the screen.
     void ClickHideButton() {
         const Rect shown = MainWindow().bounds;
-        const int scale = GetDisplayScale();
+        const int scale = GetDisplayScale().Whole();
         display().click(shown.left + 100 * scale, shown.top + 12 * scale);
         RunFor(20);
     }

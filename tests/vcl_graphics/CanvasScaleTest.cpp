@@ -149,8 +149,8 @@ TEST(CanvasScale, EveryFigureCoversTheBlocksOfItsPixelsAtScaleOne) {
 
 // Rows and columns of device pixels holding ink (anything but white).
 TRect DeviceInk(const TBitmap& bitmap) {
-    const int width = bitmap.Width() * bitmap.Scale();
-    const int height = bitmap.Height() * bitmap.Scale();
+    const int width = bitmap.DeviceWidth();
+    const int height = bitmap.DeviceHeight();
     TRect r{width, height, 0, 0};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

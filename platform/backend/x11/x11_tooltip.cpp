@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/backend/x11/x11_props.h"
 #include "platform/backend/x11/x11_window_hints.h"
@@ -79,15 +80,17 @@ void Tooltip::show(const TrayIconSpec& spec, Point pointer) {
     setIdentity(display_, atoms_, window_, spec.tip);
     const Size size = spec.tipPicture ? showPicture(*spec.tipPicture) : showText(spec.tip);
     const int border = picture_.empty() ? 1 : 0;
-    const int scale = std::max(spec.scale, 1);
+    const auto scaled = [&](int length) {
+        return static_cast<int>(std::floor(length * std::max(spec.scale, 1.0) + 0.5));
+    };
     const int width = size.width + 2 * border;
     const int height = size.height + 2 * border;
     const int screenWidth = DisplayWidth(display_, screen_);
     const int screenHeight = DisplayHeight(display_, screen_);
-    int x = std::min(pointer.x + kPointerOffset.x * scale, screenWidth - width);
-    int y = pointer.y + kPointerOffset.y * scale;
+    int x = std::min(pointer.x + scaled(kPointerOffset.x), screenWidth - width);
+    int y = pointer.y + scaled(kPointerOffset.y);
     // Trays sit at the bottom of the screen as often as at the top: keep the tip on screen.
-    if (y + height > screenHeight) y = pointer.y - height - kAboveGap * scale;
+    if (y + height > screenHeight) y = pointer.y - height - scaled(kAboveGap);
     XSetWindowBorderWidth(display_, window_, static_cast<unsigned>(border));
     XMoveResizeWindow(display_, window_, std::max(x, 0), std::max(y, 0), static_cast<unsigned>(size.width),
                       static_cast<unsigned>(size.height));

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/backend/IconScaling.h"
@@ -28,7 +29,10 @@ constexpr int kEmbeddedMinimum = 16;
 constexpr int kLargestDrawnIcon = 256;
 
 // Sizes on the screen grow with the display's scale, as the program's windows do.
-int scaled(int size, const TrayIconSpec& spec) { return size * std::max(spec.scale, 1); }
+// Halves round up, as the toolkit rounds its windows' sizes.
+int scaled(int size, const TrayIconSpec& spec) {
+    return static_cast<int>(std::floor(size * std::max(spec.scale, 1.0) + 0.5));
+}
 // Behind an icon with transparent parts when neither the host's visual nor its background can be had.
 constexpr std::uint32_t kFallbackBackground = 0xD4D0C8;
 

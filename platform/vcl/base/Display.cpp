@@ -10,10 +10,13 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/WinUser.h"
 
+using quorvel::user::Scale;
+
 namespace {
 
-constexpr int kMaxScale = 4;
-constexpr int kBaseDpi = 96;
+constexpr int kMaxWholeScale = 4;
+// Desktops offer their scales in quarters: 24 dots per inch each.
+constexpr int kQuarter = Scale::kUnit / 4;
 
 // A whole positive number, all of the text; 0 otherwise.
 int PositiveNumber(const char* text) {
@@ -26,24 +29,49 @@ int PositiveNumber(const char* text) {
 
 }  // namespace
 
-int ChooseDisplayScale(const char* quorvelScale, const char* gdkScale, int desktopDpi) {
-    if (const int own = PositiveNumber(quorvelScale); own >= 1 && own <= kMaxScale) return own;
-    if (const int gdk = PositiveNumber(gdkScale); gdk > 0) return std::min(gdk, kMaxScale);
-    return std::clamp(desktopDpi / kBaseDpi, 1, kMaxScale);
+std::optional<Scale> ParseDisplayScale(const char* text) {
+    if (text == nullptr) return std::nullopt;
+    const char* end = text + std::strlen(text);
+    int whole = 0;
+    const auto [point, error] = std::from_chars(text, end, whole);
+    if (error != std::errc{} || point == text || *text == '-' || *text == '+') return std::nullopt;
+    // Hundredths, so that 1.25 and 1.75 are exact.
+    int hundredths = 0;
+    if (point != end) {
+        const std::size_t decimals = static_cast<std::size_t>(end - point) - 1;
+        if (*point != '.' || decimals < 1 || decimals > 2) return std::nullopt;
+        for (const char* digit = point + 1; digit != end; ++digit) {
+            if (*digit < '0' || *digit > '9') return std::nullopt;
+        }
+        hundredths = (point[1] - '0') * 10 + (decimals == 2 ? point[2] - '0' : 0);
+    }
+    if (whole > kMaxWholeScale) return std::nullopt;
+    const int value = whole * 100 + hundredths;
+    if (value < 100 || value > 100 * kMaxWholeScale) return std::nullopt;
+    return Scale::FromUnits((value * Scale::kUnit + 50) / 100);
+}
+
+Scale ChooseDisplayScale(const char* quorvelScale, const char* gdkScale, int desktopDpi) {
+    if (const std::optional<Scale> own = ParseDisplayScale(quorvelScale)) return *own;
+    if (const int gdk = PositiveNumber(gdkScale); gdk > 0) return Scale(std::min(gdk, kMaxWholeScale));
+    if (desktopDpi <= 0) return Scale(1);
+    return Scale::FromUnits(std::min(desktopDpi / kQuarter + (desktopDpi % kQuarter >= kQuarter / 2 ? 1 : 0),
+                                     Scale::kMost / kQuarter) *
+                            kQuarter);
 }
 
 std::string DesktopBackendName() { return quorvel::backend::desktopBackendName(); }
 
-void InitializeDisplay(const std::string& backendName, int scale) {
+void InitializeDisplay(const std::string& backendName, std::optional<Scale> scale) {
     try {
         quorvel::backend::installBackend(quorvel::backend::createBackend(backendName));
     } catch (const std::runtime_error& e) {
         throw Exception(e.what());
     }
     InitWindowServices();
-    if (scale < 1 || scale > kMaxScale)
-        scale = ChooseDisplayScale(std::getenv("QUORVEL_SCALE"), std::getenv("GDK_SCALE"), GetDesktopDpi());
-    SetDisplayScale(scale);
+    SetDisplayScale(
+        scale ? *scale
+              : ChooseDisplayScale(std::getenv("QUORVEL_SCALE"), std::getenv("GDK_SCALE"), GetDesktopDpi()));
 }
 
 void FinalizeDisplay() { EndWindowServices(); }

@@ -200,7 +200,8 @@ TRect TControl::PrepareCanvas(TCanvas& canvas, const TSurface& surface, const TR
         TRect onSurface = area;
         OffsetRect(onSurface, at.X, at.Y);
         canvas.SetSurface(TSurface{surface.pixels, surface.width, surface.height, surface.stride,
-                                   TPoint{at.X + origin.X, at.Y + origin.Y}, onSurface, surface.scale});
+                                   TPoint{at.X + origin.X, at.Y + origin.Y}, onSurface, surface.scale,
+                                   surface.grid});
         CountPaint();
     }
     return area;
@@ -209,7 +210,7 @@ TRect TControl::PrepareCanvas(TCanvas& canvas, const TSurface& surface, const TR
 // The pixels painted on live only while the paint lasts: afterwards the canvas keeps its scale and
 // draws nowhere.
 void TControl::LeaveCanvas(TCanvas& canvas) {
-    canvas.SetSurface(TSurface{nullptr, 0, 0, 0, TPoint{}, TRect{}, canvas.Surface().scale});
+    canvas.SetSurface(TSurface{nullptr, 0, 0, 0, TPoint{}, TRect{}, canvas.Surface().scale, TPoint{}});
 }
 
 void TGraphicControl::PaintTo(const TSurface& surface, const TRect& clip) {

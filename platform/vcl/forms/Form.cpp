@@ -135,8 +135,8 @@ void TCustomForm::FollowScale() { frameScale_ = GetDisplayScale(); }
 
 std::vector<std::uint32_t> TCustomForm::Framebuffer() const {
     if (!handle_) return {};
-    return PresentedWindowPixels(handle_, std::max(Width(), 0) * frameScale_,
-                                 std::max(Height(), 0) * frameScale_);
+    return PresentedWindowPixels(handle_, frameScale_.Length(std::max(Width(), 0)),
+                                 frameScale_.Length(std::max(Height(), 0)));
 }
 
 void TCustomForm::SetVisible(bool value) {
@@ -303,21 +303,23 @@ void TCustomForm::PaintAndPresent(TControl& control, const TRect& area) {
     if (!handle_ || area.IsEmpty()) return;
     // In window pixels: a band is as many rows at every scale, so a gauge is one band at any.
     constexpr int kBandPixels = 4096;
-    const int s = frameScale_;
-    const int stride = area.Width() * s;
+    const quorvel::user::Scale s = frameScale_;
+    // Device pixels lie on the window's grid: edge x at s.Edge(x), whichever band holds it.
+    const auto span = [&](int from, int to) { return static_cast<int>(s.Edge(to) - s.Edge(from)); };
+    const int stride = span(area.Left, area.Right);
     const int bandRows = std::max(1, kBandPixels / area.Width());
-    const std::size_t needed =
-        static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::min(bandRows, area.Height()) * s);
-    if (bandPixels_.size() < needed) bandPixels_.resize(needed);
-    std::uint32_t* pixels = bandPixels_.data();
     for (int top = area.Top; top < area.Bottom; top += bandRows) {
         const TRect band{area.Left, top, area.Right, std::min(top + bandRows, area.Bottom)};
+        const int rows = span(band.Top, band.Bottom);
+        const std::size_t needed = static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows);
+        if (bandPixels_.size() < needed) bandPixels_.resize(needed);
+        std::uint32_t* pixels = bandPixels_.data();
         // The band's top-left corner is the surface's (0, 0): the form's own (0, 0) lies before it.
         const TRect clip{0, 0, band.Width(), band.Height()};
-        control.PaintTo(
-            TSurface{pixels, stride, band.Height() * s, stride, TPoint{-band.Left, -band.Top}, clip, s},
-            band);
-        PresentWindowPixels(handle_, Width() * s, Height() * s, ToRECT(band), pixels, stride);
+        control.PaintTo(TSurface{pixels, stride, rows, stride, TPoint{-band.Left, -band.Top}, clip, s,
+                                 TPoint{band.Left, band.Top}},
+                        band);
+        PresentWindowPixels(handle_, s.Length(Width()), s.Length(Height()), ToRECT(band), pixels, stride);
     }
 }
 

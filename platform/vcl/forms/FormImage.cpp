@@ -7,9 +7,8 @@ bool SaveFormImage(TCustomForm& form, const std::string& path, std::string* erro
         if (error) *error = "the window has not been painted";
         return false;
     }
-    const int s = form.FrameScale();
+    const quorvel::user::Scale s = form.FrameScale();
+    const int width = s.Length(form.Width());
     return quorvel::png::writePng(
-        path,
-        quorvel::backend::PixelView{pixels.data(), form.Width() * s, form.Height() * s, form.Width() * s},
-        error);
+        path, quorvel::backend::PixelView{pixels.data(), width, s.Length(form.Height()), width}, error);
 }

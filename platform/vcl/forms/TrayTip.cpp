@@ -26,8 +26,7 @@ quorvel::backend::Image PaintTrayTip(const std::string& tip) {
     canvas.Brush()->Style = bsClear;
     canvas.TextOut(kFrame + kPaddingX, kFrame + kPaddingY, tip);
 
-    const int scale = bitmap.Scale();
-    quorvel::backend::Image picture{width * scale, height * scale, {}};
+    quorvel::backend::Image picture{bitmap.DeviceWidth(), bitmap.DeviceHeight(), {}};
     picture.argb.reserve(bitmap.Pixels().size());
     for (const std::uint32_t pixel : bitmap.Pixels()) picture.argb.push_back(0xFF000000u | pixel);
     return picture;

@@ -68,8 +68,8 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
-    const i64 sx = (i64{x} + surface_.origin.X) * surface_.scale;
-    const i64 sy = (i64{y} + surface_.origin.Y) * surface_.scale;
+    const i64 sx = quorvel::raster::DeviceX(surface_, i64{x} + surface_.origin.X);
+    const i64 sy = quorvel::raster::DeviceY(surface_, i64{y} + surface_.origin.Y);
     const TRect area = quorvel::raster::WritableArea(surface_);
     if (sx < area.Left || sx >= area.Right || sy < area.Top || sy >= area.Bottom) return CLR_INVALID;
     return PixelToColor(*quorvel::raster::PixelAt(surface_, static_cast<int>(sx), static_cast<int>(sy)));
@@ -127,32 +127,32 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
     if (sourceRect.IsEmpty()) return;
     // Both sides in device pixels from here on.
     const TSurface& from = source.surface_;
-    const i64 fromScale = from.scale;
-    const i64 toScale = surface_.scale;
-    const i64 srcLeft = (i64{sourceRect.Left} + from.origin.X) * fromScale;
-    const i64 srcTop = (i64{sourceRect.Top} + from.origin.Y) * fromScale;
+    const i64 srcL = i64{sourceRect.Left} + from.origin.X, srcT = i64{sourceRect.Top} + from.origin.Y;
+    const i64 srcR = i64{sourceRect.Right} + from.origin.X, srcB = i64{sourceRect.Bottom} + from.origin.Y;
+    const i64 dstL = i64{dest.Left} + surface_.origin.X, dstT = i64{dest.Top} + surface_.origin.Y;
+    const i64 srcLeft = quorvel::raster::DeviceX(from, srcL);
+    const i64 srcTop = quorvel::raster::DeviceY(from, srcT);
     SourceView block;
     ViewSource(block, from, from.pixels == surface_.pixels, srcLeft, srcTop,
-               (i64{sourceRect.Right} + from.origin.X) * fromScale,
-               (i64{sourceRect.Bottom} + from.origin.Y) * fromScale);
+               quorvel::raster::DeviceX(from, srcR), quorvel::raster::DeviceY(from, srcB));
     if (block.base == nullptr) return;
 
-    // Destination pixel -> source pixel, stretching by nearest neighbour when the sizes differ.
-    const i64 destLeft = (i64{dest.Left} + surface_.origin.X) * toScale;
-    const i64 destTop = (i64{dest.Top} + surface_.origin.Y) * toScale;
-    const i64 destW = (i64{dest.Right} - dest.Left) * toScale,
-              destH = (i64{dest.Bottom} - dest.Top) * toScale;
-    const i64 srcW = (i64{sourceRect.Right} - sourceRect.Left) * fromScale;
-    const i64 srcH = (i64{sourceRect.Bottom} - sourceRect.Top) * fromScale;
+    const i64 destLeft = quorvel::raster::DeviceX(surface_, dstL);
+    const i64 destTop = quorvel::raster::DeviceY(surface_, dstT);
     const bool invert = copyMode_ == cmSrcInvert;
-    const bool sameSize = destW == srcW && destH == srcH;
-    const i64 shiftX = srcLeft - destLeft;
-    for (int y = target.Top; y < target.Bottom; ++y) {
-        const i64 sy = srcTop + (sameSize ? y - destTop : quorvel::raster::MulDiv(y - destTop, srcH, destH));
-        if (sy < block.bounds.Top || sy >= block.bounds.Bottom) continue;
-        std::uint32_t* row = quorvel::raster::PixelAt(surface_, 0, y);
-        if (sameSize) {
-            // The common case, a plain copy: one run per row.
+    const bool sameSurfaceSize =
+        dest.Right - i64{dest.Left} == srcR - srcL && dest.Bottom - i64{dest.Top} == srcB - srcT;
+    // Both pictures on the same device grid: a plain copy, one run per row.
+    const bool sameScale = from.scale == surface_.scale;
+    const bool sameGrid = sameSurfaceSize && sameScale &&
+                          surface_.scale.Aligned(dstL + surface_.grid.X - srcL - from.grid.X) &&
+                          surface_.scale.Aligned(dstT + surface_.grid.Y - srcT - from.grid.Y);
+    if (sameGrid) {
+        const i64 shiftX = srcLeft - destLeft;
+        for (int y = target.Top; y < target.Bottom; ++y) {
+            const i64 sy = srcTop + (y - destTop);
+            if (sy < block.bounds.Top || sy >= block.bounds.Bottom) continue;
+            std::uint32_t* row = quorvel::raster::PixelAt(surface_, 0, y);
             const i64 first = std::max<i64>(target.Left, block.bounds.Left - shiftX);
             const i64 end = std::min<i64>(target.Right, block.bounds.Right - shiftX);
             if (first >= end) continue;
@@ -162,10 +162,42 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
             } else {
                 std::copy(src, src + (end - first), row + first);
             }
-            continue;
         }
+        return;
+    }
+    // Otherwise each destination device pixel takes a source device pixel: window pixel by window
+    // pixel where both have the same scale and size in surface pixels (every edge stays where the
+    // destination's grid puts it), stretched by nearest neighbour where they differ.
+    const auto sourceIndex = [&](i64 d, bool horizontal) -> i64 {
+        const TSurface& to = surface_;
+        if (sameSurfaceSize && sameScale) {
+            const i64 u = horizontal ? quorvel::raster::SurfaceX(to, d) : quorvel::raster::SurfaceY(to, d);
+            const i64 within =
+                d - (horizontal ? quorvel::raster::DeviceX(to, u) : quorvel::raster::DeviceY(to, u));
+            const i64 v = horizontal ? u - dstL + srcL : u - dstT + srcT;
+            const i64 start =
+                horizontal ? quorvel::raster::DeviceX(from, v) : quorvel::raster::DeviceY(from, v);
+            const i64 end =
+                horizontal ? quorvel::raster::DeviceX(from, v + 1) : quorvel::raster::DeviceY(from, v + 1);
+            return start + std::min(within, std::max<i64>(end - start - 1, 0));
+        }
+        const i64 destSize = horizontal
+                                 ? quorvel::raster::DeviceX(to, i64{dest.Right} + to.origin.X) - destLeft
+                                 : quorvel::raster::DeviceY(to, i64{dest.Bottom} + to.origin.Y) - destTop;
+        const i64 srcSize = horizontal ? quorvel::raster::DeviceX(from, srcR) - srcLeft
+                                       : quorvel::raster::DeviceY(from, srcB) - srcTop;
+        return (horizontal ? srcLeft : srcTop) +
+               quorvel::raster::MulDiv(d - (horizontal ? destLeft : destTop), srcSize, destSize);
+    };
+    std::vector<i64> columns(static_cast<std::size_t>(target.Width()));
+    for (int x = target.Left; x < target.Right; ++x)
+        columns[static_cast<std::size_t>(x - target.Left)] = sourceIndex(x, true);
+    for (int y = target.Top; y < target.Bottom; ++y) {
+        const i64 sy = sourceIndex(y, false);
+        if (sy < block.bounds.Top || sy >= block.bounds.Bottom) continue;
+        std::uint32_t* row = quorvel::raster::PixelAt(surface_, 0, y);
         for (int x = target.Left; x < target.Right; ++x) {
-            const i64 sx = srcLeft + quorvel::raster::MulDiv(x - destLeft, srcW, destW);
+            const i64 sx = columns[static_cast<std::size_t>(x - target.Left)];
             if (!block.Contains(sx, sy)) continue;
             const std::uint32_t pixel = block.At(sx, sy);
             row[x] = invert ? row[x] ^ pixel : pixel;

@@ -29,34 +29,43 @@ void DrawGlyph(const TSurface& s, const TRect& clip, const quorvel::fonts::Glyph
     }
 }
 
-// Draws the glyphs of text with the cell's top-left corner at (x, y), in device coordinates. The
-// glyphs come from `font`, resolved for the surface's scale; each one starts where the unscaled
-// `layout` font puts it, times the scale, so a text takes the room TextWidth gave it at any scale
-// (the rounded advances of the larger font would add up to a different width).
+// Draws the glyphs of text with the cell's top-left corner at surface position (x, y). The glyphs
+// come from `font`, resolved for the surface's scale; each one starts on the device pixel of the
+// surface position where the unscaled `layout` font puts it, so a text takes the room TextWidth
+// gave it at any scale (the rounded advances of the larger font would add up to a different
+// width). At a whole scale the baseline is the larger font's own; at a fractional one it is the
+// device row of the unscaled baseline, which a whole scale's rounding need not agree with.
 void DrawText(const TSurface& s, const TRect& clip, const quorvel::fonts::ResolvedFont& layout,
               const quorvel::fonts::ResolvedFont& font, TFontStyles style, i64 x, i64 y,
               const std::u32string& text, std::uint32_t pixel) {
     if (clip.IsEmpty()) return;
-    const i64 baseline = y + font.ascent;
-    const i64 thickness = s.scale;
+    const i64 top = quorvel::raster::DeviceY(s, y);
+    const i64 baseline =
+        s.scale.IsWhole() ? top + font.ascent : quorvel::raster::DeviceY(s, y + layout.ascent);
+    const i64 thickness = s.scale.Length(1);
     const bool scaled = &layout != &font;
-    i64 pen = x;
+    i64 advanced = 0;  // surface pixels, in the layout font
+    i64 pen = quorvel::raster::DeviceX(s, x);
     for (char32_t ch : text) {
         if (pen >= clip.Right) break;
         const quorvel::fonts::Glyph* glyph = quorvel::fonts::GlyphFor(font, ch);
         const quorvel::fonts::Glyph* place = scaled ? quorvel::fonts::GlyphFor(layout, ch) : glyph;
         if (glyph != nullptr) DrawGlyph(s, clip, *glyph, pen + glyph->left, baseline - glyph->top, pixel);
-        if (place != nullptr) pen += place->advance * thickness;
+        if (place != nullptr) {
+            advanced += place->advance;
+            pen = quorvel::raster::DeviceX(s, x + advanced);
+        }
     }
     // Decorations one surface pixel thick: underline just below the baseline, strike-out through
     // the middle of the lower-case letters.
+    const i64 left = quorvel::raster::DeviceX(s, x);
     if ((style & fsUnderline) != 0)
         quorvel::raster::FillArea(
-            s, quorvel::raster::ClipRect(clip, x, baseline + thickness, pen, baseline + 2 * thickness),
+            s, quorvel::raster::ClipRect(clip, left, baseline + thickness, pen, baseline + 2 * thickness),
             pixel);
     if ((style & fsStrikeOut) != 0) {
         const i64 middle = baseline - font.ascent / 3;
-        quorvel::raster::FillArea(s, quorvel::raster::ClipRect(clip, x, middle, pen, middle + thickness),
+        quorvel::raster::FillArea(s, quorvel::raster::ClipRect(clip, left, middle, pen, middle + thickness),
                                   pixel);
     }
 }
@@ -83,9 +92,8 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
             surface_,
             quorvel::raster::ScaledClipRect(surface_, area, left, top, left + width, top + font.cellHeight),
             ColorToPixel(brush_.Color));
-    const i64 scale = surface_.scale;
-    DrawText(surface_, area, font, quorvel::fonts::Resolve(font_, surface_.scale), font_.Style(),
-             left * scale, top * scale, chars, ColorToPixel(font_.Color()));
+    DrawText(surface_, area, font, quorvel::fonts::Resolve(font_, surface_.scale), font_.Style(), left, top,
+             chars, ColorToPixel(font_.Color()));
     penPos_ = TPoint{static_cast<int>(std::min<i64>(i64{x} + width, std::numeric_limits<int>::max())), y};
 }
 
@@ -93,8 +101,7 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text)
     const TRect clip = quorvel::raster::CanvasToSurface(surface_, rect);
     if (clip.IsEmpty()) return;
     if (brush_.Style != bsClear) quorvel::raster::FillArea(surface_, clip, ColorToPixel(brush_.Color));
-    const i64 scale = surface_.scale;
     DrawText(surface_, clip, quorvel::fonts::Resolve(font_), quorvel::fonts::Resolve(font_, surface_.scale),
-             font_.Style(), (i64{x} + surface_.origin.X) * scale, (i64{y} + surface_.origin.Y) * scale,
+             font_.Style(), i64{x} + surface_.origin.X, i64{y} + surface_.origin.Y,
              quorvel::fonts::DecodeUtf8(text), ColorToPixel(font_.Color()));
 }

@@ -62,7 +62,7 @@ public:
     }
 
     ResolvedFont& Resolve(const TFont& font);
-    ResolvedFont& ResolveScaled(const TFont& font, int scale);
+    ResolvedFont& ResolveScaled(const TFont& font, quorvel::user::Scale scale);
     const Glyph* Fallback(const ResolvedFont& font, char32_t ch);
     void AddApplicationFont(const std::string& path);
     FontconfigMatcher& Fontconfig() { return fontconfig_; }
@@ -220,20 +220,20 @@ ResolvedFont& Engine::Resolve(const TFont& font) {
     return entry;
 }
 
-ResolvedFont& Engine::ResolveScaled(const TFont& font, int scale) {
+ResolvedFont& Engine::ResolveScaled(const TFont& font, quorvel::user::Scale scale) {
     ResolvedFont& base = Resolve(font);
-    if (scale <= 1) return base;
-    auto& slot = scaled_[{font.Name(), font.Height(), font.Style(), font.Charset(), scale}];
+    if (scale.IsOne()) return base;
+    auto& slot = scaled_[{font.Name(), font.Height(), font.Style(), font.Charset(), scale.Units()}];
     if (slot) return *slot;
     slot = std::make_unique<ResolvedFont>();
     ResolvedFont& entry = *slot;
-    entry.pixelHeight = base.pixelHeight * scale;
+    entry.pixelHeight = scale.Length(base.pixelHeight);
     entry.bold = base.bold;
     entry.symbolToUnicode = base.symbolToUnicode;
     if (const auto file = files_.find(&base); file != files_.end())
         entry.face = Instance(file->second, entry.pixelHeight, entry.bold);
-    entry.ascent = entry.face != nullptr ? entry.face->Ascent() : base.ascent * scale;
-    entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : base.cellHeight * scale;
+    entry.ascent = entry.face != nullptr ? entry.face->Ascent() : scale.Length(base.ascent);
+    entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : scale.Length(base.cellHeight);
     return entry;
 }
 
@@ -272,7 +272,7 @@ void Engine::AddApplicationFont(const std::string& path) {
 
 const ResolvedFont& Resolve(const TFont& font) { return Engine::Instance().Resolve(font); }
 
-const ResolvedFont& Resolve(const TFont& font, int scale) {
+const ResolvedFont& Resolve(const TFont& font, quorvel::user::Scale scale) {
     return Engine::Instance().ResolveScaled(font, scale);
 }
 

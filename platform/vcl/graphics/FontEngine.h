@@ -42,9 +42,9 @@ struct ResolvedFont {
 
 // Looks up (and caches) the font for a description. Never throws for a missing face.
 const ResolvedFont& Resolve(const TFont& font);
-// The same face as Resolve(font) renders, at `scale` times its pixel height: text on a scaled
-// surface is drawn by the font engine at the device's resolution, never enlarged.
-const ResolvedFont& Resolve(const TFont& font, int scale);
+// The same face as Resolve(font) renders, at `scale` times its pixel height (rounded): text on a
+// scaled surface is drawn by the font engine at the device's resolution, never enlarged.
+const ResolvedFont& Resolve(const TFont& font, quorvel::user::Scale scale);
 
 // The glyph for one character of a resolved font, falling back to another face that has the
 // character; nullptr when nothing can draw it.

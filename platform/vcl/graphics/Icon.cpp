@@ -42,18 +42,22 @@ void TIcon::Assign(const TIcon* source) {
 void TIcon::DrawOn(TCanvas& canvas, int x, int y) {
     const IconImage* image = IconImageOf(handle_);
     if (image == nullptr) return;
-    // On a scaled surface each picture pixel covers a block of device pixels.
+    // On a scaled surface each picture pixel covers the block of device pixels of its surface pixel.
     const TSurface& s = canvas.Surface();
-    const quorvel::raster::i64 scale = s.scale;
-    const quorvel::raster::i64 left = (quorvel::raster::i64{x} + s.origin.X) * scale;
-    const quorvel::raster::i64 top = (quorvel::raster::i64{y} + s.origin.Y) * scale;
+    using quorvel::raster::i64;
+    const i64 x0 = i64{x} + s.origin.X;
+    const i64 y0 = i64{y} + s.origin.Y;
+    const i64 left = quorvel::raster::DeviceX(s, x0);
+    const i64 top = quorvel::raster::DeviceY(s, y0);
     const TRect visible = quorvel::raster::ClipRect(quorvel::raster::WritableArea(s), left, top,
-                                                    left + image->width * scale, top + image->height * scale);
+                                                    quorvel::raster::DeviceX(s, x0 + image->width),
+                                                    quorvel::raster::DeviceY(s, y0 + image->height));
     for (int row = visible.Top; row < visible.Bottom; ++row) {
-        const std::uint32_t* from = image->argb.data() + (row - top) / scale * image->width;
+        const std::uint32_t* from =
+            image->argb.data() + (quorvel::raster::SurfaceY(s, row) - y0) * image->width;
         std::uint32_t* to = quorvel::raster::PixelAt(s, 0, row);
         for (int col = visible.Left; col < visible.Right; ++col) {
-            const std::uint32_t pixel = from[(col - left) / scale];
+            const std::uint32_t pixel = from[quorvel::raster::SurfaceX(s, col) - x0];
             const unsigned alpha = pixel >> 24;
             if (alpha != 0) to[col] = quorvel::raster::Blend(to[col], pixel & 0x00FFFFFFu, alpha);
         }

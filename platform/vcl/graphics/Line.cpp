@@ -47,7 +47,7 @@ void DrawLine(const TSurface& s, const TRect& deviceArea, i64 x0, i64 y0, i64 x1
         const i64 m = majorStart + majorStep * i;
         const i64 n = minorStart + minorStep * MinorOffset(i, major, minor);
         if (n < lowMinor || n > highMinor) continue;
-        if (s.scale != 1)
+        if (!s.scale.IsOne())
             Plot(s, deviceArea, xMajor ? m : n, xMajor ? n : m, pixel);
         else if (xMajor)
             *PixelAt(s, static_cast<int>(m), static_cast<int>(n)) = pixel;

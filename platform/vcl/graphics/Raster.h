@@ -1,7 +1,8 @@
 // Pixel-level helpers shared by the canvas files. Everything here works in 64 bits, so that huge
 // or negative canvas coordinates can neither overflow nor write outside the surface. Surface
-// coordinates are canvas coordinates moved by the surface origin; device coordinates are those
-// times the surface's scale and index the pixel array. Areas (TRect) are in device coordinates.
+// coordinates are canvas coordinates moved by the surface origin; device coordinates index the
+// pixel array, surface edge x at DeviceX(s, x) (round(x * scale) on the window's grid). Areas
+// (TRect) are in device coordinates.
 #pragma once
 
 #include <algorithm>
@@ -22,22 +23,39 @@ inline i64 MulDiv(i64 a, i64 b, i64 c) { return static_cast<i64>(i128{a} * b / c
 inline i64 FloorDiv(i64 a, i64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 inline i64 CeilDiv(i64 a, i64 b) { return -FloorDiv(-a, b); }
 
+// The device edge of a surface edge, on each axis.
+inline i64 DeviceX(const TSurface& s, i64 x) {
+    return s.scale.IsOne() ? x : s.scale.Edge(x + s.grid.X) - s.scale.Edge(s.grid.X);
+}
+inline i64 DeviceY(const TSurface& s, i64 y) {
+    return s.scale.IsOne() ? y : s.scale.Edge(y + s.grid.Y) - s.scale.Edge(s.grid.Y);
+}
+// The surface pixel that covers a device pixel, on each axis.
+inline i64 SurfaceX(const TSurface& s, i64 x) {
+    return s.scale.IsOne() ? x : s.scale.PixelAt(x + s.scale.Edge(s.grid.X)) - s.grid.X;
+}
+inline i64 SurfaceY(const TSurface& s, i64 y) {
+    return s.scale.IsOne() ? y : s.scale.PixelAt(y + s.scale.Edge(s.grid.Y)) - s.grid.Y;
+}
+
 // The pixels a canvas may write: its clip rectangle within the surface, in device pixels; empty
 // without pixels.
 inline TRect WritableArea(const TSurface& s) {
     if (s.pixels == nullptr || s.width <= 0 || s.height <= 0) return {};
-    const TRect clip = s.scale == 1 ? s.clip
-                                    : TRect{s.clip.Left * s.scale, s.clip.Top * s.scale,
-                                            s.clip.Right * s.scale, s.clip.Bottom * s.scale};
+    const TRect clip =
+        s.scale.IsOne()
+            ? s.clip
+            : TRect{static_cast<int>(DeviceX(s, s.clip.Left)), static_cast<int>(DeviceY(s, s.clip.Top)),
+                    static_cast<int>(DeviceX(s, s.clip.Right)), static_cast<int>(DeviceY(s, s.clip.Bottom))};
     return IntersectRect(clip, TRect{0, 0, s.width, s.height});
 }
 
 // The surface pixels that touch a device area.
 inline TRect SurfaceArea(const TSurface& s, const TRect& device) {
-    if (s.scale == 1 || device.IsEmpty()) return device;
-    return TRect{
-        static_cast<int>(FloorDiv(device.Left, s.scale)), static_cast<int>(FloorDiv(device.Top, s.scale)),
-        static_cast<int>(CeilDiv(device.Right, s.scale)), static_cast<int>(CeilDiv(device.Bottom, s.scale))};
+    if (s.scale.IsOne() || device.IsEmpty()) return device;
+    return TRect{static_cast<int>(SurfaceX(s, device.Left)), static_cast<int>(SurfaceY(s, device.Top)),
+                 static_cast<int>(SurfaceX(s, i64{device.Right} - 1) + 1),
+                 static_cast<int>(SurfaceY(s, i64{device.Bottom} - 1) + 1)};
 }
 
 inline std::uint32_t* PixelAt(const TSurface& s, int x, int y) {
@@ -55,7 +73,7 @@ inline TRect ClipRect(const TRect& area, i64 left, i64 top, i64 right, i64 botto
 
 // A rectangle in surface coordinates as device pixels, cut down to `area`.
 inline TRect ScaledClipRect(const TSurface& s, const TRect& area, i64 left, i64 top, i64 right, i64 bottom) {
-    return ClipRect(area, left * s.scale, top * s.scale, right * s.scale, bottom * s.scale);
+    return ClipRect(area, DeviceX(s, left), DeviceY(s, top), DeviceX(s, right), DeviceY(s, bottom));
 }
 
 // A canvas rectangle (right and bottom excluded) in device coordinates, clipped.
@@ -73,7 +91,7 @@ inline void FillArea(const TSurface& s, const TRect& clipped, std::uint32_t pixe
 
 // Fills the surface pixels x0 <= x < x1 of surface row y, clipped to the device area.
 inline void FillSpan(const TSurface& s, const TRect& area, i64 y, i64 x0, i64 x1, std::uint32_t pixel) {
-    if (s.scale != 1) {
+    if (!s.scale.IsOne()) {
         FillArea(s, ScaledClipRect(s, area, x0, y, x1, y + 1), pixel);
         return;
     }
@@ -87,7 +105,7 @@ inline void FillSpan(const TSurface& s, const TRect& area, i64 y, i64 x0, i64 x1
 
 // Sets one surface pixel, clipped to the device area.
 inline void Plot(const TSurface& s, const TRect& area, i64 x, i64 y, std::uint32_t pixel) {
-    if (s.scale != 1) {
+    if (!s.scale.IsOne()) {
         FillArea(s, ScaledClipRect(s, area, x, y, x + 1, y + 1), pixel);
         return;
     }

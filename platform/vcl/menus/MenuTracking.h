@@ -62,7 +62,7 @@ private:
     TRect bounds_;  // screen coordinates
     HWND handle_ = 0;
     std::vector<std::uint32_t> pixels_;  // device pixels
-    int scale_ = 1;
+    quorvel::user::Scale scale_ = 1;
     int hot_ = -1;
     bool closed_ = false;
     bool keyboardGrabbed_ = false;

@@ -63,8 +63,8 @@ MenuWindow::MenuWindow(std::vector<TMenuItem*> items, TPoint at) : items_(std::m
         MenuPlacement(at, size, Extent{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     bounds_ = Bounds(place.X, place.Y, size.Width, size.Height);
     scale_ = GetDisplayScale();
-    pixels_.assign(static_cast<std::size_t>(size.Width) * static_cast<std::size_t>(size.Height) *
-                       static_cast<std::size_t>(scale_ * scale_),
+    pixels_.assign(static_cast<std::size_t>(scale_.Length(size.Width)) *
+                       static_cast<std::size_t>(scale_.Length(size.Height)),
                    0);
 
     CreateWindowParams params;
@@ -150,8 +150,10 @@ void MenuWindow::Paint() {
     const int width = bounds_.Width();
     const int height = bounds_.Height();
     TCanvas canvas;
-    canvas.SetSurface(TSurface{pixels_.data(), width * scale_, height * scale_, width * scale_, TPoint{},
-                               Rect(0, 0, width, height), scale_});
+    const int deviceWidth = scale_.Length(width);
+    const int deviceHeight = scale_.Length(height);
+    canvas.SetSurface(TSurface{pixels_.data(), deviceWidth, deviceHeight, deviceWidth, TPoint{},
+                               Rect(0, 0, width, height), scale_, TPoint{}});
     canvas.Brush()->Color = clMenu;
     canvas.FillRect(Rect(0, 0, width, height));
     TRect frame = Rect(0, 0, width, height);
@@ -173,8 +175,8 @@ void MenuWindow::Paint() {
         canvas.TextOut(area.Left + kTextLeft, area.Top + (kRowHeight - canvas.TextHeight(text)) / 2, text);
         canvas.Brush()->Style = bsSolid;
     }
-    PresentWindowPixels(handle_, width * scale_, height * scale_, RECT{0, 0, width, height}, pixels_.data(),
-                        width * scale_);
+    PresentWindowPixels(handle_, deviceWidth, deviceHeight, RECT{0, 0, width, height}, pixels_.data(),
+                        deviceWidth);
 }
 
 }  // namespace quorvel::menus

@@ -89,7 +89,7 @@ quorvel::backend::TrayIconSpec SpecOf(const NotifyIcon& icon) {
         spec.icon = quorvel::backend::Image{image->width, image->height, image->argb};
     spec.tip = WholeCharacters(icon.tip);
     spec.menu = icon.menu;
-    spec.scale = GetDisplayScale();
+    spec.scale = GetDisplayScale().Value();
     spec.tipPicture = icon.tipPicture;
     return spec;
 }

@@ -6,24 +6,26 @@
 #include "platform/win/user/DisplayScale.h"
 #include "platform/win/user/WindowServices.h"
 
-using quorvel::user::FloorDiv;
+using quorvel::user::Scale;
 using quorvel::user::Services;
 
 namespace {
-int displayScale = 1;
-}
+Scale displayScale = 1;
 
-int GetDisplayScale() { return displayScale; }
+int PixelAt(int device) { return static_cast<int>(displayScale.PixelAt(device)); }
+}  // namespace
 
-void SetDisplayScale(int scale) { displayScale = std::clamp(scale, 1, 4); }
+Scale GetDisplayScale() { return displayScale; }
+
+void SetDisplayScale(Scale scale) { displayScale = scale; }
 
 int GetDesktopDpi() { return Services().DisplayLost() ? 0 : Services().Display().dotsPerInch(); }
 
 BOOL GetCursorPos(POINT* point) {
     if (!point || Services().DisplayLost()) return FALSE;
     const quorvel::backend::Point p = Services().Display().pointerPosition();
-    point->x = FloorDiv(p.x, GetDisplayScale());
-    point->y = FloorDiv(p.y, GetDisplayScale());
+    point->x = PixelAt(p.x);
+    point->y = PixelAt(p.y);
     return TRUE;
 }
 
@@ -35,8 +37,8 @@ UINT GetDoubleClickTime() {
 int GetSystemMetrics(int index) {
     if (Services().DisplayLost()) return 0;
     const quorvel::backend::Size screen = Services().Display().screenSize();
-    if (index == SM_CXSCREEN) return screen.width / GetDisplayScale();
-    if (index == SM_CYSCREEN) return screen.height / GetDisplayScale();
+    if (index == SM_CXSCREEN) return PixelAt(screen.width);
+    if (index == SM_CYSCREEN) return PixelAt(screen.height);
     return 0;
 }
 
@@ -45,9 +47,7 @@ BOOL GetPrimaryMonitorRect(RECT* rect) {
     const std::vector<quorvel::backend::Monitor> monitors = Services().Display().monitors();
     if (monitors.empty()) return FALSE;
     const quorvel::backend::Rect& m = monitors.front().bounds;
-    const int scale = GetDisplayScale();
-    *rect = RECT{FloorDiv(m.left, scale), FloorDiv(m.top, scale), FloorDiv(m.right, scale),
-                 FloorDiv(m.bottom, scale)};
+    *rect = RECT{PixelAt(m.left), PixelAt(m.top), PixelAt(m.right), PixelAt(m.bottom)};
     return TRUE;
 }
 

@@ -1,8 +1,10 @@
 // Window pixels and device pixels. The services hold every window position and size in window
-// pixels; the display works in device pixels, `scale` times as many on each axis.
+// pixels; the display works in device pixels, `scale` times as many on each axis, window edge x
+// on device pixel round(x * scale).
 #pragma once
 
 #include "platform/backend/Backend.h"
+#include "platform/win/Scale.h"
 #include "platform/win/WinUser.h"
 
 namespace quorvel::user {
@@ -12,14 +14,14 @@ namespace quorvel::user {
 constexpr int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // Where a window with these bounds is on the display. A window manager may put a window where
-// its device position is no multiple of the scale; `phase` (0 to scale - 1 device pixels) keeps
-// that offset, so the window stays exactly where it was put.
-quorvel::backend::Rect DeviceBounds(const RECT& bounds, quorvel::backend::Point phase, int scale);
+// its device position is on no window pixel's edge; `phase` (less than one window pixel, in device
+// pixels) keeps that offset, so the window stays exactly where it was put.
+quorvel::backend::Rect DeviceBounds(const RECT& bounds, quorvel::backend::Point phase, Scale scale);
 // The window bounds of a window the display shows at `device`; sets `phase`.
-RECT WindowBounds(const quorvel::backend::Rect& device, quorvel::backend::Point& phase, int scale);
+RECT WindowBounds(const quorvel::backend::Rect& device, quorvel::backend::Point& phase, Scale scale);
 // A part of a window (window coordinates) in device pixels, and back: the smallest part in window
 // pixels that covers a part given in device pixels.
-quorvel::backend::Rect DeviceArea(const RECT& area, int scale);
-RECT AreaCovering(const quorvel::backend::Rect& device, int scale);
+quorvel::backend::Rect DeviceArea(const RECT& area, Scale scale);
+RECT AreaCovering(const quorvel::backend::Rect& device, Scale scale);
 
 }  // namespace quorvel::user

@@ -8,7 +8,7 @@
 namespace quorvel::user {
 
 RECT PlaceOnMonitors(quorvel::backend::Backend& display, const RECT& bounds, quorvel::backend::Point& phase,
-                     int scale, bool onlyWhenLost) {
+                     Scale scale, bool onlyWhenLost) {
     const quorvel::backend::Rect device = DeviceBounds(bounds, phase, scale);
     const std::vector<quorvel::backend::Monitor> monitors = display.monitors();
     const std::vector<quorvel::backend::Rect> areas = quorvel::backend::workAreas(monitors);

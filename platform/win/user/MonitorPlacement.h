@@ -11,6 +11,6 @@ namespace quorvel::user {
 // with `onlyWhenLost`, it moves only when no work area shows any of it. Sets `phase` for the
 // bounds it returns.
 RECT PlaceOnMonitors(quorvel::backend::Backend& display, const RECT& bounds, quorvel::backend::Point& phase,
-                     int scale, bool onlyWhenLost);
+                     Scale scale, bool onlyWhenLost);
 
 }  // namespace quorvel::user

@@ -276,7 +276,7 @@ UINT WindowServices::MouseMessage(HWND window, const quorvel::backend::MouseEven
                                      : event.button == MouseButton::Middle ? kMiddleButton
                                                                            : kLeftButton;
     if (event.action != MouseAction::Press) return messages.up;
-    const int distance = kDoubleClickDistance * GetDisplayScale();
+    const int distance = GetDisplayScale().Length(kDoubleClickDistance);
     const bool twice =
         lastPress_.window == window && lastPress_.button == event.button &&
         event.time - lastPress_.time <= static_cast<quorvel::backend::Millis>(display_.doubleClickTime()) &&
@@ -309,13 +309,30 @@ void WindowServices::inputMouse(quorvel::backend::WindowId native,
     if (event.buttonsHeld & 4) keys |= MK_MBUTTON;
     if (event.shift) keys |= MK_SHIFT;
     if (event.control) keys |= MK_CONTROL;
-    // On a scaled display the pixel under the pointer is rounded down: while the pointer moves
-    // within one window pixel a drag stays put, and it catches up exactly at the next one, so
-    // the window never lags by a whole window pixel and no error builds up.
-    const int scale = GetDisplayScale();
+    // On a scaled display the pointer is on the window pixel drawn under it: while the pointer
+    // moves within one window pixel a drag stays put, and it catches up exactly at the next one,
+    // so the window never lags by a whole window pixel. While a button is held the window may be
+    // following the pointer: then the pixel is counted on the screen's grid of window pixels (from
+    // where the press was), so that at a fractional scale, where a window's own grid moves with
+    // it, the place a drag gives depends only on where the pointer is and no error builds up on
+    // the way. At a whole scale both grids are one.
+    const quorvel::user::Scale scale = GetDisplayScale();
     const quorvel::backend::Rect device = PlaceForPointer(*record, event);
-    const int x = FloorDiv(event.root.x - device.left, scale);
-    const int y = FloorDiv(event.root.y - device.top, scale);
+    int x = static_cast<int>(scale.PixelAt(event.root.x - device.left));
+    int y = static_cast<int>(scale.PixelAt(event.root.y - device.top));
+    const auto onScreenGrid = [&](int root, int corner, int left) {
+        return static_cast<int>(scale.PixelAt(root - corner + scale.Edge(left))) - left;
+    };
+    const int screenX = onScreenGrid(event.root.x, device.left, record->bounds.left);
+    const int screenY = onScreenGrid(event.root.y, device.top, record->bounds.top);
+    if (event.action == quorvel::backend::MouseAction::Press)
+        pressGrid_ = PressGrid{record->handle, screenX - x, screenY - y};
+    const bool following = event.buttonsHeld != 0 && event.action != quorvel::backend::MouseAction::Press &&
+                           pressGrid_.window == record->handle;
+    if (following) {
+        x = screenX - pressGrid_.x;
+        y = screenY - pressGrid_.y;
+    }
     Post(MSG{record->handle, message, keys, MAKELPARAM(x, y), static_cast<DWORD>(event.time)});
 }
 
@@ -326,7 +343,7 @@ void WindowServices::inputMouse(quorvel::backend::WindowId native,
 // display's word is the place, and the program is told it moved.
 quorvel::backend::Rect WindowServices::PlaceForPointer(WindowRecord& record,
                                                        const quorvel::backend::MouseEvent& event) {
-    const int scale = GetDisplayScale();
+    const quorvel::user::Scale scale = GetDisplayScale();
     const quorvel::backend::Rect believed = DeviceBounds(record.bounds, record.phase, scale);
     if (!event.origin) return believed;
     const quorvel::backend::Point real = *event.origin;
@@ -422,7 +439,7 @@ void WindowServices::inputEndSession() {
 // A window the new monitors show nothing of comes back onto the nearest, as Windows brings back
 // windows from a monitor that went away; one still partly in sight stays where the user put it.
 void WindowServices::inputMonitorsChanged() {
-    const int scale = GetDisplayScale();
+    const quorvel::user::Scale scale = GetDisplayScale();
     for (auto& [handle, record] : windows_) {
         if (record.windowClass != WindowClass::Frame || !record.native || !record.visible) continue;
         const quorvel::backend::Rect was = DeviceBounds(record.bounds, record.phase, scale);

@@ -21,7 +21,7 @@ struct WindowRecord {
     LONG_PTR userData = 0;
     quorvel::backend::WindowId native = 0;
     RECT bounds;  // window pixels
-    // How far the display shows the window beyond bounds times the scale (device pixels).
+    // How far the display shows the window from where its bounds put it (device pixels).
     quorvel::backend::Point phase;
     // When the program last asked the display to move the window and has not yet seen it there:
     // until then bounds is the program's belief, which stands only as long as an answer takes.
@@ -140,6 +140,14 @@ private:
     HWND focused_ = 0;
     HWND foreground_ = 0;
     LastPress lastPress_;
+    // How far the screen's grid of window pixels counts the last press from the window's own grid
+    // (at a fractional scale), so that the moves after it continue from the pixel it was given.
+    struct PressGrid {
+        HWND window = 0;
+        int x = 0;
+        int y = 0;
+    };
+    PressGrid pressGrid_;
 };
 
 // Starts the services over the backend just installed; the services of an earlier backend must

@@ -61,7 +61,7 @@ public:
     }
 
     ResolvedFont& Resolve(const TFont& font);
-    ResolvedFont& ResolveScaled(const TFont& font, int scale);
+    ResolvedFont& ResolveScaled(const TFont& font, quorvel::user::Scale scale);
     const Glyph* Fallback(const ResolvedFont& font, char32_t ch);
     void AddApplicationFont(const std::string& path);
 
@@ -165,22 +165,23 @@ gdi::FontRequest Engine::StandIn(const gdi::FontRequest& request, const std::str
 
 // The same face at `scale` times the height: text on a scaled surface is drawn at the device's
 // resolution, never enlarged.
-ResolvedFont& Engine::ResolveScaled(const TFont& font, int scale) {
+ResolvedFont& Engine::ResolveScaled(const TFont& font, quorvel::user::Scale scale) {
     ResolvedFont& base = Resolve(font);
-    if (scale <= 1) return base;
-    auto& slot = scaled_[{font.Name(), font.Height(), font.Style(), font.Charset(), scale}];
+    if (scale.IsOne()) return base;
+    auto& slot = scaled_[{font.Name(), font.Height(), font.Style(), font.Charset(), scale.Units()}];
     if (slot) return *slot;
     slot = std::make_unique<ResolvedFont>();
     ResolvedFont& entry = *slot;
     gdi::FontRequest request = requests_[&base];
-    request.height *= scale;
-    entry.pixelHeight = base.pixelHeight * scale;
+    // A negative height asks for the character height, as GDI's do: its size grows the same way.
+    request.height = request.height < 0 ? -scale.Length(-request.height) : scale.Length(request.height);
+    entry.pixelHeight = scale.Length(base.pixelHeight);
     entry.bold = base.bold;
     entry.symbolToUnicode = base.symbolToUnicode;
     // A bitmap font has no other size: a scaled surface shows its one strike.
     entry.face = IsBitmap(base.face) ? base.face : Face(request);
-    entry.ascent = entry.face != nullptr ? entry.face->Ascent() : base.ascent * scale;
-    entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : base.cellHeight * scale;
+    entry.ascent = entry.face != nullptr ? entry.face->Ascent() : scale.Length(base.ascent);
+    entry.cellHeight = entry.face != nullptr ? entry.face->CellHeight() : scale.Length(base.cellHeight);
     return entry;
 }
 
@@ -236,7 +237,7 @@ const Glyph& FaceInstance::Rendered(char32_t ch) {
 
 const ResolvedFont& Resolve(const TFont& font) { return Engine::Instance().Resolve(font); }
 
-const ResolvedFont& Resolve(const TFont& font, int scale) {
+const ResolvedFont& Resolve(const TFont& font, quorvel::user::Scale scale) {
     return Engine::Instance().ResolveScaled(font, scale);
 }
 
