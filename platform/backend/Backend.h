@@ -181,6 +181,9 @@ public:
     // The desktop's monitors changed while running (a screen resized, a monitor added, removed or
     // moved): a window may now be where no monitor shows it.
     virtual void inputMonitorsChanged() = 0;
+    // The desktop's density (dotsPerInch) may have changed while running: the windows may have to
+    // take a new scale.
+    virtual void inputDensityChanged() = 0;
     // The display connection is gone; the program should end.
     virtual void inputDisplayLost() = 0;
     // The session asks the program to end (a log-out, Ctrl-C, a closed terminal): it should end

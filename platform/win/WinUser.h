@@ -2,6 +2,7 @@
 // over the display backend. One GUI thread; every call here belongs to it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// The display scale changed (GetDisplayScale): wParam holds the new density (96 at scale 1) in both
+// halves. The window already has its size at the new scale and is invalid as a whole.
+constexpr UINT WM_DPICHANGED = 0x02E0;
 constexpr UINT WM_USER = 0x0400;
 
 // Mouse key state in wParam of mouse messages.
@@ -228,9 +232,14 @@ long BroadcastSystemMessageA(DWORD flags, DWORD* recipients, UINT message, WPARA
 // Device pixels per window pixel, the same on both axes (1 to 4, fractional ones too). Window
 // positions, sizes and mouse positions seen through these services are in window pixels; the
 // display gets every edge x at round(x * s) (Scale), so everything shown keeps its proportions
-// on a dense screen. Set once, before the first window is created.
+// on a dense screen.
 quorvel::user::Scale GetDisplayScale();
+// Before the first window is created; later ones go through FollowDesktopDensity.
 void SetDisplayScale(quorvel::user::Scale scale);
+// From now on, when the desktop's density changes, `choose` names the scale, and a new one is
+// given to every window at once: each keeps its place and size in window pixels and gets
+// WM_DPICHANGED. Without it (the default, and with nullptr) the scale stays what it is.
+void FollowDesktopDensity(std::function<quorvel::user::Scale()> choose);
 // The density the desktop asks for (Xft.dpi), 0 when it says nothing.
 int GetDesktopDpi();
 

@@ -71,6 +71,7 @@ public:
             std::to_string(bounds.bottom));
     }
     void inputMonitorsChanged() override { add("monitors changed"); }
+    void inputDensityChanged() override { add("density changed"); }
     void inputDisplayLost() override { add("display lost"); }
     void inputEndSession() override { add("end session"); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/Display.h"
 #include "tests/main/MainWindowFixture.h"
 
 namespace quorvel::testing {
@@ -256,6 +257,77 @@ TEST_P(FractionalScale, ADragFollowsThePointerWithoutDrift) {
         EXPECT_EQ(Corner(), from);
         Pause();
     }
+}
+
+// The desktop's density changes while the program runs (a settings daemon's Xft/DPI): the window
+// takes the new scale at once, keeps its place and size in window pixels, is drawn anew, and takes
+// its clicks where it is now drawn. A scale the user named does not follow.
+class LiveScale : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        FollowDesktopDensity([] { return ChooseDisplayScale(nullptr, nullptr, GetDesktopDpi()); });
+    }
+    void TearDown() override {
+        FollowDesktopDensity(nullptr);
+        SetDisplayScale(1);
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(LiveScale, TheWindowTakesTheNewScaleInPlaceAndTakesItsClicksThere) {
+    UseDisks(2);
+    Start();
+    ASSERT_EQ(MainWindow().bounds, (Rect{349, 107, 349 + 140, 107 + 159}));
+    const std::vector<std::uint32_t> one = MainWindow().framebuffer;
+
+    struct Step {
+        int dpi;
+        Rect bounds;
+    };
+    const Step steps[] = {
+        {192, Rect{698, 214, 698 + 280, 214 + 318}},
+        {144, Rect{524, 161, 524 + 210, 161 + 239}},
+        {96, Rect{349, 107, 349 + 140, 107 + 159}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.dpi);
+        display().changeDotsPerInch(step.dpi);
+        RunFor(50);
+        EXPECT_EQ(MainWindow().bounds, step.bounds);
+        EXPECT_EQ(MainWindow().framebuffer.size(),
+                  static_cast<std::size_t>(step.bounds.width() * step.bounds.height()));
+        EXPECT_EQ(Form().Left(), 349);
+        EXPECT_EQ(Form().Top(), 107);
+        EXPECT_EQ(Form().Width(), 140);
+        // Drawn anew at the new scale: the first gauge's black ring where round(x * s) puts it.
+        const int s100 = step.bounds.width() * 100 / 140;
+        EXPECT_EQ(display().pixel(WindowIdOf(Form()), DeviceEdge(5, s100), DeviceEdge(47, s100) + 4),
+                  0x000000u);
+        EXPECT_NE(display().pixel(WindowIdOf(Form()), DeviceEdge(5, s100) - 1, DeviceEdge(47, s100) + 4),
+                  0x000000u);
+    }
+    // Back at 96 dots per inch the window is what it was.
+    EXPECT_EQ(MainWindow().framebuffer, one);
+
+    // At 1.5 again, "_" takes its click on its last device pixel.
+    display().changeDotsPerInch(144);
+    RunFor(50);
+    const TPoint hide = Form().Panel6->OriginInForm();
+    const int right = DeviceEdge(hide.X + Form().Panel6->Width(), 150) - 1;
+    const int bottom = DeviceEdge(hide.Y + Form().Panel6->Height(), 150) - 1;
+    display().click(524 + right, 161 + bottom);
+    RunFor(10);
+    EXPECT_EQ(WindowShown, 0);
+}
+
+TEST_F(LiveScale, AScaleTheUserNamedStays) {
+    FollowDesktopDensity(nullptr);
+    SetDisplayScale(2);
+    Start();
+    display().changeDotsPerInch(144);
+    RunFor(50);
+    EXPECT_EQ(MainWindow().bounds, (Rect{698, 214, 698 + 280, 214 + 2 * 137}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, FractionalScale,

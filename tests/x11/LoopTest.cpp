@@ -30,11 +30,13 @@ struct RecordingSink final : EventSink {
     void inputCloseRequest(WindowId) override {}
     void inputBounds(WindowId window, Rect bounds) override { moved.emplace_back(window, bounds); }
     void inputMonitorsChanged() override { ++monitorChanges; }
+    void inputDensityChanged() override { ++densityChanges; }
     void inputDisplayLost() override { ++lost; }
     void inputEndSession() override { ++endings; }
     std::vector<std::pair<WindowId, Rect>> exposed;
     std::vector<std::pair<WindowId, Rect>> moved;
     int monitorChanges = 0;
+    int densityChanges = 0;
     int lost = 0;
     int endings = 0;
 };
@@ -181,6 +183,65 @@ TEST_F(LoopTest, DoubleClickTimeComesFromTheSettingsDaemon) {
     EXPECT_EQ(backend_->doubleClickTime(), 400);
     XCloseDisplay(daemon);
     EXPECT_EQ(backend_->doubleClickTime(), 500) << "the daemon has gone";
+}
+
+// A settings daemon that comes after the program (announcing itself with MANAGER), changes Xft/DPI
+// and goes: each step is reported as it happens, and the density read then is the new one.
+TEST_F(LoopTest, TheSettingsDaemonsDensityIsFollowedWhileRunning) {
+    EXPECT_EQ(backend_->dotsPerInch(), 0) << "no daemon runs";
+    Display* daemon = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(daemon, nullptr);
+    const Window root = DefaultRootWindow(daemon);
+    const Window owner = XCreateSimpleWindow(daemon, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom settings = XInternAtom(daemon, "_XSETTINGS_SETTINGS", False);
+    const Atom selection = XInternAtom(daemon, "_XSETTINGS_S0", False);
+    // Xft/DPI in 1024ths of a dot per inch, little endian, one setting.
+    const auto publish = [&](int dpi) {
+        const std::string name = "Xft/DPI";
+        std::string data = {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+        data += {0, 0, static_cast<char>(name.size()), 0};
+        data += name;
+        data.append((4 - name.size() % 4) % 4, '\0');
+        const std::uint32_t value = static_cast<std::uint32_t>(dpi) * 1024;
+        data += {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) data += static_cast<char>((value >> (8 * i)) & 0xFF);
+        XChangeProperty(daemon, owner, settings, settings, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+        XSync(daemon, False);
+    };
+    // Waits (bounded) for the next report.
+    const auto reported = [&] {
+        const int before = sink_.densityChanges;
+        const Millis deadline = backend_->now() + 3000;
+        while (sink_.densityChanges == before && backend_->now() < deadline) backend_->waitEvents(deadline);
+        return sink_.densityChanges > before;
+    };
+
+    publish(96);
+    XSetSelectionOwner(daemon, selection, owner, CurrentTime);
+    XEvent manager{};
+    manager.xclient.type = ClientMessage;
+    manager.xclient.window = root;
+    manager.xclient.message_type = XInternAtom(daemon, "MANAGER", False);
+    manager.xclient.format = 32;
+    manager.xclient.data.l[0] = CurrentTime;
+    manager.xclient.data.l[1] = static_cast<long>(selection);
+    manager.xclient.data.l[2] = static_cast<long>(owner);
+    XSendEvent(daemon, root, False, StructureNotifyMask, &manager);
+    XSync(daemon, False);
+    ASSERT_TRUE(reported()) << "the daemon's arrival";
+    EXPECT_EQ(backend_->dotsPerInch(), 96);
+
+    publish(192);
+    ASSERT_TRUE(reported()) << "Xft/DPI 192";
+    EXPECT_EQ(backend_->dotsPerInch(), 192);
+    publish(144);
+    ASSERT_TRUE(reported()) << "Xft/DPI 144";
+    EXPECT_EQ(backend_->dotsPerInch(), 144);
+
+    XCloseDisplay(daemon);
+    ASSERT_TRUE(reported()) << "the daemon's end";
+    EXPECT_EQ(backend_->dotsPerInch(), 0);
 }
 
 // What a window shows is kept while it is on the screen only: a closed dialog holds no copy of

@@ -46,6 +46,8 @@ void HeadlessBackend::changeMonitors(std::vector<Monitor> monitors) {
     script(detail::MonitorsChange{std::move(monitors)});
 }
 
+void HeadlessBackend::changeDotsPerInch(int dpi) { script(detail::DensityChange{dpi}); }
+
 void HeadlessBackend::setDoubleClickTime(int milliseconds) {
     assert(milliseconds > 0);
     doubleClickTime_ = milliseconds;
@@ -146,6 +148,9 @@ void HeadlessBackend::dispatch(const Input& input) {
     } else if (const auto* change = std::get_if<MonitorsChange>(&input)) {
         setMonitors(change->monitors);
         if (sink_ != nullptr) sink_->inputMonitorsChanged();
+    } else if (const auto* density = std::get_if<DensityChange>(&input)) {
+        dotsPerInch_ = density->dpi;
+        if (sink_ != nullptr) sink_->inputDensityChanged();
     }
 }
 

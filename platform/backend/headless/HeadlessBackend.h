@@ -110,8 +110,12 @@ struct SessionEnd {};
 struct MonitorsChange {
     std::vector<Monitor> monitors;
 };
-using Input = std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput,
-                           TrayMenuChoice, CloseRequest, WindowManagerMove, SessionEnd, MonitorsChange>;
+struct DensityChange {
+    int dpi = 0;
+};
+using Input =
+    std::variant<PointerInput, KeyInput, FocusChange, Exposure, MessageInput, TrayInput, TrayMenuChoice,
+                 CloseRequest, WindowManagerMove, SessionEnd, MonitorsChange, DensityChange>;
 struct Pending {
     Millis time = 0;
     Input input;
@@ -220,6 +224,8 @@ public:
     // The monitors change while the program runs (a screen resized, a monitor unplugged): the
     // desktop has the new ones from then on, and the program is told.
     void changeMonitors(std::vector<Monitor> monitors);
+    // The desktop's density becomes `dpi` while running, as a settings daemon announces it.
+    void changeDotsPerInch(int dpi);
 
     // Read access for tests.
     std::vector<WindowId> windowIds() const;

@@ -20,8 +20,8 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }  // namespace
 
 // The program's manifest makes it aware of each monitor's density (app/windows/quorvel.manifest):
-// Windows neither enlarges nor blurs its windows, and the toolkit scales by whole numbers itself,
-// from dotsPerInch.
+// Windows neither enlarges nor blurs its windows, and the toolkit scales them itself (also by 1.25,
+// 1.5 ...), from dotsPerInch.
 Win32Backend::Win32Backend() {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

@@ -35,6 +35,7 @@ X11Backend::X11Backend(const char* displayName) : display_(displayName) {
     // MANAGER announcements of tray hosts arrive on the root window.
     XSelectInput(display, display_.root(), StructureNotifyMask);
     monitorReader_.watch(display, display_.root());
+    density_ = std::make_unique<DensityWatch>(display, atoms_, display_.root());
     tray_ = std::make_unique<TrayManager>(display, atoms_, display_.screen(), display_.root(),
                                           [this] { return monitors(); });
     // The session bus waits for the first map (openSessionBus); without one, nothing waits.

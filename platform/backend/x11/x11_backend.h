@@ -13,6 +13,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/x11/sni_connection.h"
 #include "platform/backend/x11/x11_atoms.h"
+#include "platform/backend/x11/x11_density.h"
 #include "platform/backend/x11/x11_display.h"
 #include "platform/backend/x11/x11_geometry.h"
 #include "platform/backend/x11/x11_monitors.h"
@@ -171,6 +172,7 @@ private:
     WindowId grabWindow_ = 0;
     WindowId keyboardGrabWindow_ = 0;
     MonitorReader monitorReader_;
+    std::unique_ptr<DensityWatch> density_;
     std::unique_ptr<TrayManager> tray_;
     std::unique_ptr<SniConnection> sni_;  // none without a session bus
     // Until the session bus has been opened, if one may run; tray icons wait for it meanwhile.

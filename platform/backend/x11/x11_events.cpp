@@ -97,6 +97,10 @@ bool X11Backend::dispatch(XEvent& event) {
     default: break;
     }
     if (monitorReader_.changed(event, display_.root())) return monitorsChanged();
+    if (density_->changed(event)) {
+        if (sink_) sink_->inputDensityChanged();
+        return true;
+    }
     if (tray_->handleEvent(event, now())) return false;
 
     X11Window* window = findByXid(event.xany.window);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/backend/select/BackendSelect.h"
@@ -69,9 +70,15 @@ void InitializeDisplay(const std::string& backendName, std::optional<Scale> scal
         throw Exception(e.what());
     }
     InitWindowServices();
-    SetDisplayScale(
-        scale ? *scale
-              : ChooseDisplayScale(std::getenv("QUORVEL_SCALE"), std::getenv("GDK_SCALE"), GetDesktopDpi()));
+    // A scale the user named stays; the desktop's is followed while the program runs.
+    const auto desktops = [] {
+        return ChooseDisplayScale(std::getenv("QUORVEL_SCALE"), std::getenv("GDK_SCALE"), GetDesktopDpi());
+    };
+    SetDisplayScale(scale ? *scale : desktops());
+    FollowDesktopDensity(scale ? std::function<Scale()>() : std::function<Scale()>(desktops));
 }
 
-void FinalizeDisplay() { EndWindowServices(); }
+void FinalizeDisplay() {
+    FollowDesktopDensity(nullptr);
+    EndWindowServices();
+}

@@ -359,6 +359,11 @@ LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: Close(); return 0;
     case WM_MOVE:
     case WM_SIZE: FollowWindow(); return 0;
+    case WM_DPICHANGED:
+        // The window has its new size on the display already; every pixel is drawn anew.
+        FollowScale();
+        InvalidateFormRect(ClientRect());
+        return 0;
     case WM_CANCELMODE:
         captureControl_ = nullptr;
         clickedControl_ = nullptr;

@@ -149,6 +149,13 @@ void MenuWindow::Mouse(UINT message, TPoint at) {
 void MenuWindow::Paint() {
     const int width = bounds_.Width();
     const int height = bounds_.Height();
+    // The desktop's scale may have changed while the menu was open.
+    if (!(scale_ == GetDisplayScale())) {
+        scale_ = GetDisplayScale();
+        pixels_.assign(
+            static_cast<std::size_t>(scale_.Length(width)) * static_cast<std::size_t>(scale_.Length(height)),
+            0);
+    }
     TCanvas canvas;
     const int deviceWidth = scale_.Length(width);
     const int deviceHeight = scale_.Length(height);

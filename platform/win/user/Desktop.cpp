@@ -1,5 +1,7 @@
 // The desktop: pointer, screen, double-click time, clock, and messages between processes.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/win/WinUser.h"
@@ -11,6 +13,7 @@ using quorvel::user::Services;
 
 namespace {
 Scale displayScale = 1;
+std::function<Scale()> densityChooser;
 
 int PixelAt(int device) { return static_cast<int>(displayScale.PixelAt(device)); }
 }  // namespace
@@ -18,6 +21,17 @@ int PixelAt(int device) { return static_cast<int>(displayScale.PixelAt(device));
 Scale GetDisplayScale() { return displayScale; }
 
 void SetDisplayScale(Scale scale) { displayScale = scale; }
+
+void FollowDesktopDensity(std::function<Scale()> choose) { densityChooser = std::move(choose); }
+
+namespace quorvel::user {
+
+std::optional<Scale> DesktopScale() {
+    if (!densityChooser) return std::nullopt;
+    return densityChooser();
+}
+
+}  // namespace quorvel::user
 
 int GetDesktopDpi() { return Services().DisplayLost() ? 0 : Services().Display().dotsPerInch(); }
 

@@ -3,6 +3,8 @@
 // on device pixel round(x * scale).
 #pragma once
 
+#include <optional>
+
 #include "platform/backend/Backend.h"
 #include "platform/win/Scale.h"
 #include "platform/win/WinUser.h"
@@ -22,6 +24,8 @@ RECT WindowBounds(const quorvel::backend::Rect& device, quorvel::backend::Point&
 // A part of a window (window coordinates) in device pixels, and back: the smallest part in window
 // pixels that covers a part given in device pixels.
 quorvel::backend::Rect DeviceArea(const RECT& area, Scale scale);
+// The scale the desktop asks for now, when the program follows it (FollowDesktopDensity).
+std::optional<Scale> DesktopScale();
 RECT AreaCovering(const quorvel::backend::Rect& device, Scale scale);
 
 }  // namespace quorvel::user

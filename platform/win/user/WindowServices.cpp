@@ -452,6 +452,27 @@ void WindowServices::inputMonitorsChanged() {
     }
 }
 
+// A new scale at once, as Windows gives one with WM_DPICHANGED: every window keeps its place and size
+// in window pixels, which now cover other device pixels, and is painted anew.
+void WindowServices::inputDensityChanged() {
+    const std::optional<Scale> next = DesktopScale();
+    if (!next || *next == GetDisplayScale()) return;
+    SetDisplayScale(*next);
+    const WPARAM dpi = static_cast<WPARAM>(next->Units()) | (static_cast<WPARAM>(next->Units()) << 16);
+    const DWORD time = static_cast<DWORD>(display_.now());
+    for (auto& [handle, record] : windows_) {
+        if (record.windowClass == WindowClass::Hidden) continue;
+        if (record.native) {
+            // The phase a window manager gave belongs to the old grid.
+            record.phase = {};
+            display_.setBounds(record.native, DeviceBounds(record.bounds, record.phase, *next));
+            record.moveAsked = display_.now();
+            Invalidate(record, nullptr);
+        }
+        Post(MSG{handle, WM_DPICHANGED, dpi, 0, time});
+    }
+}
+
 // Nobody can answer any more, but the user's settings do not depend on the display: the session
 // ends as on a signal (the main form saves), then the loop ends.
 void WindowServices::inputDisplayLost() {

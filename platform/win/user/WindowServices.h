@@ -114,6 +114,7 @@ public:
     void inputCloseRequest(quorvel::backend::WindowId window) override;
     void inputBounds(quorvel::backend::WindowId window, quorvel::backend::Rect bounds) override;
     void inputMonitorsChanged() override;
+    void inputDensityChanged() override;
     void inputDisplayLost() override;
     void inputEndSession() override;
 

@@ -167,6 +167,7 @@ public:
         if (window == main_) bounds_ = bounds;
     }
     void inputMonitorsChanged() override { trace("monitors changed"); }
+    void inputDensityChanged() override { trace("density changed"); }
     void inputDisplayLost() override { trace("display lost"); }
     void inputEndSession() override {
         trace("end session");
@@ -248,6 +249,7 @@ public:
     void inputCloseRequest(WindowId) override {}
     void inputBounds(WindowId, Rect) override {}
     void inputMonitorsChanged() override {}
+    void inputDensityChanged() override {}
     void inputDisplayLost() override {}
     void inputEndSession() override { ended = true; }
 };
