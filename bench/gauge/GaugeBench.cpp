@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "GaugesMy/GaugesMy.h"
+#include "platform/win/WinUser.h"
 
 namespace {
 
@@ -29,6 +30,19 @@ void BM_PaintFullModeBar(benchmark::State& State) {
     benchmark::DoNotOptimize(Gauge.Target.Pixels().data());
 }
 BENCHMARK(BM_PaintFullModeBar);
+
+// The same on a display at 1.25, 1.5, 2 (the argument in percent): the images and the text are
+// that many times larger.
+void BM_PaintFullModeBarAtScale(benchmark::State& State) {
+    SetDisplayScale(quorvel::user::Scale::FromUnits(static_cast<int>(State.range(0)) * 96 / 100));
+    {
+        BenchGauge Gauge;
+        for (auto _ : State) Gauge.Repaint();
+        benchmark::DoNotOptimize(Gauge.Target.Pixels().data());
+    }
+    SetDisplayScale(1);
+}
+BENCHMARK(BM_PaintFullModeBarAtScale)->Arg(100)->Arg(125)->Arg(150)->Arg(200);
 
 // The refresh cycle's usual case: the same colours, caption and percentage as last time.
 void BM_UnchangedAssignments(benchmark::State& State) {
