@@ -47,6 +47,28 @@ bool touchesAny(Rect window, std::span<const Rect> areas) {
                        [&](const Rect& area) { return !intersect(window, area).empty(); });
 }
 
+std::optional<Rect> workAreaAt(Point point, std::span<const Monitor> monitors) {
+    std::optional<Rect> best;
+    std::int64_t bestDistance = 0;
+    for (const Monitor& monitor : monitors) {
+        const Rect& b = monitor.bounds;
+        if (b.empty()) continue;
+        // How far the point lies outside the monitor, zero inside it (right and bottom excluded).
+        const std::int64_t dx = point.x < b.left     ? b.left - point.x
+                                : point.x >= b.right ? point.x - b.right + 1
+                                                     : 0;
+        const std::int64_t dy = point.y < b.top       ? b.top - point.y
+                                : point.y >= b.bottom ? point.y - b.bottom + 1
+                                                      : 0;
+        const std::int64_t distance = dx * dx + dy * dy;
+        if (!best || distance < bestDistance) {
+            best = monitor.workArea.empty() ? b : monitor.workArea;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 std::vector<Rect> workAreas(std::span<const Monitor> monitors) {
     std::vector<Rect> areas;
     areas.reserve(monitors.size());

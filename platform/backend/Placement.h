@@ -2,6 +2,7 @@
 // panels leave a work area on each.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,5 +22,8 @@ bool touchesAny(Rect window, std::span<const Rect> areas);
 
 // The work areas of `monitors`, in their order.
 std::vector<Rect> workAreas(std::span<const Monitor> monitors);
+// The work area of the monitor that shows `point` (the nearest one when none does, the earlier of
+// two equally near); nullopt without monitors. A point on a panel belongs to the panel's monitor.
+std::optional<Rect> workAreaAt(Point point, std::span<const Monitor> monitors);
 
 }  // namespace quorvel::backend

@@ -221,6 +221,8 @@ int GetSystemMetrics(int index);
 // The primary monitor's rectangle, in window pixels: where a form centred on the screen goes.
 // FALSE without a display.
 BOOL GetPrimaryMonitorRect(RECT* rect);
+// The work area of the monitor at `point` (or the nearest), in the same units.
+BOOL GetWorkAreaAt(POINT point, RECT* rect);
 DWORD GetTickCount();
 
 UINT RegisterWindowMessageA(const char* name);

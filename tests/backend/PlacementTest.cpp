@@ -118,5 +118,28 @@ TEST(WorkAreas, AreTakenInTheMonitorsOrder) {
     EXPECT_EQ(workAreas(monitors), (std::vector<Rect>{{1024, 0, 2304, 1000}, {0, 24, 1024, 768}}));
 }
 
+// Two monitors side by side, the right one (primary) larger with a bottom panel, the left one with
+// a top panel; then a gap and a third, lower monitor without a panel.
+TEST(WorkAreaAt, IsThatOfTheMonitorShowingThePointOrTheNearest) {
+    const std::vector<Monitor> monitors{{{1024, 0, 2304, 1024}, {1024, 0, 2304, 1000}},
+                                        {{0, 0, 1024, 768}, {0, 24, 1024, 768}},
+                                        {{2400, 500, 3200, 1100}, {2400, 500, 3200, 1100}}};
+    const struct {
+        const char* what;
+        Point point;
+        Rect area;
+    } cases[] = {
+        {"inside the primary", {1500, 400}, {1024, 0, 2304, 1000}},
+        {"on the primary's panel", {2290, 1010}, {1024, 0, 2304, 1000}},
+        {"the left one's last column", {1023, 300}, {0, 24, 1024, 768}},
+        {"on the left one's panel", {10, 5}, {0, 24, 1024, 768}},
+        {"below the left one, nearest to it", {500, 900}, {0, 24, 1024, 768}},
+        {"in the gap, nearer the third", {2380, 600}, {2400, 500, 3200, 1100}},
+        {"left of everything", {-50, 100}, {0, 24, 1024, 768}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(workAreaAt(c.point, monitors), c.area) << c.what;
+    EXPECT_EQ(workAreaAt({0, 0}, {}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quorvel::backend

@@ -12,13 +12,18 @@ MENU_COLOUR = 0xC0C0C0
 PICTURE_COLOUR = 0x000080
 
 
-def placed(at, size, screen):
-    """Where the menu's corner goes: at the pointer, or on its other side where the screen ends."""
-    corner = at if at + size <= screen else at - size
-    return max(min(corner, screen - size), 0)
+def placed(at, size, low, high):
+    """Where the menu's corner goes along one axis of the work area (low to high): at the pointer,
+    or on its other side where the work area ends, so that it never covers the panel."""
+    corner = at if at + size <= high else at - size
+    return max(min(corner, high - size), low)
 
 
 class MenuCases(ProbeCases):
+    def work_area(self):
+        values = harness.re.findall(r"\d+", self.desktop.root_prop("_NET_WORKAREA").split("=", 1)[-1])
+        return [int(v) for v in values[:4]] if len(values) >= 4 else [0, 0, *harness.SCREEN]
+
     def open_menu(self, program, x, y):
         self.desktop.click(x, y, button=3)
         program.wait_line(r"^popup$")
@@ -28,8 +33,10 @@ class MenuCases(ProbeCases):
     def test_a_right_press_opens_the_menu_at_the_pointer_and_its_item_runs(self):
         program, (x, y) = self.start()
         menu = self.open_menu(program, x, y)
-        self.assertEqual(menu.x, placed(x, menu.width, harness.SCREEN[0]))
-        self.assertEqual(menu.y, placed(y, menu.height, harness.SCREEN[1]))
+        # A docked icon sits in the window manager's panel, outside the work area.
+        left, top, width, height = self.work_area()
+        self.assertEqual(menu.x, placed(x, menu.width, left, left + width))
+        self.assertEqual(menu.y, placed(y, menu.height, top, top + height))
         self.assertEqual(menu.height, 2 * MENU_BORDER + ROW_HEIGHT)
         shot = self.desktop.screenshot()
         self.assertEqual(shot.pixel(menu.x + 1, menu.y + 1), MENU_COLOUR)

@@ -16,6 +16,8 @@ using quorvel::backend::MouseButton;
 struct PlacementCase {
     TPoint at;
     TPoint expected;
+    // A 1024 x 768 screen; where a panel or a second monitor is, the menu's part of it.
+    TRect area = Rect(0, 0, 1024, 768);
     friend void PrintTo(const PlacementCase& c, std::ostream* os) {
         *os << "(" << c.at.X << ", " << c.at.Y << ")";
     }
@@ -25,8 +27,7 @@ class MenuPlacementTable : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(MenuPlacementTable, OpensAtThePointOnTheSideWhereItFits) {
     const quorvel::menus::Extent size{100, 50};
-    const quorvel::menus::Extent screen{1024, 768};
-    EXPECT_EQ(quorvel::menus::MenuPlacement(GetParam().at, size, screen), GetParam().expected);
+    EXPECT_EQ(quorvel::menus::MenuPlacement(GetParam().at, size, GetParam().area), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, MenuPlacementTable,
@@ -36,10 +37,20 @@ INSTANTIATE_TEST_SUITE_P(Menus, MenuPlacementTable,
                                            PlacementCase{{200, 719}, {200, 669}},   // bottom edge
                                            PlacementCase{{1010, 760}, {910, 710}},  // tray corner
                                            PlacementCase{{50, 740}, {50, 690}},
-                                           PlacementCase{{-30, -5}, {0, 0}}));  // off the screen
+                                           PlacementCase{{-30, -5}, {0, 0}},  // off the screen
+                                           // A tray on a bottom panel 28 high: above the panel.
+                                           PlacementCase{{1010, 750}, {910, 690}, Rect(0, 0, 1024, 740)},
+                                           // A top panel: below it, from the point on.
+                                           PlacementCase{{500, 10}, {500, 24}, Rect(0, 24, 1024, 768)},
+                                           // The second monitor, right of the first.
+                                           PlacementCase{{1030, 300}, {1030, 300}, Rect(1024, 0, 2048, 768)},
+                                           PlacementCase{
+                                               {2040, 760}, {1940, 710}, Rect(1024, 0, 2048, 768)}));
 
 TEST(MenuPlacement, AMenuLargerThanTheScreenStartsAtItsCorner) {
-    EXPECT_EQ(quorvel::menus::MenuPlacement({500, 400}, {2000, 900}, {1024, 768}), (TPoint{0, 0}));
+    EXPECT_EQ(quorvel::menus::MenuPlacement({500, 400}, {2000, 900}, Rect(0, 0, 1024, 768)), (TPoint{0, 0}));
+    EXPECT_EQ(quorvel::menus::MenuPlacement({1500, 400}, {2000, 900}, Rect(1024, 24, 2048, 768)),
+              (TPoint{1024, 24}));
 }
 
 // A menu of three items ("first", "second" disabled, "third"), a focused form elsewhere for the

@@ -28,8 +28,9 @@ struct Extent {
 // The menu's size for captions this wide at most (the widest of its rows).
 Extent MenuSize(int rows, int widestCaption);
 // Where a menu of `size` opened at `at` goes: its top-left corner at the point, or its right
-// (bottom) edge at the point where it would leave the screen there, and never off the screen.
-TPoint MenuPlacement(TPoint at, Extent size, Extent screen);
+// (bottom) edge at the point where it would leave `area` there, and never out of `area` (the work
+// area of the point's monitor: a menu opened on a panel opens beside it, not over it).
+TPoint MenuPlacement(TPoint at, Extent size, TRect area);
 // The row rectangle of row `index`, in the menu's client coordinates.
 TRect RowRect(int index, int menuWidth);
 

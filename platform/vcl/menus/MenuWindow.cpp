@@ -40,12 +40,20 @@ Extent MenuSize(int rows, int widestCaption) {
                   2 * kBorder + rows * kRowHeight};
 }
 
-TPoint MenuPlacement(TPoint at, Extent size, Extent screen) {
-    int x = at.X + size.Width <= screen.Width ? at.X : at.X - size.Width;
-    int y = at.Y + size.Height <= screen.Height ? at.Y : at.Y - size.Height;
-    x = std::max(std::min(x, screen.Width - size.Width), 0);
-    y = std::max(std::min(y, screen.Height - size.Height), 0);
+TPoint MenuPlacement(TPoint at, Extent size, TRect area) {
+    int x = at.X + size.Width <= area.Right ? at.X : at.X - size.Width;
+    int y = at.Y + size.Height <= area.Bottom ? at.Y : at.Y - size.Height;
+    x = std::max(std::min(x, area.Right - size.Width), area.Left);
+    y = std::max(std::min(y, area.Bottom - size.Height), area.Top);
     return TPoint{x, y};
+}
+
+// The work area of the monitor at `at`; the whole screen where the display does not say.
+TRect MenuArea(TPoint at) {
+    RECT area;
+    if (GetWorkAreaAt(POINT{at.X, at.Y}, &area) && area.right > area.left && area.bottom > area.top)
+        return Rect(area.left, area.top, area.right, area.bottom);
+    return Rect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
 TRect RowRect(int index, int menuWidth) {
@@ -59,8 +67,7 @@ MenuWindow::MenuWindow(std::vector<TMenuItem*> items, TPoint at) : items_(std::m
     for (TMenuItem* item : items_)
         widest = std::max(widest, measure.TextWidth(DisplayCaption(item->Caption)));
     const Extent size = MenuSize(static_cast<int>(items_.size()), widest);
-    const TPoint place =
-        MenuPlacement(at, size, Extent{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    const TPoint place = MenuPlacement(at, size, MenuArea(at));
     bounds_ = Bounds(place.X, place.Y, size.Width, size.Height);
     scale_ = GetDisplayScale();
     pixels_.assign(static_cast<std::size_t>(scale_.Length(size.Width)) *

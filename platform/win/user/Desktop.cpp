@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/backend/Placement.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/user/DisplayScale.h"
 #include "platform/win/user/WindowServices.h"
@@ -62,6 +63,17 @@ BOOL GetPrimaryMonitorRect(RECT* rect) {
     if (monitors.empty()) return FALSE;
     const quorvel::backend::Rect& m = monitors.front().bounds;
     *rect = RECT{PixelAt(m.left), PixelAt(m.top), PixelAt(m.right), PixelAt(m.bottom)};
+    return TRUE;
+}
+
+BOOL GetWorkAreaAt(POINT point, RECT* rect) {
+    if (!rect || Services().DisplayLost()) return FALSE;
+    const std::vector<quorvel::backend::Monitor> monitors = Services().Display().monitors();
+    const quorvel::backend::Point device{static_cast<int>(displayScale.Edge(point.x)),
+                                         static_cast<int>(displayScale.Edge(point.y))};
+    const std::optional<quorvel::backend::Rect> area = quorvel::backend::workAreaAt(device, monitors);
+    if (!area) return FALSE;
+    *rect = RECT{PixelAt(area->left), PixelAt(area->top), PixelAt(area->right), PixelAt(area->bottom)};
     return TRUE;
 }
 
