@@ -76,6 +76,13 @@ public:
     void SetCaption(const std::string& value);
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor value) { cursor_ = value; }
+    // The control's tip, shown once the pointer rests on the control when ShowHint is set; lines
+    // separated by '\n'. A change shows at once in a tip that is up.
+    std::string Hint() const { return hint_; }
+    void SetHint(const std::string& value);
+    bool ShowHint = false;
+    // Whether the control's tip is up now.
+    bool HintShowing() const;
     TControlStyle ControlStyle = csCaptureMouse | csClickEvents | csDoubleClicks;
 
     // Paints the control at once on its parent's surface; nothing without a window.
@@ -100,6 +107,8 @@ public:
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
+    // Runs just before the control's tip appears: the moment to bring Hint up to date.
+    TNotifyEvent OnShowHint;
 
     // Input, called by the form's mouse routing.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -143,6 +152,7 @@ private:
     std::unique_ptr<TFont> font_;
     bool parentFont_ = true;
     std::string caption_;
+    std::string hint_;
     TCursor cursor_ = crDefault;
     int paintCount_ = 0;
 };

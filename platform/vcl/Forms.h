@@ -27,6 +27,10 @@ constexpr TModalResult mrCancel = 2;
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
+namespace quorvel::forms {
+class HintTracker;
+}
+
 // A borderless top-level window. Its controls paint into its framebuffer, which is shown on the
 // window. Visible() is the toolkit's own mark: a form carrying it has a taskbar entry; the window
 // itself may also be shown without it (SetWindowPos).
@@ -181,8 +185,21 @@ public:
     // Handles one message: dispatches it, catching what leaves a handler. False for WM_QUIT.
     bool ProcessMessage(const MSG& message);
 
+    // How long the pointer rests on a control before its tip appears, and, while a tip is up, how
+    // long on the next control before that one's replaces it (milliseconds).
+    unsigned HintPause = 500;
+    unsigned HintShortPause = 50;
+    // Ends the tip that is up, or the wait for one.
+    void CancelHint();
+    // The control whose tip is up; null when none is.
+    TControl* HintControl() const;
+    // Where the tip that is up is shown (screen coordinates); empty when none is.
+    TRect HintBounds() const;
+
 private:
     friend class TCustomForm;
+    friend class TControl;
+    quorvel::forms::HintTracker& Hints();
     void AddForm(TCustomForm* form);
     void IconChanged();
     void RemoveForm(TCustomForm* form);
@@ -198,6 +215,7 @@ private:
     std::vector<TCustomForm*> forms_;
     bool terminated_ = false;
     bool endingSession_ = false;
+    std::unique_ptr<quorvel::forms::HintTracker> hints_;  // made when a form first sees the pointer
 };
 
 extern TApplication* Application;

@@ -27,6 +27,8 @@ constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ENDSESSION = 0x0016;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_CANCELMODE = 0x001F;
+// Sent when SetWindowPos shows or hides a window; lParam points to a WINDOWPOS.
+constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -86,6 +88,16 @@ struct RECT {
     LONG bottom = 0;
 };
 
+struct WINDOWPOS {
+    HWND hwnd = 0;
+    HWND hwndInsertAfter = 0;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    UINT flags = 0;
+};
+
 struct MSG {
     HWND hwnd = 0;
     UINT message = 0;
@@ -109,8 +121,8 @@ struct CreateWindowParams {
     bool stayOnTop = false;
     bool taskbar = false;
     bool takesFocus = true;
-    // The window this one belongs to (Frame only): it stays above that window, as owned windows
-    // do on Windows, and the desktop lists it under that one rather than on its own.
+    // The window this one belongs to (Frame and Popup): it stays above that window, as owned
+    // windows do on Windows, and the desktop lists a Frame under that one rather than on its own.
     HWND owner = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/forms/HintTracker.h"
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
     font_->OnChange = [this](TObject*) {
@@ -123,6 +124,14 @@ void TControl::SetCaption(const std::string& value) {
     caption_ = value;
     TextChanged();
 }
+
+void TControl::SetHint(const std::string& value) {
+    if (hint_ == value) return;
+    hint_ = value;
+    if (Application && Application->hints_) Application->hints_->HintChanged(this);
+}
+
+bool TControl::HintShowing() const { return Application && Application->HintControl() == this; }
 
 void TControl::Repaint() {
     if (!Showing() || !HasWindow()) return;

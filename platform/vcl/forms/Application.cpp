@@ -2,7 +2,8 @@
 #include <map>
 
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/forms/TrayTip.h"
+#include "platform/vcl/forms/HintTracker.h"
+#include "platform/vcl/forms/TipPicture.h"
 #include "platform/win/NotifyTip.h"
 
 TApplication* Application = nullptr;
@@ -21,7 +22,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
     handle_ = CreateToolkitWindow(params, &TApplication::AppWndProc);
     icon_->OnChange = [this](TObject*) { IconChanged(); };
     // Tray tips in the windows' own text, at their scale, rather than the display's small font.
-    SetNotifyTipPainter(&quorvel::forms::PaintTrayTip);
+    SetNotifyTipPainter(&quorvel::forms::PaintTip);
 }
 
 // Forms without a picture of their own show the application's.
@@ -31,6 +32,7 @@ void TApplication::IconChanged() {
 
 TApplication::~TApplication() {
     DestroyForms();
+    hints_.reset();
     DestroyComponents();
     if (handle_) DestroyWindow(handle_);
     if (Application == this) Application = nullptr;
@@ -123,6 +125,22 @@ void TApplication::BringToFront() {
             return;
         }
     }
+}
+
+quorvel::forms::HintTracker& TApplication::Hints() {
+    if (!hints_) hints_ = std::make_unique<quorvel::forms::HintTracker>();
+    return *hints_;
+}
+
+void TApplication::CancelHint() {
+    if (hints_) hints_->Cancel();
+}
+
+TControl* TApplication::HintControl() const { return hints_ ? hints_->Shown() : nullptr; }
+
+TRect TApplication::HintBounds() const {
+    const quorvel::forms::HintWindow* window = hints_ ? hints_->Window() : nullptr;
+    return window ? window->BoundsRect() : TRect{};
 }
 
 void TApplication::HandleException(const std::exception& e) { MessageBox(e.what(), title_); }

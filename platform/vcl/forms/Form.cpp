@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/vcl/forms/HintTracker.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ TMouseButton ButtonOf(UINT message) {
     case WM_MBUTTONDBLCLK: return mbMiddle;
     default: return mbLeft;
     }
+}
+
+bool IsPressMessage(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
 }
 
 RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
@@ -263,6 +269,7 @@ void TCustomForm::DoDestroy() {
 }
 
 void TCustomForm::ControlRemoved(TControl* control) {
+    if (Application && Application->hints_) Application->hints_->ControlGone(control);
     if (captureControl_ == control) captureControl_ = nullptr;
     if (clickedControl_ == control) clickedControl_ = nullptr;
     if (hoverControl_ == control) hoverControl_ = nullptr;
@@ -364,6 +371,12 @@ LRESULT TCustomForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         FollowScale();
         InvalidateFormRect(ClientRect());
         return 0;
+    case WM_WINDOWPOSCHANGED:
+        // However the window went (the toolkit's mark or SetWindowPos), its controls' tip goes too.
+        if ((reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW) && Application &&
+            Application->hints_)
+            Application->hints_->FormHidden(this);
+        return 0;
     case WM_CANCELMODE:
         captureControl_ = nullptr;
         clickedControl_ = nullptr;
@@ -381,6 +394,11 @@ void TCustomForm::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const int y = at.Y - origin.Y;
     TShiftState shift = ShiftFromKeys(wParam);
     const TMouseButton button = ButtonOf(message);
+    // Tips follow the pointer while no button is down; a press ends the one that is up.
+    const bool buttonHeld = (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0;
+    if (Application && message == WM_MOUSEMOVE && !buttonHeld)
+        Application->Hints().PointerOver(ControlAtPos(at));
+    if (Application && Application->hints_ && IsPressMessage(message)) Application->hints_->Pressed();
     switch (message) {
     case WM_MOUSEMOVE:
         UpdateCursor(target);

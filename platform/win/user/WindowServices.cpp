@@ -81,7 +81,10 @@ HWND WindowServices::Create(const CreateWindowParams& params, WNDPROC proc) {
     record.stayOnTop = params.stayOnTop;
     record.taskbar = params.taskbar;
     record.takesFocus = params.takesFocus;
-    const WindowRecord* owner = params.windowClass == WindowClass::Frame ? Find(params.owner) : nullptr;
+    const WindowRecord* owner =
+        params.windowClass == WindowClass::Frame || params.windowClass == WindowClass::Popup
+            ? Find(params.owner)
+            : nullptr;
     if (owner) record.owner = owner->handle;
     if (params.windowClass != WindowClass::MessageOnly && !displayLost_) {
         quorvel::backend::WindowSpec spec;
@@ -93,7 +96,8 @@ HWND WindowServices::Create(const CreateWindowParams& params, WNDPROC proc) {
         spec.stayOnTop = params.stayOnTop;
         spec.taskbar = params.taskbar;
         spec.takesFocus = params.takesFocus;
-        spec.owner = owner ? owner->native : 0;
+        // A popup's owner only keeps it above itself here; the desktop never manages a popup.
+        spec.owner = owner && params.windowClass == WindowClass::Frame ? owner->native : 0;
         record.native = display_.createWindow(spec);
         record.displayTaskbar = params.taskbar;
         natives_[record.native] = record.handle;
@@ -135,7 +139,7 @@ std::vector<WindowRecord*> WindowServices::OwnedShown(HWND window) {
 HWND WindowServices::Blocker(HWND window) {
     HWND blocker = 0;
     for (WindowRecord* owned : OwnedShown(window))
-        if (owned->enabled) blocker = owned->handle;
+        if (owned->enabled && owned->windowClass == WindowClass::Frame) blocker = owned->handle;
     return blocker;
 }
 

@@ -135,12 +135,27 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
             for (const WindowRecord* owned : Services().OwnedShown(window)) display->raise(owned->native);
         }
     }
+    UINT shownOrHidden = 0;
     if ((flags & SWP_SHOWWINDOW) && !record->visible) {
         record->visible = true;
         record->activatePending = !(flags & SWP_NOACTIVATE) && record->takesFocus;
         Services().Invalidate(*record, nullptr);
+        shownOrHidden = SWP_SHOWWINDOW;
     } else if ((flags & SWP_HIDEWINDOW) && record->visible) {
         record->visible = false;
+        shownOrHidden = SWP_HIDEWINDOW;
+    }
+    // The window hears that it came or went, however it was asked for (its form drops what it
+    // shows for it, a tip); only then, as nothing here needs the other changes.
+    if (shownOrHidden) {
+        WINDOWPOS changed{window,
+                          insertAfter,
+                          static_cast<int>(bounds.left),
+                          static_cast<int>(bounds.top),
+                          static_cast<int>(bounds.right - bounds.left),
+                          static_cast<int>(bounds.bottom - bounds.top),
+                          (flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW)) | shownOrHidden};
+        SendMessageA(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
     }
     // Its owner hears where it went, as a window the system moves is told.
     if (placed) SendMessageA(window, WM_MOVE, 0, MAKELPARAM(bounds.left, bounds.top));
