@@ -129,7 +129,7 @@ TEST_F(ProgramBinary, OptionsAndTheirExitStatuses) {
     const Case cases[] = {
         {{"--help"}, 0, "Usage: quorvel [OPTION]", ""},
         {{"--version"}, 0, "Quorvel " QUORVEL_PROJECT_VERSION "\n", ""},
-        {{"--list-drives"}, 0, "C:\tfixed\t/\text4\t[]\n", ""},
+        {{"--list-drives"}, 0, "C:\tfixed\t/\text4\t[]\t/dev/sda1\n", ""},
         {{"--bogus"}, 2, "", "quorvel: unknown option '--bogus'\n"},
         {{"--snapshot"}, 2, "", "quorvel: option '--snapshot' needs a file name\n"},
         // The monitor itself needs a display.
@@ -214,7 +214,9 @@ TEST_F(ProgramBinary, FifosInThePlaceOfFilesDoNotHangTheStart) {
         // No mounts: no drives.
         {"machine/proc/self/mountinfo", {"--list-drives"}, ""},
         // The disk's removable flag cannot be read: it counts as fixed.
-        {"machine/sys/block/sda/removable", {"--list-drives"}, "C:\tfixed\t/\text4\t[]\nD:\tfixed\t/data"},
+        {"machine/sys/block/sda/removable",
+         {"--list-drives"},
+         "C:\tfixed\t/\text4\t[]\t/dev/sda1\nD:\tfixed\t/data\text4\t[]\t/dev/sdb1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fifo);

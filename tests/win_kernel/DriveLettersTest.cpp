@@ -42,32 +42,32 @@ INSTANTIATE_TEST_SUITE_P(
         // none), then the others; snaps, tmpfs and the EFI system partition (by its partition
         // type) get none.
         ListCase{"desktop",
-                 "C:\tfixed\t/\text4\t[system]\n"
-                 "D:\tfixed\t/data\txfs\t[]\n"
-                 "E:\tfixed\t/home\text4\t[Home Disk]\n"
-                 "F:\tcdrom\t/media/user/DVD\tiso9660\t[UBUNTU_22_04]\n"
-                 "G:\tremovable\t/media/user/My Disk\tvfat\t[USB Stick]\n"
-                 "H:\tremote\t/net/share\tnfs4\t[]\n"},
+                 "C:\tfixed\t/\text4\t[system]\t/dev/nvme0n1p2\n"
+                 "D:\tfixed\t/data\txfs\t[]\t/dev/sdc1\n"
+                 "E:\tfixed\t/home\text4\t[Home Disk]\t/dev/mapper/home\n"
+                 "F:\tcdrom\t/media/user/DVD\tiso9660\t[UBUNTU_22_04]\t/dev/sr0\n"
+                 "G:\tremovable\t/media/user/My Disk\tvfat\t[USB Stick]\t/dev/sdb1\n"
+                 "H:\tremote\t/net/share\tnfs4\t[]\tfileserver:/export/share\n"},
         // USB stick, loop-mounted squashfs and ext4, zram, tmpfs, NFS, CIFS, optical: not one fixed.
         ListCase{"nofixed",
-                 "C:\tcdrom\t/media/cdrom\tudf\t[]\n"
-                 "D:\tremovable\t/media/stick\texfat\t[STICK]\n"
-                 "E:\tremote\t/net/cifs\tcifs\t[]\n"
-                 "F:\tremote\t/net/nfs\tnfs\t[]\n"
-                 "G:\tramdisk\t/var/cache/fast\text4\t[]\n"},
+                 "C:\tcdrom\t/media/cdrom\tudf\t[]\t/dev/sr0\n"
+                 "D:\tremovable\t/media/stick\texfat\t[STICK]\t/dev/sda1\n"
+                 "E:\tremote\t/net/cifs\tcifs\t[]\t//winserver/public\n"
+                 "F:\tremote\t/net/nfs\tnfs\t[]\tfileserver:/export\n"
+                 "G:\tramdisk\t/var/cache/fast\text4\t[]\t/dev/zram1\n"},
         // Subvolumes carry device numbers of their own; the mount source names the one disk.
         // Without udev's record of partition types, a FAT file system at /boot/efi is taken
         // for the EFI system partition.
-        ListCase{"btrfs", "C:\tfixed\t/\tbtrfs\t[fedora]\n"},
+        ListCase{"btrfs", "C:\tfixed\t/\tbtrfs\t[fedora]\t/dev/sda2\n"},
         // A container host: 19 volumes of Docker's device-mapper storage on a fixed disk, a
         // kubelet volume on another and containerd's and rootless Podman's overlays get no
         // letter, nor does the EFI system partition; the data disk behind them does, and so
         // does the network share. The SD card, which the kernel does not call removable, is.
         ListCase{"containers",
-                 "C:\tfixed\t/\text4\t[]\n"
-                 "D:\tfixed\t/var/www\txfs\t[Data]\n"
-                 "E:\tremovable\t/media/user/SDCARD\tvfat\t[SDCARD]\n"
-                 "F:\tremote\t/net/share\tnfs4\t[]\n"}),
+                 "C:\tfixed\t/\text4\t[]\t/dev/sda2\n"
+                 "D:\tfixed\t/var/www\txfs\t[Data]\t/dev/sdc1\n"
+                 "E:\tremovable\t/media/user/SDCARD\tvfat\t[SDCARD]\t/dev/mmcblk0p1\n"
+                 "F:\tremote\t/net/share\tnfs4\t[]\tfileserver:/export/share\n"}),
     [](const auto& info) { return std::string(info.param.fixture); });
 
 struct TypeCase {
@@ -139,7 +139,7 @@ TEST(DriveLetters, ThousandsOfSnapsLeaveOneDisk) {
     }
     tree.Write("proc/self/mountinfo", mountInfo);
     ScopedSysroot root(tree.Root());
-    EXPECT_EQ(DriveList(), "C:\tfixed\t/\text4\t[]\n");
+    EXPECT_EQ(DriveList(), "C:\tfixed\t/\text4\t[]\t/dev/sda1\n");
 }
 
 // A later mount on the same mount point hides the disk mounted there before.
@@ -175,8 +175,8 @@ TEST(DriveLetters, StackedDevicesTakeTheKindOfTheirParts) {
     tree.Write("proc/self/mountinfo", mountInfo);
     ScopedSysroot root(tree.Root());
     EXPECT_EQ(DriveList(),
-              "C:\tfixed\t/\text4\t[system]\n"
-              "D:\tremovable\t/media/crypt\text4\t[]\n");
+              "C:\tfixed\t/\text4\t[system]\t/dev/nvme0n1p2\n"
+              "D:\tremovable\t/media/crypt\text4\t[]\t/dev/mapper/crypt\n");
 }
 
 // Container storage is known by its folders, wherever the disk under it sits; a disk mounted on
@@ -206,9 +206,9 @@ TEST(DriveLetters, NoFixedLetterForContainerStorageOrTheEfiPartition) {
     tree.Write("proc/self/mountinfo", mountInfo);
     ScopedSysroot root(tree.Root());
     EXPECT_EQ(DriveList(),
-              "C:\tfixed\t/\text4\t[]\n"
-              "D:\tfixed\t/boot/efi\text4\t[]\n"
-              "E:\tfixed\t/var/lib/docker\text4\t[]\n");
+              "C:\tfixed\t/\text4\t[]\t/dev/sda1\n"
+              "D:\tfixed\t/boot/efi\text4\t[]\t/dev/xfat1\n"
+              "E:\tfixed\t/var/lib/docker\text4\t[]\t/dev/xdocker1\n");
 }
 
 // 20 dm devices on each of 7 levels, each on all 20 of the level below, the last on one disk:
@@ -271,7 +271,7 @@ TEST(DriveList, EscapesControlCharactersAndBackslashes) {
     tree.Link("dev/disk/by-label/tab\\x09new\\x0aline\\x5c", "../../sda1");
     tree.Write("proc/self/mountinfo", "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n");
     ScopedSysroot root(tree.Root());
-    EXPECT_EQ(DriveList(), "C:\tfixed\t/\text4\t[tab\\011new\\012line\\134]\n");
+    EXPECT_EQ(DriveList(), "C:\tfixed\t/\text4\t[tab\\011new\\012line\\134]\t/dev/sda1\n");
 }
 
 }  // namespace

@@ -177,15 +177,15 @@ TEST_F(DriveMounts, ADriveUncoveredIsReadAgain) {
 TEST_F(DriveMounts, LettersStayAsGiven) {
     const std::string before = DriveList();
     ASSERT_EQ(before,
-              "C:\tfixed\t/\text4\t[]\n"
-              "D:\tfixed\t/srv/data\text4\t[]\n");
+              "C:\tfixed\t/\text4\t[]\t/dev/sda1\n"
+              "D:\tfixed\t/srv/data\text4\t[]\t/dev/sdb1\n");
     Remount(
         "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
         "3 1 8:33 / /mnt/other rw - ext4 /dev/sdc1 rw\n"
         "7 1 8:17 / /srv/data rw - xfs /dev/sdb1 rw\n");
     EXPECT_EQ(DriveList(),
-              "C:\tfixed\t/\text4\t[]\n"
-              "D:\tfixed\t/srv/data\txfs\t[]\n");
+              "C:\tfixed\t/\text4\t[]\t/dev/sda1\n"
+              "D:\tfixed\t/srv/data\txfs\t[]\t/dev/sdb1\n");
 }
 
 // Without a remount the file system under the path must stay the one first read: a disk
@@ -210,8 +210,8 @@ protected:
 // The disk is the machine's: it has its letter from the start, and reads once uncovered.
 TEST_F(DriveCoveredAtStart, KeepsItsLetterAndIsNotAsked) {
     EXPECT_EQ(DriveList(),
-              "C:\tfixed\t/\text4\t[]\n"
-              "D:\tfixed\t/srv/data\text4\t[]\n");
+              "C:\tfixed\t/\text4\t[]\t/dev/sda1\n"
+              "D:\tfixed\t/srv/data\text4\t[]\t/dev/sdb1\n");
     EXPECT_EQ(GetDriveTypeA("D:\\"), static_cast<UINT>(DRIVE_FIXED));
     ULONGLONG total = 0;
     EXPECT_FALSE(ReadD(total));

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/win/DriveDescription.h"
 #include "platform/win/DriveList.h"
 #include "platform/win/Kernel.h"
 #include "tests/windows/ProcessProbe.h"
@@ -73,6 +74,20 @@ TEST(WindowsDrives, TheDriveListShowsDriveCAsFixedAtItsRoot) {
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
         EXPECT_EQ(line.back(), ']') << line;
     }
+}
+
+// What the tip over a drive's gauge names: the root and what the volume calls itself.
+TEST(WindowsDrives, DriveCIsDescribedByItsRootAndItsVolume) {
+    char label[261] = "";
+    char fileSystem[261] = "";
+    ASSERT_TRUE(GetVolumeInformationA("C:\\", label, sizeof label, nullptr, nullptr, nullptr, fileSystem,
+                                      sizeof fileSystem));
+    const DriveDescription drive = DescribeDrive('C');
+    EXPECT_EQ(drive.root, "C:\\");
+    EXPECT_EQ(drive.label, label);
+    EXPECT_EQ(drive.fileSystem, fileSystem);
+    EXPECT_EQ(drive.device, "");
+    EXPECT_EQ(DescribeDrive('1').label, "");
 }
 
 // Windows keeps the last error per thread: a new thread starts without one, whatever the

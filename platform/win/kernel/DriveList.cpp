@@ -4,6 +4,7 @@
 
 #include "platform/win/kernel/DriveLetters.h"
 #include "platform/win/kernel/DriveListLine.h"
+#include "platform/win/kernel/DriveSource.h"
 #include "platform/win/kernel/VolumeLabels.h"
 
 using namespace quorvel::kernel;
@@ -11,5 +12,5 @@ using namespace quorvel::kernel;
 void WriteDriveList(std::ostream& out) {
     for (const DriveEntry& drive : DriveLetters())
         WriteDriveLine(out, drive.Letter, drive.Type, drive.MountPoint, drive.FsType,
-                       VolumeLabelOfDevice(drive.DeviceName));
+                       VolumeLabelOfDevice(drive.DeviceName), DriveDevice(drive));
 }

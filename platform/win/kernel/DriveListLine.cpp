@@ -37,9 +37,11 @@ std::string Escaped(std::string_view text) {
 }  // namespace
 
 void WriteDriveLine(std::ostream& out, char letter, UINT type, std::string_view mountPoint,
-                    std::string_view fsType, std::string_view label) {
+                    std::string_view fsType, std::string_view label, std::optional<std::string_view> device) {
     out << letter << ":\t" << TypeName(type) << '\t' << Escaped(mountPoint) << '\t' << Escaped(fsType)
-        << "\t[" << Escaped(label) << "]\n";
+        << "\t[" << Escaped(label) << ']';
+    if (device) out << '\t' << Escaped(*device);
+    out << '\n';
 }
 
 }  // namespace quorvel::kernel
