@@ -52,6 +52,9 @@ void TDiskSpace::ArrangeItems() {
         gauge->OnMouseDown = Osnova->OnMouseDown;
         gauge->OnMouseMove = Osnova->OnMouseMove;
         gauge->OnDblClick = Osnova->OnDblClick;
+        // Resting the pointer on a gauge tells what it measures, exactly.
+        gauge->ShowHint = true;
+        gauge->OnShowHint = [this, i](TObject*) { PrepareTip(i); };
         Capacities[i] = static_cast<std::uint64_t>(ReadCapacity(slot.Source));
         gauge->SetMaxValue(100);
         gauge->SetBackColor(clBlack);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GaugesMy/GaugesMy.h"
+#include "core/GaugeTip.h"
 #include "core/Measurements.h"
 #include "core/Utils.h"
 #include "platform/win/Kernel.h"
@@ -95,10 +96,14 @@ void TMonitorCore::RefreshItem(int source, int slot) {
     TGauge* gauge = Gauges[slot];
     assert(gauge != nullptr && "a present slot always has a gauge");
     TMonitorSlot& item = MonitorSlots[slot];
+    // The free amount, the swap's size and the tip's figures of a memory gauge: one reading.
+    const TMemoryReadingScope oneMemoryReading;
 
     const std::int64_t reading = ReadFreeAmount(source);
     // The swap can grow or shrink at any time: measure against its size of the moment.
     if (source == srcSwap) Capacities[slot] = static_cast<std::uint64_t>(ReadCapacity(srcSwap));
+    if (source <= srcSwap) LastMemory = ReadMemoryStatus();
+    ReadingFailed[slot] = reading < 0;
     const std::uint64_t free = reading < 0 ? 0 : static_cast<std::uint64_t>(reading);
 
     if (LastValues[slot] > free) item.AlertCount = -kAlertLength;
@@ -111,8 +116,27 @@ void TMonitorCore::RefreshItem(int source, int slot) {
     if (capacity == 0) {
         gauge->SetCaption(label + " NO");
         gauge->SetProgress(100);
-        return;
+    } else {
+        gauge->SetCaption(label + SizeText(source, free));
+        gauge->SetProgress(UsedPercent(capacity, free));
     }
-    gauge->SetCaption(label + SizeText(source, free));
-    gauge->SetProgress(UsedPercent(capacity, free));
+    // Only a tip that is up follows the readings; the others are written as they appear.
+    if (gauge->HintShowing()) gauge->SetHint(TipText(slot));
+}
+
+void TMonitorCore::PrepareTip(int slot) {
+    const int source = MonitorSlots[slot].Source;
+    if (source > srcSwap) DriveDescriptions[slot] = DescribeDrive(DriveLetter(source));
+    if (TGauge* gauge = Gauges[slot]) gauge->SetHint(TipText(slot));
+}
+
+std::string TMonitorCore::TipText(int slot) const {
+    TGaugeTipFigures figures;
+    figures.Source = MonitorSlots[slot].Source;
+    figures.Memory = LastMemory;
+    figures.Free = LastValues[slot];
+    figures.Capacity = Capacities[slot];
+    figures.Failed = ReadingFailed[slot];
+    figures.Drive = DriveDescriptions[slot];
+    return GaugeTipText(figures);
 }

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "core/Measurements.h"
 #include "core/MonitorSlots.h"
+#include "platform/win/DriveDescription.h"
 
 class TComponent;
 class TGauge;
@@ -20,6 +23,12 @@ public:
     std::array<TGauge*, kSourceCount> Gauges{};
     std::array<std::uint64_t, kSourceCount> LastValues{};
     std::array<std::uint64_t, kSourceCount> Capacities{};
+    // What the gauges' tips tell beside those: the memory record the last refresh of a memory
+    // gauge read, whether a slot's last reading failed, and what the system calls each drive (asked
+    // as its tip appears, never by the refresh).
+    TMemoryStatus LastMemory{};
+    std::array<bool, kSourceCount> ReadingFailed{};
+    std::array<DriveDescription, kSourceCount> DriveDescriptions{};
 
     // Fills MonitorSlots and SourceAvailable with the memory sources and the fixed drives C: to
     // Z:, packed from slot 0 in code order, takes each one's first sample and gives it a new
@@ -30,6 +39,10 @@ public:
     // Samples the slot's source and brings its gauge up to date: caption, used share and the
     // colours of the change alert (blue for five refreshes after a rise, red after a fall).
     void RefreshItem(int source, int slot);
+    // The slot's tip is about to appear: asks what its drive is and gives the gauge its tip.
+    void PrepareTip(int slot);
+    // The slot's tip from the last refresh's readings.
+    std::string TipText(int slot) const;
 
 protected:
     // The main form: owner of the gauges made by EnumerateSources.

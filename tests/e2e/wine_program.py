@@ -1,9 +1,9 @@
 """quorvel.exe under Wine on a private desktop (Xvfb and fluxbox with its tray): the window in its
 place with the size the layout gives for Wine's drives, above other windows and without a
 taskbar entry, the tray icon, the settings written to the registry by "X", a second start that
-ends at once and brings the first forward, and the message for a settings value of the wrong
-type. What Windows users keep: the settings at a session's end and when another program closes
-ours, a folder and a volume label outside the ANSI code page.
+ends at once and brings the first forward, the message for a settings value of the wrong type,
+and a drive's tip. What Windows users keep: the settings at a session's end and when another
+program closes ours, a folder and a volume label outside the ANSI code page.
 
 Wine keeps its state in a prefix of our own under the build folder (made once, by wineboot, and
 kept for later runs); every test class stops that prefix's wineserver when it ends, and nothing
@@ -226,6 +226,35 @@ class WineProgramTest(harness.DesktopTest):
         self.started.append(other)
         harness.wait_for(lambda: self.desktop.search("--onlyvisible", "--name", "^xmessage$"), 5, "xmessage")
         harness.stays(lambda: self.shows_ours(MARGIN), 0.5, "our window above xmessage")
+
+    def tip_window(self):
+        """The viewable tip window (a popup that the window manager does not manage), or None."""
+        for window in self.desktop.search("--onlyvisible", "--name", "^tip$"):
+            if self.desktop.override_redirect(window):
+                return window
+        return None
+
+    def test_resting_on_a_drive_shows_its_tip_beside_the_pointer(self):
+        # What the tip says of the drive, its root and label, the Windows tree's tests check on
+        # the real calls; here it is the window the user sees, drawn as Wine draws it.
+        label = os.path.join(self.wine.drive_c(), ".windows-label")
+        with open(label, "w", encoding="utf-8") as f:
+            f.write("QuorvelC\n")
+        self.addCleanup(os.remove, label)
+        self.wine.stop(self.desktop)
+        _, window = self.start()
+        pointer = (FULL.x + 60, FULL.y + 44 + 3 + 3 * 22 + 10)  # C:, the fourth gauge
+        self.desktop.move_pointer(*pointer)
+        tip = harness.wait_for(self.tip_window, 1.5, "the tip window")
+        placed = self.desktop.geometry(tip)
+        self.assertEqual((placed.x, placed.y), (pointer[0], pointer[1] + 20))
+        self.assertLessEqual(placed.x + placed.width, harness.SCREEN[0])
+        self.assertLessEqual(placed.y + placed.height, harness.SCREEN[1])
+        if os.environ.get("QUORVEL_E2E_KEEP_SHOTS"):
+            self.desktop.tool(harness.IMPORT, "-window", "root",
+                              os.path.join(os.environ["QUORVEL_E2E_KEEP_SHOTS"], "wine-tip.png"))
+        self.desktop.move_pointer(harness.SCREEN[0] - 10, harness.SCREEN[1] - 10)
+        harness.wait_for(lambda: self.tip_window() is None, 1.0, "the tip gone")
 
     def test_close_button_writes_the_three_values_to_the_registry(self):
         program, window = self.start()
