@@ -45,3 +45,7 @@ class GaugeTipTest(ProgramTest):
         # Off the window, onto the desktop: the window hears nothing, the tip goes all the same.
         self.desktop.move_pointer(harness.SCREEN[0] - 10, harness.SCREEN[1] - 10)
         harness.wait_for(lambda: self.tip_window() is None, 1.0, "the tip gone")
+
+
+if __name__ == "__main__":
+    harness.main()
