@@ -193,8 +193,6 @@ public:
     void CancelHint();
     // The control whose tip is up; null when none is.
     TControl* HintControl() const;
-    // Where the tip that is up is shown (screen coordinates); empty when none is.
-    TRect HintBounds() const;
 
 private:
     friend class TCustomForm;

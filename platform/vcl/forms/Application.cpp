@@ -138,11 +138,6 @@ void TApplication::CancelHint() {
 
 TControl* TApplication::HintControl() const { return hints_ ? hints_->Shown() : nullptr; }
 
-TRect TApplication::HintBounds() const {
-    const quorvel::forms::HintWindow* window = hints_ ? hints_->Window() : nullptr;
-    return window ? window->BoundsRect() : TRect{};
-}
-
 void TApplication::HandleException(const std::exception& e) { MessageBox(e.what(), title_); }
 
 namespace {

@@ -26,7 +26,6 @@ public:
     void HintChanged(const TControl* control);
     // The control whose tip is up; null when none is.
     TControl* Shown() const;
-    const HintWindow* Window() const { return window_.get(); }
     // Ends the tip and the wait for one.
     void Cancel();
 

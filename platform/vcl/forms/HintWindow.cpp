@@ -20,7 +20,7 @@ TRect Inside(TRect tip, const TRect& area) {
 
 TPoint TipPlacement(TPoint pointer, TPoint size, const TRect& workArea) {
     const TRect below = Inside(Bounds(pointer.X, pointer.Y + kTipDrop, size.X, size.Y), workArea);
-    if (!below.Contains(pointer) && below.Top > pointer.Y) return TPoint{below.Left, below.Top};
+    if (below.Top > pointer.Y) return TPoint{below.Left, below.Top};
     const TRect above = Inside(Bounds(pointer.X, pointer.Y - kTipRise - size.Y, size.X, size.Y), workArea);
     return TPoint{above.Left, above.Top};
 }

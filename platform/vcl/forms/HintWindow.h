@@ -29,9 +29,6 @@ public:
 
     // New text, drawn at once; the tip is placed again for its new size at the same pointer.
     void SetText(const std::string& text);
-    HWND Handle() const { return handle_; }
-    // Where the tip is, in screen coordinates (window pixels).
-    TRect BoundsRect() const { return bounds_; }
 
 private:
     static LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
