@@ -17,7 +17,7 @@ TEST_F(DriveTip, GivesTheRootAndTheLabelThenTheFigures) {
               "D:\\\nType: NTFS\nLabel: Daten\nFree for you: 5120.0 Mb (50%)\nTotal: 10240.0 Mb");
     // Without a label, the line is left out.
     core_.PrepareTip(3);
-    EXPECT_EQ(Gauge(3).Hint().substr(0, 18), "C:\\\nType: NTFS\nFree");
+    EXPECT_EQ(Gauge(3).Hint().substr(0, 19), "C:\\\nType: NTFS\nFree");
 }
 
 TEST_F(DriveTip, ADriveWithoutAMediumSaysItCannotBeRead) {

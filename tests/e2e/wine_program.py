@@ -240,6 +240,8 @@ class WineProgramTest(harness.DesktopTest):
         label = os.path.join(self.wine.drive_c(), ".windows-label")
         with open(label, "w", encoding="utf-8") as f:
             f.write("QuorvelC\n")
+        # The label is read when Wine's server starts: it goes again with the next one.
+        self.addCleanup(self.wine.stop, self.desktop)
         self.addCleanup(os.remove, label)
         self.wine.stop(self.desktop)
         _, window = self.start()
